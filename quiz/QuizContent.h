@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <stdexcept>
+#include <string>
+
+#include "OneBased.h"
+#include "QuizTables.h"
+
+namespace quiz {
+
+// A text of the test: bytes exactly as read from a data file, in Windows-1251, any length,
+// possibly empty. Nothing here converts, trims or checks them.
+using Text = std::string;
+
+// Every text the test shows, as read from the three data files. All entries are empty until
+// loaded.
+struct QuizContent {
+    OneBased<Text, TaskCount> Questions;                           // by task
+    OneBased<OneBased<Text, PositionCount>, TaskCount> ItemTable;  // by task, then position
+    OneBased<Text, VariantCount> Variants;                         // all options back to back
+
+    bool operator==(const QuizContent&) const = default;
+};
+
+// A failed operation on a data file, with the run-time library's error code and message:
+// 2 "File not found", 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
+// 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input", and
+// "I/O error <code>" for any other code.
+class EInOutError : public std::runtime_error {
+  public:
+    explicit EInOutError(int errorCode);
+    int ErrorCode() const noexcept { return errorCode_; }
+
+  private:
+    int errorCode_;
+};
+
+// The message for an I/O error code, as listed at EInOutError.
+std::string IoErrorMessage(int errorCode);
+
+// The error code for a system `errno` value; the one table of that mapping.
+int IoErrorCodeFromErrno(int errnoValue);
+
+// The code of a read that failed for a reason the system did not name more closely.
+inline constexpr int ReadFaultCode = 30;
+
+// The data files, looked up in the current working directory.
+inline const std::filesystem::path QuestionsFileName{u8"Вопросы.txt"};
+inline const std::filesystem::path ItemsFileName{u8"таблица.txt"};
+inline const std::filesystem::path VariantsFileName{u8"варианты.txt"};
+
+// Reads the next entry of a data file: the text up to the line break (LF or CR LF), without
+// the break. Every CR is dropped; a byte 26 (Ctrl-Z) ends the entry and the rest of its line
+// is skipped. At the end of the stream it gives empty text, and no error. Only the bytes up
+// to the end of this line are consumed, so a long file costs only the lines that are read.
+//
+// A stream in a bad state, or a read that fails, throws EInOutError: the one that the
+// stream's buffer threw if it threw one (the stream's exception mask is set to badbit so that
+// it comes through whole), code ReadFaultCode otherwise.
+Text ReadLine(std::istream& in);
+
+// Called once the task texts are read, before the items and options are.
+using QuestionsReadHandler = std::function<void(const QuizContent&)>;
+
+// Fills `content` from the three streams, in order: 15 task texts, then the 75 items (task
+// by task, А to Д within a task), then the 36 options. A stream with too few lines leaves the
+// missing entries empty; lines after the last one needed are never read. A failed read throws
+// EInOutError and `content` keeps what was read before it.
+void ReadQuizContent(std::istream& questions, std::istream& items, std::istream& variants,
+                     QuizContent& content, const QuestionsReadHandler& questionsRead = {});
+
+// Opens "Вопросы.txt", "таблица.txt" and "варианты.txt" in the current working directory, in
+// that order and all three before any reading, for reading only (other programs may read them
+// meanwhile); then reads them as ReadQuizContent does and closes them. A file that can't be
+// opened or read throws EInOutError; nothing after that step happens, `content` keeps what was
+// read before it (nothing when a file failed to open), and every opened file is closed.
+void LoadQuizContent(QuizContent& content, const QuestionsReadHandler& questionsRead = {});
+
+}  // namespace quiz

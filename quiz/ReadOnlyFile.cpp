@@ -1,0 +1,73 @@
+#include "ReadOnlyFile.h"
+
+#include <cerrno>
+
+#include "QuizContent.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace quiz {
+
+namespace {
+
+#ifdef _WIN32
+int OpenForReading(const std::filesystem::path& path) {
+    int fd = -1;
+    // Wide-character name: the Cyrillic names open whatever the system's code page is.
+    const errno_t error =
+        _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    if (error != 0) throw EInOutError(IoErrorCodeFromErrno(error));
+    return fd;
+}
+long ReadSome(int fd, char* buffer, std::size_t size) {
+    return _read(fd, buffer, static_cast<unsigned>(size));
+}
+void Close(int fd) { _close(fd); }
+#else
+int OpenForReading(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw EInOutError(IoErrorCodeFromErrno(error));
+    }
+    return fd;
+}
+long ReadSome(int fd, char* buffer, std::size_t size) {
+    ssize_t count;
+    do {
+        count = ::read(fd, buffer, size);
+    } while (count < 0 && errno == EINTR);
+    return static_cast<long>(count);
+}
+void Close(int fd) { ::close(fd); }
+#endif
+
+}  // namespace
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
+    : buffer_(std::make_unique<char[]>(BufferSize)), fd_(OpenForReading(path)) {}
+
+ReadOnlyFile::~ReadOnlyFile() { Close(fd_); }
+
+ReadOnlyFile::int_type ReadOnlyFile::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const long count = ReadSome(fd_, buffer_.get(), BufferSize);
+    if (count < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
+    if (count == 0) return traits_type::eof();
+    setg(buffer_.get(), buffer_.get(), buffer_.get() + count);
+    return traits_type::to_int_type(*gptr());
+}
+
+}  // namespace quiz

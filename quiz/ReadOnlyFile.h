@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <streambuf>
+
+namespace quiz {
+
+// An existing file opened for reading only, as a stream buffer. Others may read (and write)
+// the file while it is open. The file is closed when the object is destroyed.
+class ReadOnlyFile final : public std::streambuf {
+  public:
+    // Throws EInOutError when the file can't be opened: a missing file or folder is 2, a
+    // directory or a denied file 5, too many open files 4, a name the system rejects 3.
+    explicit ReadOnlyFile(const std::filesystem::path& path);
+    ~ReadOnlyFile() override;
+
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  protected:
+    // Refills the buffer; a failed read throws EInOutError.
+    int_type underflow() override;
+
+  private:
+    static constexpr std::size_t BufferSize = 64 * 1024;
+    std::unique_ptr<char[]> buffer_;  // before fd_: a failed allocation leaves no file open
+    int fd_ = -1;
+};
+
+}  // namespace quiz

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QuizContent.h"
+
+using namespace quiz;
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> entries;  // what successive reads give, empty ones included
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.name; }
+
+class ReadLineRules : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLineRules, GivesTheEntriesOfTheRules) {
+    const LineCase& c = GetParam();
+    std::istringstream in(c.bytes);
+    for (std::size_t n = 0; n < c.entries.size(); ++n) {
+        EXPECT_EQ(ReadLine(in), c.entries[n]) << "entry " << n + 1;
+    }
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s += static_cast<char>(v);
+    return s;
+}
+
+const std::string AllHighBytes = [] {
+    std::string s;
+    for (int b = 0x80; b <= 0xFF; ++b) s += static_cast<char>(b);
+    return s;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLineRules,
+    testing::Values(
+        LineCase{"lf", "один\nдва\n", {"один", "два", ""}},
+        LineCase{"crlf", "один\r\nдва\r\n", {"один", "два", ""}},
+        LineCase{"lone cr is dropped and does not end the line", "a\rb\nc\n", {"ab", "c"}},
+        LineCase{"cr cr lf", "a\r\r\nb\r\n", {"a", "b"}},
+        LineCase{"cr at the very end", "a\r", {"a", ""}},
+        LineCase{"blanks are kept", "  a b  \r\n\t\r\n", {"  a b  ", "\t"}},
+        LineCase{"empty lines", "\n\r\nx\n", {"", "", "x"}},
+        LineCase{"ctrl-z ends the entry, the rest of its line is skipped",
+                 "ab\x1a"
+                 "cd\r\nnext\r\n",
+                 {"ab", "next"}},
+        LineCase{"ctrl-z at the start of a line",
+                 "\x1a"
+                 "zz\nq\n",
+                 {"", "q"}},
+        LineCase{"ctrl-z after the last line changes nothing", "a\r\nb\r\n\x1a", {"a", "b", ""}},
+        LineCase{"no final line break", "a\nlast", {"a", "last", ""}},
+        LineCase{"reading past the end gives empty texts", "a\n", {"a", "", "", ""}},
+        LineCase{"empty stream", "", {"", ""}},
+        LineCase{"nul bytes are kept", Bytes({'a', 0, 'b', '\n'}), {Bytes({'a', 0, 'b'})}},
+        LineCase{"bytes 0x80 to 0xff are kept", AllHighBytes + "\r\n", {AllHighBytes}},
+        LineCase{"a line of 1000 characters is read whole",
+                 std::string(1000, 'x') + "\r\ny",
+                 {std::string(1000, 'x'), "y"}}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
+
+// A stream buffer that serves its text and then fails the way a broken disk does.
+class FailingBuffer : public std::streambuf {
+  public:
+    FailingBuffer(std::string text, std::function<void()> fail)
+        : text_(std::move(text)), fail_(std::move(fail)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+  protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        fail_();
+        return traits_type::eof();
+    }
+
+  private:
+    std::string text_;
+    std::function<void()> fail_;
+};
+
+TEST(ReadLineErrors, TheBuffersIoErrorComesThroughWithItsCode) {
+    FailingBuffer buffer("ok\npartial", [] { throw EInOutError(21); });
+    std::istream in(&buffer);
+    EXPECT_EQ(ReadLine(in), "ok");
+    try {
+        ReadLine(in);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), 21);
+        EXPECT_STREQ(e.what(), "I/O error 21");
+    }
+}
+
+TEST(ReadLineErrors, AnyOtherFailureIsAReadFault) {
+    FailingBuffer buffer("", [] { throw std::runtime_error("device gone"); });
+    std::istream in(&buffer);
+    try {
+        ReadLine(in);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), ReadFaultCode);
+    }
+}
+
+TEST(ReadLineErrors, AStreamAlreadyBadIsAnError) {
+    std::istringstream in("text\n");
+    in.setstate(std::ios::badbit);
+    EXPECT_THROW(ReadLine(in), EInOutError);
+}
+
+TEST(IoErrorMessages, AreTheRunTimeLibrarysTexts) {
+    const std::pair<int, const char*> cases[] = {{2, "File not found"},
+                                                 {3, "Invalid filename"},
+                                                 {4, "Too many open files"},
+                                                 {5, "File access denied"},
+                                                 {100, "Read beyond end of file"},
+                                                 {101, "Disk full"},
+                                                 {106, "Invalid numeric input"},
+                                                 {30, "I/O error 30"},
+                                                 {0, "I/O error 0"},
+                                                 {-7, "I/O error -7"},
+                                                 {1117, "I/O error 1117"}};
+    for (const auto& [code, message] : cases) {
+        EXPECT_EQ(IoErrorMessage(code), message) << "code " << code;
+        EInOutError error(code);
+        EXPECT_STREQ(error.what(), message) << "code " << code;
+        EXPECT_EQ(error.ErrorCode(), code);
+    }
+}
+
+TEST(IoErrorMessages, ErrnoMapsToTheCodeOfTheSameFailure) {
+    const std::pair<int, int> cases[] = {{ENOENT, 2},   {ENOTDIR, 3},        {ENAMETOOLONG, 3},
+                                         {EINVAL, 3},   {EMFILE, 4},         {ENFILE, 4},
+                                         {EACCES, 5},   {EPERM, 5},          {EISDIR, 5},
+                                         {ENOSPC, 101}, {EIO, ReadFaultCode}};
+    for (const auto& [errnoValue, code] : cases) {
+        EXPECT_EQ(IoErrorCodeFromErrno(errnoValue), code) << "errno " << errnoValue;
+    }
+}
+
+}  // namespace

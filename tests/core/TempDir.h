@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+// A fresh temporary directory that is the current working directory for the test's life.
+class TempWorkDir {
+  public:
+    TempWorkDir() : previous_(std::filesystem::current_path()) {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("matchtest-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+        std::filesystem::current_path(path_);
+    }
+    ~TempWorkDir() {
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+    // Writes `bytes` exactly to `name` in the directory.
+    void Write(const std::filesystem::path& name, const std::string& bytes) const {
+        std::ofstream out(path_ / name, std::ios::binary);
+        out << bytes;
+        ASSERT_TRUE(out.good()) << name;
+    }
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+// `count` lines "<prefix>1" .. "<prefix><count>", each ending in `lineEnd`.
+inline std::string NumberedLines(const std::string& prefix, int count,
+                                 const std::string& lineEnd = "\r\n") {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += prefix + std::to_string(n) + lineEnd;
+    return text;
+}
