@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Controls.h"
+
+namespace forms {
+
+// Static text in a fixed box (the platform's AutoSize off, WordWrap on): wrapped at word
+// boundaries, drawn from the top left, and cut off at the box's edges. "&&" shows one "&"; a
+// lone "&" is not shown and underlines the character after it. Nothing else is interpreted.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TForm& owner);
+
+    void SetCaption(const String& caption);
+    const String& Caption() const { return caption_; }
+
+private:
+    String caption_;
+};
+
+// A push button. A click, Space or Enter while it has the focus fires OnClick; a disabled
+// button fires nothing.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TForm& owner);
+
+    void SetCaption(const String& caption);
+    String Caption() const;
+    void SetOnClick(TNotifyEvent handler);
+};
+
+class TComboBox;
+
+// The entries of a combo box's drop-down list.
+class TComboItems {
+public:
+    // Appends an entry; the selection does not change.
+    void Add(const String& entry);
+    // Removes every entry and the selection. The edit field keeps the text it showed.
+    void Clear();
+    int Count() const;
+    // The entry at 0-based `index`; precondition 0 <= index < Count().
+    String operator[](int index) const;
+
+private:
+    friend class TComboBox;
+    explicit TComboItems(TComboBox& box) : box_(box) {}
+    TComboBox& box_;
+};
+
+// An edit field with a drop-down list (the platform's default combo box style). Typing the
+// beginning of an entry completes it and selects the first entry that begins so, ignoring
+// case; typing never adds an entry. The mouse wheel changes the selection only while the
+// box has the focus.
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TForm& owner);
+
+    TComboItems& Items() { return items_; }
+    const TComboItems& Items() const { return items_; }
+
+    // The 0-based place of the selected entry, or -1 when none is selected (also while the
+    // edit field holds text that is no entry's beginning).
+    int ItemIndex() const;
+    // Selects entry `index` and shows its text; -1, or any index outside the list, selects
+    // nothing and empties the edit field.
+    void SetItemIndex(int index);
+
+    // The text of the edit field. Setting it selects the first entry of equal text, ignoring
+    // case, or nothing.
+    String Text() const;
+    void SetText(const String& text);
+
+private:
+    TComboItems items_{*this};
+};
+
+}  // namespace forms
