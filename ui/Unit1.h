@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+
+#include "Forms.h"
+#include "StdCtrls.h"
+
+// The test's one window.
+//
+// It is a thin layer over the quiz core. The run's content, state and report live once, at
+// unit level in Unit1.cpp, from start to end. FormCreate loads the three data files and puts
+// task 1 on screen; every press of "Далее" (Button1Click) records the five choices, moves on
+// to the next task and, after the fifteenth, shows the report. The window keeps no data of
+// its own: what it shows always comes from the state (ShowCurrentTask), and UpdateControls is
+// the one place that decides what is enabled.
+class TForm1 : public forms::TForm {
+  public:
+    TForm1();
+
+    forms::TButton* Button1;
+    forms::TLabel* Label1;  // the task text
+    forms::TLabel* Label2;  // items А to Д
+    forms::TLabel* Label3;
+    forms::TLabel* Label4;
+    forms::TLabel* Label5;
+    forms::TLabel* Label6;
+    forms::TComboBox* ComboBox1;  // the choices for items А to Д
+    forms::TComboBox* ComboBox2;
+    forms::TComboBox* ComboBox3;
+    forms::TComboBox* ComboBox4;
+    forms::TComboBox* ComboBox5;
+
+    // Loads the data files and shows task 1. An I/O error leaves the window as it stands at
+    // that moment (the design-time texts, unless the task text was read) with "Далее"
+    // disabled, and goes on to the application's error box.
+    void FormCreate();
+    // Records the choices and shows the next task, or the report after the last one.
+    void Button1Click();
+
+  private:
+    std::array<forms::TLabel*, 5> ItemLabels() const;
+    std::array<forms::TComboBox*, 5> ComboBoxes() const;
+    void ShowCurrentTask();
+    void UpdateControls();
+};
+
+extern TForm1* Form1;
