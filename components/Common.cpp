@@ -1,0 +1,120 @@
+// The parts of the component layer that do not depend on the toolkit.
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "String.h"
+
+namespace forms {
+
+namespace {
+
+constexpr char32_t kMalformed = 0xFFFFFFFF;
+
+// Reads the UTF-8 sequence at `at` and advances past it; a malformed byte gives kMalformed and
+// is passed over alone.
+char32_t NextCodePoint(const std::string& text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    int length = 1;
+    char32_t code = lead;
+    if (lead >= 0xC0 && lead < 0xE0) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF8) {
+        length = 4;
+        code = lead & 0x07;
+    }
+    if (length == 1) {
+        ++at;
+        return lead < 0x80 ? lead : kMalformed;
+    }
+    if (at + length > text.size()) {
+        ++at;
+        return kMalformed;
+    }
+    for (int i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return kMalformed;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    at += length;
+    return code;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Lower case for the capital letters of the Latin and Cyrillic alphabets that the Windows-1251
+// code page holds; everything else is returned unchanged.
+char32_t ToLower(char32_t code) {
+    if (code >= U'A' && code <= U'Z') return code + 0x20;
+    if (code >= 0xC0 && code <= 0xDE && code != 0xD7) return code + 0x20;  // À..Þ except ×
+    if (code >= 0x400 && code <= 0x40F) return code + 0x50;                // Ѐ..Џ
+    if (code >= 0x410 && code <= 0x42F) return code + 0x20;                // А..Я
+    if (code == 0x490) return 0x491;                                       // Ґ
+    return code;
+}
+
+}  // namespace
+
+String String::FromUtf8(std::string utf8) {
+    String result;
+    result.utf8_ = std::move(utf8);
+    return result;
+}
+
+String WithFullStop(const String& message) {
+    const std::string& text = message.Utf8();
+    // The last byte of a multi-byte UTF-8 sequence is above '.', as is the code of its
+    // character, so comparing the last byte decides for every character.
+    if (text.empty() || static_cast<unsigned char>(text.back()) <= '.') return message;
+    return String::FromUtf8(text + '.');
+}
+
+String TitleFromExecutable(const String& path) {
+    const std::string& text = path.Utf8();
+    const std::size_t slash = text.find_last_of("/\\");
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = text.find('.', start);
+    const std::string name =
+        text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+
+    std::string title;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < name.size()) {
+        const std::size_t begin = at;
+        const char32_t code = NextCodePoint(name, at);
+        if (code == kMalformed) {
+            title += name[begin];
+        } else {
+            AppendUtf8(title, first ? code : ToLower(code));
+        }
+        first = false;
+    }
+    return String::FromUtf8(std::move(title));
+}
+
+}  // namespace forms

@@ -1,0 +1,175 @@
+// The message boxes of ShowMessage and ShowException.
+
+#include <QApplication>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWindow>
+#include <algorithm>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "MessageBox.h"
+#include "QtNative.h"
+
+namespace forms {
+
+namespace qt {
+
+namespace {
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// The screen of the main window, or the primary one.
+QScreen* BoxScreen() {
+    if (const TForm* main = Application->MainForm()) {
+        if (QScreen* screen = Widget(*main)->screen()) return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+class MessageBox : public QDialog {
+  public:
+    MessageBox(const QString& text, MessageIcon icon) : screen_(BoxScreen()) {
+        setWindowTitle(EscapeWindowTitle(ToQString(Application->Title())));
+        setModal(true);
+
+        auto* layout = new QGridLayout(this);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+
+        int textColumn = 0;
+        if (icon == MessageIcon::Error) {
+            auto* iconLabel = new QLabel(this);
+            iconLabel->setObjectName(QStringLiteral("icon"));
+            const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+            iconLabel->setPixmap(style()
+                                     ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+                                     .pixmap(size, size));
+            layout->addWidget(iconLabel, 0, 0, Qt::AlignTop);
+            textColumn = 1;
+        }
+
+        label_ = new QLabel(text);
+        label_->setObjectName(QStringLiteral("text"));
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+        label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+        // The text is laid out at half the screen's width; the label then takes the width
+        // of its widest line, which keeps the same line breaks.
+        const int wrapWidth = std::max(1, screen_->geometry().width() / 2);
+        const QRect needed =
+            label_->fontMetrics().boundingRect(QRect(0, 0, wrapWidth, 1 << 20), kTextFlags, text);
+        const int width = std::min(wrapWidth, needed.width() + 1);
+        label_->setFixedSize(width, std::max(label_->heightForWidth(width), needed.height()));
+
+        textArea_ = new QScrollArea(this);
+        textArea_->setObjectName(QStringLiteral("textArea"));
+        textArea_->setFrameShape(QFrame::NoFrame);
+        textArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        textArea_->setWidgetResizable(false);
+        textArea_->setWidget(label_);
+        layout->addWidget(textArea_, 0, textColumn);
+
+        button_ = new QPushButton(QStringLiteral("OK"), this);
+        button_->setDefault(true);
+        button_->setAutoDefault(true);
+        connect(button_, &QPushButton::clicked, this, &QDialog::accept);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(button_);
+        buttons->addStretch();
+        layout->addLayout(buttons, 1, 0, 1, textColumn + 1);
+        button_->setFocus();
+
+        Arrange(EstimatedFrame());
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        const bool handled = QDialog::event(event);
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize: {
+                const QWindow* handle = windowHandle();
+                if (isVisible() && handle != nullptr && !handle->frameMargins().isNull() &&
+                    handle->frameMargins() != frame_) {
+                    Arrange(handle->frameMargins());
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        return handled;
+    }
+
+    void reject() override { QDialog::reject(); }  // Esc, like the OK button, closes
+
+  private:
+    // Before the window system tells the frame, a title bar is allowed for.
+    QMargins EstimatedFrame() const {
+        const QWindow* handle = windowHandle();
+        if (handle != nullptr && !handle->frameMargins().isNull()) return handle->frameMargins();
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+        const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        return {4, bar + 4, 4, 4};
+    }
+
+    // Sizes the text area so that the whole box, frame included, fits on the screen, and
+    // centres the box's frame there.
+    void Arrange(const QMargins& frame) {
+        frame_ = frame;
+        const QRect available = screen_->availableGeometry();
+        const QMargins margins = layout()->contentsMargins();
+        const int spacing = std::max(0, static_cast<QGridLayout*>(layout())->verticalSpacing());
+        const int room = available.height() - frame.top() - frame.bottom() - margins.top() -
+                         margins.bottom() - spacing - button_->sizeHint().height();
+        const int textHeight =
+            std::max(label_->height() > 0 ? 1 : 0, std::min(label_->height(), room));
+        const bool scrolls = textHeight < label_->height();
+        const int barWidth = scrolls ? textArea_->verticalScrollBar()->sizeHint().width() : 0;
+        textArea_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn
+                                                      : Qt::ScrollBarAlwaysOff);
+        textArea_->setFixedSize(label_->width() + barWidth, textHeight);
+        layout()->activate();
+        adjustSize();
+
+        const QSize outer(width() + frame.left() + frame.right(),
+                          height() + frame.top() + frame.bottom());
+        QRect placed(QPoint(), outer);
+        placed.moveCenter(available.center());
+        placed.moveTop(std::max(available.top(), placed.top()));
+        move(placed.topLeft());  // a window's position is that of its frame
+    }
+
+    QScreen* screen_;
+    QLabel* label_ = nullptr;
+    QScrollArea* textArea_ = nullptr;
+    QPushButton* button_ = nullptr;
+    QMargins frame_;
+};
+
+}  // namespace
+
+void RunMessageBox(const QString& text, MessageIcon icon) {
+    MessageBox box(text, icon);
+    box.exec();
+}
+
+}  // namespace qt
+
+void ShowMessage(const String& text) {
+    qt::RunMessageBox(qt::ToQString(text), qt::MessageIcon::None);
+}
+
+}  // namespace forms

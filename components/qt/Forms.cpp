@@ -1,0 +1,106 @@
+// Forms and the application object over QApplication.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QStyle>
+#include <memory>
+
+#include "Forms.h"
+#include "MessageBox.h"
+#include "QtNative.h"
+
+namespace forms {
+
+namespace {
+
+TApplication application;
+
+// The QApplication that Initialize created, if it did not join a running one.
+std::unique_ptr<QApplication> ownedApplication;
+
+}  // namespace
+
+TApplication* const Application = &application;
+
+// ---- TForm
+
+TForm::TForm() : native_(std::make_unique<NativeForm>()) {}
+
+TForm::~TForm() {
+    while (!controls_.empty()) delete controls_.back();  // each removes itself
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    native_->hasBounds = true;
+    native_->bounds = QRect(left, top, width, height);
+    native_->window->PlaceFrame(native_->bounds);
+}
+
+void TForm::SetCaption(const String& caption) {
+    native_->caption = caption;
+    native_->window->setWindowTitle(qt::EscapeWindowTitle(qt::ToQString(caption)));
+}
+
+String TForm::Caption() const { return native_->caption; }
+
+void TForm::Show() {
+    NativeForm& form = *native_;
+    if (!form.shown) {
+        form.shown = true;
+        form.ApplyTabOrder();
+        if (QWidget* first = form.FirstInTabOrder()) first->setFocus(Qt::OtherFocusReason);
+    }
+    form.window->show();
+    form.window->raise();
+    form.window->activateWindow();
+}
+
+void TForm::Close() { native_->window->close(); }
+
+void TForm::FireCreate() const {
+    if (onCreate_) onCreate_();
+}
+
+// ---- TApplication
+
+void TApplication::Initialize(int& argc, char** argv) {
+    if (QApplication::instance() == nullptr) {
+        ownedApplication = std::make_unique<QApplication>(argc, argv);
+    }
+    // The forms' widgets must go while the toolkit still runs, also when a test's
+    // QApplication ends without Run; the toolkit calls these routines first when it ends.
+    static void (*const freeForms)() = [] { application.forms_.clear(); };
+    qRemovePostRoutine(freeForms);
+    qAddPostRoutine(freeForms);
+    title_ = TitleFromExecutable(qt::FromQString(QCoreApplication::applicationFilePath()));
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+    TForm& created = *form;
+    forms_.push_back(std::move(form));
+    try {
+        created.FireCreate();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}
+
+int TApplication::Run() {
+    if (TForm* main = MainForm()) {
+        // Closing the main window ends the program, even while other windows are open.
+        main->Native().onClosed = [] { QCoreApplication::quit(); };
+        main->Show();
+        QApplication::exec();
+    }
+    forms_.clear();
+    ownedApplication.reset();
+    return 0;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    qt::RunMessageBox(qt::ToQString(WithFullStop(String::FromUtf8(error.what()))),
+                      qt::MessageIcon::Error);
+}
+
+}  // namespace forms

@@ -1,0 +1,229 @@
+// The Qt side of controls and forms: the window, its scrolled client area, the frame
+// placement and the tab order.
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFont>
+#include <QPalette>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+#include "QtNative.h"
+
+namespace forms {
+
+namespace qt {
+
+QString ToQString(const String& text) { return QString::fromStdString(text.Utf8()); }
+
+String FromQString(const QString& text) { return String::FromUtf8(text.toStdString()); }
+
+QString EscapeWindowTitle(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    return escaped;
+}
+
+QWidget* Widget(const TControl& control) { return control.Native().widget; }
+QWidget* Widget(const TForm& form) { return form.Native().window.get(); }
+QScrollArea* ClientArea(const TForm& form) { return form.Native().clientArea; }
+QWidget* Content(const TForm& form) { return form.Native().content; }
+
+void FramedWindow::PlaceFrame(const QRect& outer) {
+    outer_ = outer;
+    placed_ = true;
+    Apply();
+}
+
+QMargins FramedWindow::FrameMargins() const {
+    const QWindow* handle = windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+void FramedWindow::Apply() {
+    const QMargins margins = FrameMargins();
+    applied_ = margins;
+    resize(std::max(1, outer_.width() - margins.left() - margins.right()),
+           std::max(1, outer_.height() - margins.top() - margins.bottom()));
+    appliedSize_ = size();
+    move(outer_.topLeft());  // a window's position is that of its frame
+}
+
+void FramedWindow::FrameMarginsChanged(const QMargins&) {
+    // Only while the size is still the one placed: the user may have resized the window.
+    if (placed_ && size() == appliedSize_) Apply();
+}
+
+bool FramedWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WinIdChange:
+            if (isVisible() && FrameMargins() != applied_) {
+                const QMargins margins = FrameMargins();
+                FrameMarginsChanged(margins);
+                applied_ = margins;
+            }
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+}  // namespace qt
+
+namespace {
+
+constexpr QRgb kBtnFace = 0xF0F0F0;
+
+class FormWindow : public qt::FramedWindow {
+  public:
+    explicit FormWindow(NativeForm& form) : form_(form) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        if (form_.onClosed) form_.onClosed();
+    }
+
+  private:
+    NativeForm& form_;
+};
+
+QFont FormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);  // 8 points at 96 dpi
+    return font;
+}
+
+}  // namespace
+
+NativeControl::~NativeControl() { delete widget.data(); }
+
+NativeForm::NativeForm() : window(std::make_unique<FormWindow>(*this)) {
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(kBtnFace));
+    palette.setColor(QPalette::Button, QColor(kBtnFace));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setFont(FormFont());
+
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    clientArea = new QScrollArea(window.get());
+    clientArea->setFrameShape(QFrame::NoFrame);
+    clientArea->setFocusPolicy(Qt::NoFocus);
+    clientArea->setWidgetResizable(true);
+    content = new QWidget;
+    clientArea->setWidget(content);  // takes ownership
+    layout->addWidget(clientArea);
+}
+
+NativeForm::~NativeForm() = default;
+
+void NativeForm::Attach(NativeControl& control) {
+    control.form = this;
+    controls.push_back(&control);
+    control.widget->setParent(content);
+    control.widget->show();
+}
+
+void NativeForm::Detach(NativeControl& control) {
+    std::erase(controls, &control);
+    control.form = nullptr;
+    UpdateExtent();
+}
+
+void NativeForm::UpdateExtent() {
+    int right = 0;
+    int bottom = 0;
+    for (const NativeControl* control : controls) {
+        if (control->widget == nullptr) continue;
+        const QRect r = control->widget->geometry();
+        right = std::max(right, r.x() + r.width());
+        bottom = std::max(bottom, r.y() + r.height());
+    }
+    content->setMinimumSize(right, bottom);
+}
+
+namespace {
+
+std::vector<const TWinControl*> InTabOrder(const std::vector<NativeControl*>& controls) {
+    std::vector<const TWinControl*> chain;
+    for (const NativeControl* control : controls) {
+        if (const auto* win = dynamic_cast<const TWinControl*>(control->control)) {
+            chain.push_back(win);
+        }
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](const TWinControl* a, const TWinControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    return chain;
+}
+
+}  // namespace
+
+void NativeForm::ApplyTabOrder() {
+    const auto chain = InTabOrder(controls);
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(qt::Widget(*chain[i - 1]), qt::Widget(*chain[i]));
+    }
+}
+
+QWidget* NativeForm::FirstInTabOrder() const {
+    for (const TWinControl* control : InTabOrder(controls)) {
+        QWidget* widget = qt::Widget(*control);
+        if (widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus) return widget;
+    }
+    return nullptr;
+}
+
+// ---- TControl
+
+TControl::TControl(TForm& owner, std::unique_ptr<NativeControl> native)
+    : owner_(owner), native_(std::move(native)) {
+    native_->control = this;
+    owner_.controls_.push_back(this);
+    owner_.Native().Attach(*native_);
+}
+
+TControl::~TControl() {
+    std::erase(owner_.controls_, this);
+    owner_.Native().Detach(*native_);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    native_->widget->setGeometry(left, top, width, height);
+    owner_.Native().UpdateExtent();
+}
+
+int TControl::Left() const { return native_->widget->x(); }
+int TControl::Top() const { return native_->widget->y(); }
+int TControl::Width() const { return native_->widget->width(); }
+int TControl::Height() const { return native_->widget->height(); }
+
+void TControl::SetEnabled(bool enabled) { native_->widget->setEnabled(enabled); }
+bool TControl::Enabled() const { return native_->widget->isEnabled(); }
+
+void TControl::SetAccessibleName(const String& name) {
+    native_->widget->setAccessibleName(qt::ToQString(name));
+    native_->widget->setProperty(qt::kExplicitAccessibleName, true);
+}
+
+void TWinControl::SetTabOrder(int order) {
+    tabOrder_ = order;
+    if (Native().form != nullptr) Native().form->ApplyTabOrder();
+}
+
+}  // namespace forms

@@ -1,0 +1,104 @@
+#pragma once
+
+// The Qt widgets behind the components. Only the backend and the tests include this header.
+
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "Controls.h"
+#include "Forms.h"
+#include "String.h"
+
+class QScrollArea;
+
+namespace forms {
+
+namespace qt {
+
+QString ToQString(const String& text);
+String FromQString(const QString& text);
+
+// The property that marks a control whose accessible name was set explicitly.
+inline constexpr char kExplicitAccessibleName[] = "formsExplicitAccessibleName";
+
+// A window title shows exactly `text`: Qt's "[*]" placeholder is escaped.
+QString EscapeWindowTitle(const QString& text);
+
+// The widget of a control, the window of a form, its scrolled client area and the widget that
+// holds the controls.
+QWidget* Widget(const TControl& control);
+QWidget* Widget(const TForm& form);
+QScrollArea* ClientArea(const TForm& form);
+QWidget* Content(const TForm& form);
+
+// A top-level window whose outer (frame) rectangle is kept at the one asked for, once the
+// window system tells the frame's size; a size the user has since chosen is left alone.
+class FramedWindow : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+    void PlaceFrame(const QRect& outer);
+
+  protected:
+    bool event(QEvent* event) override;
+    // Called when the frame's margins become known or change.
+    virtual void FrameMarginsChanged(const QMargins& margins);
+
+    QMargins FrameMargins() const;
+
+  private:
+    void Apply();
+
+    QRect outer_;
+    bool placed_ = false;
+    QMargins applied_;
+    QSize appliedSize_;
+};
+
+}  // namespace qt
+
+struct NativeForm;
+
+struct NativeControl {
+    explicit NativeControl(QWidget* widget) : widget(widget) {}
+    NativeControl(const NativeControl&) = delete;
+    NativeControl& operator=(const NativeControl&) = delete;
+    ~NativeControl();
+
+    QPointer<QWidget> widget;  // owned
+    TControl* control = nullptr;
+    NativeForm* form = nullptr;
+};
+
+struct NativeForm {
+    NativeForm();
+    NativeForm(const NativeForm&) = delete;
+    NativeForm& operator=(const NativeForm&) = delete;
+    ~NativeForm();
+
+    void Attach(NativeControl& control);
+    void Detach(NativeControl& control);
+    // The client area's content is as large as the controls' extent, so the scroll bars
+    // appear when the window is smaller than that.
+    void UpdateExtent();
+    // Chains the focusable controls by TabOrder, then by the order of their creation.
+    void ApplyTabOrder();
+    QWidget* FirstInTabOrder() const;
+
+    std::unique_ptr<qt::FramedWindow> window;
+    QScrollArea* clientArea = nullptr;     // child of window
+    QWidget* content = nullptr;            // child of clientArea
+    std::vector<NativeControl*> controls;  // in the order of creation
+    String caption;
+    bool hasBounds = false;
+    QRect bounds;
+    bool shown = false;
+    TNotifyEvent onClosed;  // after the user or Close() closed the window
+};
+
+}  // namespace forms

@@ -1,0 +1,279 @@
+// Labels, buttons and combo boxes over Qt widgets.
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QWheelEvent>
+#include <exception>
+
+#include "Forms.h"
+#include "QtNative.h"
+#include "StdCtrls.h"
+
+namespace forms {
+
+namespace {
+
+// The caption as a screen reader should say it: "&&" is one "&", a lone "&" is dropped.
+QString WithoutMnemonics(const QString& caption) {
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+                plain += u'&';
+                ++i;
+            }
+            continue;
+        }
+        plain += caption[i];
+    }
+    return plain;
+}
+
+// Draws its caption itself, so that "&" marks underline without a buddy or a shortcut and
+// nothing is read as markup.
+class LabelWidget : public QLabel {
+  public:
+    LabelWidget() {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        style()->drawItemText(
+            &painter, contentsRect(),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
+            isEnabled(), text(), foregroundRole());
+    }
+};
+
+class ButtonWidget : public QPushButton {
+  public:
+    ButtonWidget() {
+        setFocusPolicy(Qt::StrongFocus);
+        connect(this, &QPushButton::clicked, this, [this] { Fire(); });
+    }
+
+    void SetHandler(TNotifyEvent handler) { handler_ = std::move(handler); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !event->isAutoRepeat() &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+
+  private:
+    void Fire() {
+        if (!handler_) return;
+        // An exception must not cross the toolkit's event loop: it is reported as the
+        // platform reports one from an event handler.
+        try {
+            handler_();
+        } catch (const std::exception& error) {
+            Application->ShowException(error);
+        }
+    }
+
+    TNotifyEvent handler_;
+};
+
+class ComboWidget;
+
+// Tells its combo box which edits were typed, so that only typing completes: a deletion must
+// not bring the deleted tail back.
+class ComboLineEdit : public QLineEdit {
+  public:
+    explicit ComboLineEdit(ComboWidget& combo) : combo_(combo) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+  private:
+    ComboWidget& combo_;
+};
+
+class ComboWidget : public QComboBox {
+  public:
+    ComboWidget() {
+        setFocusPolicy(Qt::StrongFocus);  // the wheel gives no focus
+        setLineEdit(new ComboLineEdit(*this));
+        setCompleter(nullptr);
+        setInsertPolicy(QComboBox::NoInsert);
+        setCurrentIndex(-1);
+    }
+
+    // After an edit of the field: typed text is completed to the first entry that begins so
+    // and selects it, with the untyped tail selected in the field; text that no entry begins
+    // with selects nothing.
+    void Edited(bool typed) {
+        QLineEdit* edit = lineEdit();
+        const QString text = edit->text();
+        if (typed && !text.isEmpty()) {
+            for (int i = 0; i < count(); ++i) {
+                const QString entry = itemText(i);
+                if (!entry.startsWith(text, Qt::CaseInsensitive)) continue;
+                setCurrentIndex(i);
+                if (edit->text() != entry) edit->setText(entry);
+                edit->setSelection(text.size(), entry.size() - text.size());
+                return;
+            }
+        }
+        if (currentIndex() >= 0 && !Matches(currentIndex(), text)) SelectNoneKeepingText();
+    }
+
+    // The selection as the platform reports it: none while the field holds text that is not
+    // the beginning of the current entry.
+    int Selected() const {
+        const int index = currentIndex();
+        return index >= 0 && Matches(index, currentText()) ? index : -1;
+    }
+
+    void SelectNoneKeepingText() {
+        QLineEdit* edit = lineEdit();
+        const QString text = edit->text();
+        const int cursor = edit->cursorPosition();
+        setCurrentIndex(-1);
+        if (edit->text() != text) edit->setText(text);
+        edit->setCursorPosition(cursor);
+    }
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!hasFocus()) {
+            event->ignore();  // lets the client area scroll instead
+            return;
+        }
+        QComboBox::wheelEvent(event);
+    }
+
+  private:
+    bool Matches(int index, const QString& text) const {
+        return !text.isEmpty() && itemText(index).startsWith(text, Qt::CaseInsensitive);
+    }
+};
+
+void ComboLineEdit::keyPressEvent(QKeyEvent* event) {
+    const QString before = text();
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    QLineEdit::keyPressEvent(event);
+    if (text() != before) combo_.Edited(printable);
+}
+
+void ComboLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString before = text();
+    const bool committed = !event->commitString().isEmpty();
+    QLineEdit::inputMethodEvent(event);
+    if (text() != before) combo_.Edited(committed);
+}
+
+LabelWidget& Label(const TControl& control) {
+    return static_cast<LabelWidget&>(*qt::Widget(control));
+}
+ButtonWidget& Button(const TControl& control) {
+    return static_cast<ButtonWidget&>(*qt::Widget(control));
+}
+ComboWidget& Combo(const TControl& control) {
+    return static_cast<ComboWidget&>(*qt::Widget(control));
+}
+
+}  // namespace
+
+// ---- TLabel
+
+TLabel::TLabel(TForm& owner) : TControl(owner, std::make_unique<NativeControl>(new LabelWidget)) {}
+
+void TLabel::SetCaption(const String& caption) {
+    caption_ = caption;
+    LabelWidget& label = Label(*this);
+    const QString text = qt::ToQString(caption);
+    label.setText(text);
+    if (!label.property(qt::kExplicitAccessibleName).toBool()) {
+        label.setAccessibleName(WithoutMnemonics(text));
+    }
+    label.update();
+}
+
+// ---- TButton
+
+TButton::TButton(TForm& owner)
+    : TWinControl(owner, std::make_unique<NativeControl>(new ButtonWidget)) {}
+
+void TButton::SetCaption(const String& caption) { Button(*this).setText(qt::ToQString(caption)); }
+
+String TButton::Caption() const { return qt::FromQString(Button(*this).text()); }
+
+void TButton::SetOnClick(TNotifyEvent handler) { Button(*this).SetHandler(std::move(handler)); }
+
+// ---- TComboBox
+
+void TComboItems::Add(const String& entry) {
+    ComboWidget& combo = Combo(box_);
+    const bool none = combo.currentIndex() < 0;
+    const QString text = combo.currentText();
+    combo.addItem(qt::ToQString(entry));
+    // QComboBox makes the first entry of an empty list current.
+    if (none && combo.currentIndex() >= 0) {
+        combo.setCurrentIndex(-1);
+        combo.setEditText(text);
+    }
+}
+
+void TComboItems::Clear() {
+    ComboWidget& combo = Combo(box_);
+    const QString text = combo.currentText();
+    combo.clear();
+    if (combo.currentText() != text) combo.setEditText(text);
+}
+
+int TComboItems::Count() const { return Combo(box_).count(); }
+
+String TComboItems::operator[](int index) const {
+    return qt::FromQString(Combo(box_).itemText(index));
+}
+
+TComboBox::TComboBox(TForm& owner)
+    : TWinControl(owner, std::make_unique<NativeControl>(new ComboWidget)) {}
+
+int TComboBox::ItemIndex() const { return Combo(*this).Selected(); }
+
+void TComboBox::SetItemIndex(int index) {
+    ComboWidget& combo = Combo(*this);
+    if (index >= 0 && index < combo.count()) {
+        combo.setCurrentIndex(index);
+        if (combo.currentText() != combo.itemText(index)) combo.setEditText(combo.itemText(index));
+    } else {
+        combo.setCurrentIndex(-1);
+        combo.setEditText(QString());
+    }
+}
+
+String TComboBox::Text() const { return qt::FromQString(Combo(*this).currentText()); }
+
+void TComboBox::SetText(const String& text) {
+    ComboWidget& combo = Combo(*this);
+    const QString wanted = qt::ToQString(text);
+    int match = -1;
+    for (int i = 0; i < combo.count() && match < 0; ++i) {
+        if (combo.itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) match = i;
+    }
+    combo.setCurrentIndex(match);
+    combo.setEditText(wanted);
+}
+
+}  // namespace forms
