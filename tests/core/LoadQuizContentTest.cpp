@@ -150,6 +150,9 @@ TEST_F(LoadQuizContentTest, AnUnreadableFileIsAccessDenied) {
 }
 
 TEST_F(LoadQuizContentTest, TooManyOpenFilesAndTheOpenedOnesAreClosedAgain) {
+    // A failed load first, while descriptors are free: UBSan's type check opens a pipe the
+    // first time it meets a type, and with none free it would report a bogus "invalid vptr".
+    EXPECT_EQ(LoadCode(), 2);
     WriteAll();
     // Leave room for exactly one more file: the first data file opens, the second can't.
     const int lowestFree = ::open("/dev/null", O_RDONLY);
