@@ -1,0 +1,430 @@
+// TForm and TApplication on Win32: a top-level window whose client area holds the controls
+// and scrolls, the keyboard handling a plain (non-dialog) window lacks, and the message loop.
+
+#include "Forms.h"
+
+#include <algorithm>
+
+#include "Native.h"
+
+#include <objbase.h>  // after windows.h
+
+namespace forms {
+
+namespace {
+
+constexpr wchar_t FormClass[] = L"FormsWin32Form";
+constexpr int ScrollLine = 8;        // pixels per scroll-bar arrow click
+constexpr int DropDownHeight = 120;  // a combo box's open list, at most
+
+TApplication application;
+
+NativeForm* NativeOf(HWND hwnd) {
+    return reinterpret_cast<NativeForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+TControl* ControlOf(HWND hwnd) {
+    return reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+// The form's direct child that holds `hwnd` (a combo box for its edit field), or nullptr.
+HWND ChildOf(HWND form, HWND hwnd) {
+    while (hwnd != nullptr && GetParent(hwnd) != form) hwnd = GetParent(hwnd);
+    return hwnd;
+}
+
+HWND FirstTabStop(HWND form) { return GetNextDlgTabItem(form, nullptr, FALSE); }
+
+// Gives the focus to a control as Tab does: a combo box's edit field gets all its text
+// selected, as in a dialog.
+void FocusControl(HWND control) {
+    SetFocus(control);
+    if (TControl* c = ControlOf(control); c != nullptr && c->Native().kind == ControlKind::ComboBox)
+        SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+}
+
+void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(form.hwnd, bar, &info);
+    const int page = static_cast<int>(info.nPage);
+    const int last = std::max(0, info.nMax - page + 1);
+    int pos = info.nPos;
+    switch (request) {
+        case SB_LINEUP:
+            pos -= ScrollLine;
+            break;
+        case SB_LINEDOWN:
+            pos += ScrollLine;
+            break;
+        case SB_PAGEUP:
+            pos -= page;
+            break;
+        case SB_PAGEDOWN:
+            pos += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            pos = info.nTrackPos;
+            break;
+        case SB_TOP:
+            pos = 0;
+            break;
+        case SB_BOTTOM:
+            pos = last;
+            break;
+        case -1:
+            pos += amount;
+            break;  // the mouse wheel
+        default:
+            return;
+    }
+    pos = std::clamp(pos, 0, last);
+    if (pos == info.nPos) return;
+    SetScrollPos(form.hwnd, bar, pos, TRUE);
+    (bar == SB_HORZ ? form.scrollX : form.scrollY) = pos;
+    for (TControl* control : form.controls) win32::PlaceControl(form, control->Native());
+    InvalidateRect(form.hwnd, nullptr, TRUE);
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* form = static_cast<NativeForm*>(create->lpCreateParams);
+        form->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    NativeForm* form = NativeOf(hwnd);
+    if (form == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+
+    switch (message) {
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+                if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
+                    control != nullptr && control->Native().kind == ControlKind::Button &&
+                    control->Native().onClick && control->Enabled()) {
+                    // The handler may change the control; run a copy.
+                    const TNotifyEvent handler = control->Native().onClick;
+                    handler();
+                }
+                return 0;
+            }
+            break;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            TControl* control = ControlOf(item->hwndItem);
+            if (item->CtlType != ODT_STATIC || control == nullptr) break;
+            const NativeControl& label = control->Native();
+            RECT box = item->rcItem;
+            FillRect(item->hDC, &box, GetSysColorBrush(COLOR_BTNFACE));
+            SetBkMode(item->hDC, TRANSPARENT);
+            SetTextColor(item->hDC, GetSysColor(IsWindowEnabled(item->hwndItem) ? COLOR_WINDOWTEXT
+                                                                                : COLOR_GRAYTEXT));
+            const HGDIOBJ old = SelectObject(item->hDC, win32::DefaultFont());
+            // Wrapped at word boundaries, from the top left, "&" as the underline mark, and
+            // clipped to the label's box (the control's own DC is clipped to it).
+            DrawTextW(item->hDC, label.caption.c_str(), static_cast<int>(label.caption.size()),
+                      &box, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+            SelectObject(item->hDC, old);
+            return TRUE;
+        }
+        case WM_SIZE:
+            win32::UpdateScrollBars(*form);
+            return 0;
+        case WM_HSCROLL:
+            Scroll(*form, SB_HORZ, LOWORD(wParam));
+            return 0;
+        case WM_VSCROLL:
+            Scroll(*form, SB_VERT, LOWORD(wParam));
+            return 0;
+        case WM_MOUSEWHEEL:
+            Scroll(*form, SB_VERT, -1,
+                   -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * ScrollLine);
+            return 0;
+        case WM_ACTIVATE:
+            // A plain window forgets its focused control when it is deactivated (by a message
+            // box, say); remember it, and give it back.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                if (HWND child = ChildOf(hwnd, GetFocus())) form->lastFocus = child;
+            } else {
+                HWND target = form->lastFocus;
+                if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target))
+                    target = FirstTabStop(hwnd);
+                if (target != nullptr) SetFocus(target);
+            }
+            return 0;
+        case WM_SETFOCUS:
+            if (form->lastFocus != nullptr && IsWindow(form->lastFocus)) SetFocus(form->lastFocus);
+            return 0;
+        case WM_CLOSE:
+            // Closing asks nothing.
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            if (application.MainForm() == form->form) PostQuitMessage(0);
+            break;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            form->hwnd = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void RegisterFormClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = FormProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = FormClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+TApplication* const Application = &application;
+
+namespace win32 {
+
+NativeForm* FormOf(HWND hwnd) {
+    for (; hwnd != nullptr; hwnd = GetParent(hwnd)) {
+        wchar_t name[32] = {};
+        GetClassNameW(hwnd, name, 32);
+        if (std::wstring_view(name) == FormClass) return NativeOf(hwnd);
+    }
+    return nullptr;
+}
+
+void PlaceControl(const NativeForm& form, const NativeControl& control) {
+    const int x = control.left - form.scrollX, y = control.top - form.scrollY;
+    if (control.kind != ControlKind::ComboBox) {
+        SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // A combo box's window height is its closed field and its drop-down list together; the
+    // closed field's height follows from its item height, set so that it is the control's.
+    SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height + DropDownHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT box{};
+    GetWindowRect(control.hwnd, &box);
+    const int difference = control.height - (box.bottom - box.top);
+    if (difference != 0 && control.height > 0) {
+        const LRESULT item =
+            SendMessageW(control.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        if (item != CB_ERR && item + difference > 0)
+            SendMessageW(control.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                         item + difference);
+    }
+}
+
+void UpdateScrollBars(NativeForm& form) {
+    // Showing or hiding one bar resizes the client area, which comes back here as WM_SIZE.
+    static int depth = 0;
+    if (depth > 2 || form.hwnd == nullptr) return;
+    ++depth;
+    int right = 0, bottom = 0;
+    for (TControl* control : form.controls) {
+        const NativeControl& n = control->Native();
+        right = std::max(right, n.left + n.width);
+        bottom = std::max(bottom, n.top + n.height);
+    }
+    RECT client{};
+    GetClientRect(form.hwnd, &client);
+    const auto set = [&](int bar, int extent, int page, int& pos) {
+        pos = std::clamp(pos, 0, std::max(0, extent - page));
+        SCROLLINFO info{sizeof info,
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        extent - 1,
+                        static_cast<UINT>(std::max(page, 0)),
+                        pos,
+                        0};
+        if (extent <= page) info.nMax = 0, info.nPage = 0, info.nPos = 0;
+        SetScrollInfo(form.hwnd, bar, &info, TRUE);
+    };
+    const int oldX = form.scrollX, oldY = form.scrollY;
+    set(SB_HORZ, right, client.right, form.scrollX);
+    GetClientRect(form.hwnd, &client);
+    set(SB_VERT, bottom, client.bottom, form.scrollY);
+    if (form.scrollX != oldX || form.scrollY != oldY) {
+        for (TControl* control : form.controls) PlaceControl(form, control->Native());
+        InvalidateRect(form.hwnd, nullptr, TRUE);
+    }
+    --depth;
+}
+
+void ApplyTabOrder(TForm& form) {
+    std::vector<TWinControl*> order;
+    for (TControl* control : form.Native().controls) {
+        if (auto* focusable = dynamic_cast<TWinControl*>(control)) order.push_back(focusable);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const TWinControl* a, const TWinControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    HWND after = HWND_TOP;
+    for (TWinControl* control : order) {
+        const HWND hwnd = control->Native().hwnd;
+        SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = hwnd;
+    }
+}
+
+bool PreTranslate(MSG& message) {
+    if (message.message != WM_KEYDOWN) return false;
+    NativeForm* form = FormOf(message.hwnd);
+    if (form == nullptr || message.hwnd == form->hwnd) return false;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+    if (message.wParam == VK_TAB && !ctrl && !alt) {
+        const bool back = GetKeyState(VK_SHIFT) < 0;
+        const HWND current = ChildOf(form->hwnd, message.hwnd);
+        if (HWND next = GetNextDlgTabItem(form->hwnd, current, back ? TRUE : FALSE))
+            FocusControl(next);
+        return true;
+    }
+    if (message.wParam == VK_RETURN && !alt) {
+        // Only a focused push button takes Enter; a combo box's edit field does nothing
+        // with it (the window has no default button).
+        TControl* control = ControlOf(message.hwnd);
+        if (control != nullptr && control->Native().kind == ControlKind::Button) {
+            SendMessageW(form->hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(message.hwnd));
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (PreTranslate(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+HWND ModalOwner() {
+    if (HWND active = GetActiveWindow(); active != nullptr && IsWindowVisible(active))
+        return active;
+    if (TForm* main = application.MainForm(); main != nullptr) {
+        const HWND hwnd = main->Native().hwnd;
+        if (hwnd != nullptr && IsWindowVisible(hwnd)) return hwnd;
+    }
+    return nullptr;
+}
+
+}  // namespace win32
+
+TForm::TForm() : native_(std::make_unique<NativeForm>()) {
+    native_->form = this;
+    RegisterFormClass();
+    CreateWindowExW(0, FormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), native_.get());
+    SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
+}
+
+TForm::~TForm() {
+    while (!controls_.empty()) delete controls_.back();  // each one removes itself
+    if (native_->hwnd != nullptr) DestroyWindow(native_->hwnd);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    MoveWindow(native_->hwnd, left, top, width, height, TRUE);
+}
+
+void TForm::SetCaption(const String& caption) {
+    SetWindowTextW(native_->hwnd, win32::Widen(caption).c_str());
+}
+
+String TForm::Caption() const {
+    const int length = GetWindowTextLengthW(native_->hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(native_->hwnd, text.data(), length + 1)));
+    return win32::Narrow(text);
+}
+
+void TForm::Show() {
+    if (native_->hwnd == nullptr) return;
+    const bool first = !native_->shown;
+    native_->shown = true;
+    win32::ApplyTabOrder(*this);
+    ShowWindow(native_->hwnd, SW_SHOWNORMAL);
+    UpdateWindow(native_->hwnd);
+    if (first) {
+        if (HWND target = FirstTabStop(native_->hwnd)) {
+            native_->lastFocus = target;
+            SetFocus(target);
+        }
+    }
+}
+
+void TForm::Close() {
+    if (native_->hwnd != nullptr) PostMessageW(native_->hwnd, WM_CLOSE, 0, 0);
+}
+
+void TForm::FireCreate() const {
+    if (onCreate_) onCreate_();
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    // COM for the accessibility properties; the result does not matter (already started is
+    // fine, and without it the controls keep their derived names).
+    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The executable's real name, in Unicode: a Cyrillic name is read right on any system.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    title_ = TitleFromExecutable(win32::Narrow(path));
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+    TForm& created = *form;
+    forms_.push_back(std::move(form));
+    try {
+        created.FireCreate();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}
+
+int TApplication::Run() {
+    if (TForm* main = MainForm()) main->Show();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (win32::PreTranslate(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    forms_.clear();
+    return 0;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    const std::wstring text = win32::Widen(WithFullStop(String::FromUtf8(error.what())));
+    const std::wstring caption = win32::Widen(title_);
+    MessageBoxW(win32::ModalOwner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace forms

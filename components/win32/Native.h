@@ -1,0 +1,98 @@
+#pragma once
+
+// The Win32 backend's side of the components: what stands behind NativeControl and
+// NativeForm, and the helpers its sources share. Private to components/win32 and its tests.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "String.h"
+
+namespace forms {
+
+class TForm;
+
+namespace win32 {
+
+// UTF-8 to UTF-16 and back, for the wide API. Invalid UTF-8 becomes U+FFFD.
+std::wstring Widen(const String& text);
+String Narrow(const std::wstring& text);
+
+// The window's font: "MS Sans Serif", 8 points (11 pixels high at 96 dpi), or Tahoma of the
+// same height where that face is missing or has no Cyrillic letters. Made once, never freed.
+HFONT DefaultFont();
+
+// The face that DefaultFont gave, for tests.
+std::wstring DefaultFontFace();
+
+// What the application's message loop does with a message before it is dispatched: Tab and
+// Shift+Tab move the focus through the form's controls by their tab order, and Enter presses
+// the focused push button. Returns true when the message was handled and must not be
+// dispatched. Tests that pump messages themselves call it too.
+bool PreTranslate(MSG& message);
+
+// Dispatches the messages that are waiting, through PreTranslate, and returns.
+void ProcessMessages();
+
+// The owner for a modal box: the active window of this thread, else the main form's window.
+HWND ModalOwner();
+
+// Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
+// would press such a button on Enter or Esc typed anywhere in the window.
+constexpr int FirstControlId = 100;
+
+}  // namespace win32
+
+enum class ControlKind { Label, Button, ComboBox };
+
+struct NativeControl {
+    NativeControl(ControlKind kind, HWND window) : kind(kind), hwnd(window) {}
+    NativeControl(const NativeControl&) = delete;
+    NativeControl& operator=(const NativeControl&) = delete;
+    ~NativeControl();
+
+    ControlKind kind;
+    HWND hwnd;
+    HWND edit = nullptr;                           // a combo box's edit field
+    HWND list = nullptr;                           // and its drop-down list
+    int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
+    TNotifyEvent onClick;                          // a button's
+    std::wstring caption;                          // a label's, as drawn
+};
+
+struct NativeForm {
+    HWND hwnd = nullptr;
+    TForm* form = nullptr;
+    int scrollX = 0, scrollY = 0;  // how far the client area is scrolled
+    bool shown = false;
+    int nextId = win32::FirstControlId;
+    HWND lastFocus = nullptr;         // the control to give the focus back to on activation
+    std::vector<TControl*> controls;  // in creation order; TForm owns them
+};
+
+namespace win32 {
+
+// The form whose client area holds `hwnd` (a control, its child, or the form itself), or
+// nullptr.
+NativeForm* FormOf(HWND hwnd);
+
+// Puts a control where its logical bounds and the form's scroll position say.
+void PlaceControl(const NativeForm& form, const NativeControl& control);
+
+// Recomputes the scroll bars from the controls' extent and the client area's size.
+void UpdateScrollBars(NativeForm& form);
+
+// Lays the form's focusable controls in z order by TabOrder, which is the order Tab follows.
+void ApplyTabOrder(TForm& form);
+
+}  // namespace win32
+}  // namespace forms

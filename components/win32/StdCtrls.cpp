@@ -1,0 +1,259 @@
+// TLabel, TButton and TComboBox on the system's own controls. A label is an owner-drawn
+// static (so "&" always underlines, whatever the system's keyboard-cue setting); a combo box is
+// CBS_DROPDOWN, with the prefix completion added on its edit field.
+
+#include "StdCtrls.h"
+
+#include "Forms.h"
+#include "Native.h"
+
+#include <commctrl.h>  // after windows.h
+
+namespace forms {
+
+namespace {
+
+std::wstring WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+    return text;
+}
+
+std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const wchar_t* cls,
+                                         DWORD style) {
+    NativeForm& form = owner.Native();
+    const int id = form.nextId++;
+    const HWND hwnd = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                                      form.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                      GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
+    return std::make_unique<NativeControl>(kind, hwnd);
+}
+
+// True while `hwnd` (the combo box or its edit field) holds the keyboard focus.
+bool HasFocus(const NativeControl& box) {
+    const HWND focus = GetFocus();
+    return focus != nullptr && (focus == box.hwnd || focus == box.edit);
+}
+
+// True when `text` is not empty and entry `index` of the combo box begins with it, ignoring
+// case.
+bool BeginsEntry(HWND combo, int index, const std::wstring& text) {
+    if (text.empty() || index < 0) return false;
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR || static_cast<std::size_t>(length) < text.size()) return false;
+    std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(entry.data()));
+    const int size = static_cast<int>(text.size());
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, entry.c_str(), size, text.c_str(),
+                          size) == CSTR_EQUAL;
+}
+
+// Two behaviours the system's combo box lacks:
+// - Any change of the edit field drops the selection on its own; the selected entry is kept
+//   while the field holds its beginning (deleting the completed tail keeps it; other text
+//   selects nothing).
+// - The mouse wheel over a combo box that does not have the focus goes to the form (which
+//   may scroll), so it never changes an answer by accident.
+LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                           DWORD_PTR data) {
+    const auto* box = reinterpret_cast<const NativeControl*>(data);
+    if ((message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) && !HasFocus(*box) &&
+        SendMessageW(box->hwnd, CB_GETDROPPEDSTATE, 0, 0) == FALSE) {
+        return SendMessageW(GetParent(box->hwnd), message, wParam, lParam);
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE &&
+        reinterpret_cast<HWND>(lParam) == box->edit) {
+        const auto before = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
+        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        const auto after = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
+        if (before >= 0 && after != before && box->list != nullptr &&
+            BeginsEntry(hwnd, before, WindowText(box->edit))) {
+            // Through the list itself: CB_SETCURSEL would rewrite the field.
+            SendMessageW(box->list, LB_SETCURSEL, static_cast<WPARAM>(before), 0);
+        }
+        return result;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// Typing into the edit field completes the text to the first entry that begins with it,
+// ignoring case, selects that entry and leaves the completed part selected, so typing on
+// replaces it. Backspace, Delete and editing inside the text complete nothing.
+LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                          DWORD_PTR data) {
+    const auto* box = reinterpret_cast<const NativeControl*>(data);
+    if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL)
+        return ComboProc(box->hwnd, message, wParam, lParam, 0, data);
+    if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    const std::wstring typed = WindowText(hwnd);
+    DWORD start = 0, end = 0;
+    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (typed.empty() || start != typed.size() || end != typed.size()) return result;
+    const LRESULT found = SendMessageW(box->hwnd, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(typed.c_str()));
+    if (found == CB_ERR) return result;
+    SendMessageW(box->hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+    SendMessageW(hwnd, EM_SETSEL, typed.size(), -1);
+    return result;
+}
+
+}  // namespace
+
+namespace win32 {
+
+namespace {
+
+struct FontChoice {
+    HFONT font;
+    std::wstring face;
+};
+
+// "MS Sans Serif" when the system has it with Cyrillic letters (its bitmap font is Cyrillic
+// only where the ANSI code page is 1251); Tahoma otherwise.
+FontChoice ChooseFont() {
+    const auto make = [](const wchar_t* face, BYTE charset) {
+        return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, face);
+    };
+    const HDC dc = GetDC(nullptr);
+    for (const wchar_t* face : {L"MS Sans Serif", L"Tahoma"}) {
+        const HFONT font = make(face, DEFAULT_CHARSET);
+        const HGDIOBJ old = SelectObject(dc, font);
+        wchar_t actual[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, actual);
+        const bool cyrillic = GetTextCharset(dc) == RUSSIAN_CHARSET || [&] {
+            FONTSIGNATURE signature{};
+            GetTextCharsetInfo(dc, &signature, 0);
+            return (signature.fsCsb[0] & FS_CYRILLIC) != 0;
+        }();
+        SelectObject(dc, old);
+        if (lstrcmpiW(actual, face) == 0 && cyrillic) {
+            ReleaseDC(nullptr, dc);
+            return {font, actual};
+        }
+        DeleteObject(font);
+    }
+    ReleaseDC(nullptr, dc);
+    return {make(L"Tahoma", DEFAULT_CHARSET), L"Tahoma"};
+}
+
+const FontChoice& Font() {
+    static const FontChoice choice = ChooseFont();
+    return choice;
+}
+
+}  // namespace
+
+HFONT DefaultFont() { return Font().font; }
+std::wstring DefaultFontFace() { return Font().face; }
+
+}  // namespace win32
+
+// TLabel
+
+TLabel::TLabel(TForm& owner)
+    : TControl(owner, MakeChild(owner, ControlKind::Label, L"STATIC", SS_OWNERDRAW)) {}
+
+void TLabel::SetCaption(const String& caption) {
+    caption_ = caption;
+    NativeControl& n = Native();
+    n.caption = win32::Widen(caption);
+    // The window text is what the system's accessibility reads, without the "&" marks.
+    SetWindowTextW(n.hwnd, n.caption.c_str());
+    InvalidateRect(n.hwnd, nullptr, TRUE);
+}
+
+// TButton
+
+TButton::TButton(TForm& owner)
+    : TWinControl(owner,
+                  MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {}
+
+void TButton::SetCaption(const String& caption) {
+    SetWindowTextW(Native().hwnd, win32::Widen(caption).c_str());
+}
+
+String TButton::Caption() const { return win32::Narrow(WindowText(Native().hwnd)); }
+
+void TButton::SetOnClick(TNotifyEvent handler) { Native().onClick = std::move(handler); }
+
+// TComboBox and its items
+
+TComboBox::TComboBox(TForm& owner)
+    : TWinControl(owner, MakeChild(owner, ControlKind::ComboBox, L"COMBOBOX",
+                                   CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)) {
+    NativeControl& n = Native();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(n.hwnd, &info);
+    n.edit = info.hwndItem;
+    n.list = info.hwndList;
+    SetWindowSubclass(n.hwnd, ComboProc, 1, reinterpret_cast<DWORD_PTR>(&n));
+    if (n.edit != nullptr) SetWindowSubclass(n.edit, EditProc, 1, reinterpret_cast<DWORD_PTR>(&n));
+    SetBounds(0, 0, 145, 21);
+}
+
+int TComboBox::ItemIndex() const {
+    const LRESULT index = SendMessageW(Native().hwnd, CB_GETCURSEL, 0, 0);
+    return index == CB_ERR ? -1 : static_cast<int>(index);
+}
+
+void TComboBox::SetItemIndex(int index) {
+    const HWND hwnd = Native().hwnd;
+    if (index >= 0 && index < items_.Count()) {
+        SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    } else {
+        SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        SetWindowTextW(hwnd, L"");
+    }
+}
+
+String TComboBox::Text() const { return win32::Narrow(WindowText(Native().hwnd)); }
+
+void TComboBox::SetText(const String& text) {
+    const HWND hwnd = Native().hwnd;
+    const std::wstring wide = win32::Widen(text);
+    const LRESULT found = SendMessageW(hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(wide.c_str()));
+    // Selecting shows the entry's own text; the field then gets `text`, which differs at most
+    // in case, and the selection stays (see ComboProc).
+    SendMessageW(hwnd, CB_SETCURSEL, found == CB_ERR ? static_cast<WPARAM>(-1) : found, 0);
+    SetWindowTextW(hwnd, wide.c_str());
+}
+
+void TComboItems::Add(const String& entry) {
+    SendMessageW(box_.Native().hwnd, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(win32::Widen(entry).c_str()));
+}
+
+void TComboItems::Clear() {
+    // CB_RESETCONTENT empties the edit field too; it keeps what it showed.
+    const HWND hwnd = box_.Native().hwnd;
+    const std::wstring shown = WindowText(hwnd);
+    SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
+    SetWindowTextW(hwnd, shown.c_str());
+}
+
+int TComboItems::Count() const {
+    return static_cast<int>(SendMessageW(box_.Native().hwnd, CB_GETCOUNT, 0, 0));
+}
+
+String TComboItems::operator[](int index) const {
+    const HWND hwnd = box_.Native().hwnd;
+    const LRESULT length = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(hwnd, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied == CB_ERR ? 0 : static_cast<std::size_t>(copied));
+    return win32::Narrow(text);
+}
+
+}  // namespace forms
