@@ -90,7 +90,7 @@ class MessageBox : public QDialog {
         layout->addLayout(buttons, 1, 0, 1, textColumn + 1);
         button_->setFocus();
 
-        Arrange(EstimatedFrame());
+        Arrange(KnownFrame());
     }
 
   protected:
@@ -100,11 +100,7 @@ class MessageBox : public QDialog {
             case QEvent::Show:
             case QEvent::Move:
             case QEvent::Resize: {
-                const QWindow* handle = windowHandle();
-                if (isVisible() && handle != nullptr && !handle->frameMargins().isNull() &&
-                    handle->frameMargins() != frame_) {
-                    Arrange(handle->frameMargins());
-                }
+                if (isVisible() && KnownFrame() != frame_) Arrange(KnownFrame());
                 break;
             }
             default:
@@ -113,14 +109,19 @@ class MessageBox : public QDialog {
         return handled;
     }
 
-    void reject() override { QDialog::reject(); }  // Esc, like the OK button, closes
-
   private:
-    // Before the window system tells the frame, a title bar is allowed for.
-    QMargins EstimatedFrame() const {
+    // The frame as far as the window system has told it; none before the box is shown.
+    QMargins KnownFrame() const {
         const QWindow* handle = windowHandle();
-        if (handle != nullptr && !handle->frameMargins().isNull()) return handle->frameMargins();
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+        return handle != nullptr ? handle->frameMargins() : QMargins();
+    }
+
+    // Until the frame is known, room for a title bar is kept free of text, where there can
+    // be one.
+    QMargins FrameAllowance(const QMargins& frame) const {
+        if (!frame.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            return frame;
+        }
         const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
         return {4, bar + 4, 4, 4};
     }
@@ -129,10 +130,11 @@ class MessageBox : public QDialog {
     // centres the box's frame there.
     void Arrange(const QMargins& frame) {
         frame_ = frame;
+        const QMargins allowance = FrameAllowance(frame);
         const QRect available = screen_->availableGeometry();
         const QMargins margins = layout()->contentsMargins();
         const int spacing = std::max(0, static_cast<QGridLayout*>(layout())->verticalSpacing());
-        const int room = available.height() - frame.top() - frame.bottom() - margins.top() -
+        const int room = available.height() - allowance.top() - allowance.bottom() - margins.top() -
                          margins.bottom() - spacing - button_->sizeHint().height();
         const int textHeight =
             std::max(label_->height() > 0 ? 1 : 0, std::min(label_->height(), room));
