@@ -107,7 +107,7 @@ class FormTest : public QObject {
         f.ShowActive();
         const QImage image = Widget(f.form)->grab().toImage();
         QCOMPARE(image.pixelColor(5, 5), QColor(0xF0, 0xF0, 0xF0));
-        QCOMPARE(image.pixelColor(900, 460), QColor(0xF0, 0xF0, 0xF0));
+        QCOMPARE(image.pixelColor(image.width() - 5, image.height() - 5), QColor(0xF0, 0xF0, 0xF0));
     }
 
     void sansSerifElevenPixels() {
