@@ -23,7 +23,7 @@ class ReadOnlyFile final : public std::streambuf {
     int_type underflow() override;
 
   private:
-    static constexpr std::size_t BufferSize = 64 * 1024;
+    static constexpr std::size_t BufferSize = std::size_t{64} * 1024;
     std::unique_ptr<char[]> buffer_;  // before fd_: a failed allocation leaves no file open
     int fd_ = -1;
 };
