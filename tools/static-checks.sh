@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (the committed .clang-tidy) and cppcheck over the program's own code, quiz/,
+# components/, ui/ and app/, with the compile database of build/tidy (clang, tests left out).
+# Prints every finding; exits non-zero when there is any. The Win32 backend of the component
+# layer is not in a Linux compile database and is not checked here.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$here/build/tidy"
+jobs="$(nproc)"
+
+cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMATCHTEST_BUILD_TESTS=OFF > /dev/null
+cmake --build "$build" -j"$jobs" > /dev/null  # generated sources, and it must compile at all
+
+mapfile -t sources < <(python3 - "$build/compile_commands.json" "$here" <<'PY'
+import json, os, sys
+root = sys.argv[2]
+for entry in json.load(open(sys.argv[1])):
+    path = os.path.relpath(entry["file"], root)
+    if path.split(os.sep)[0] in ("quiz", "components", "ui", "app"):
+        print(entry["file"])
+PY
+)
+echo "== clang-tidy: ${#sources[@]} files"
+status=0
+tidy_log="$build/clang-tidy.log"
+if ! printf '%s\n' "${sources[@]}" |
+    xargs -P "$jobs" -n 1 clang-tidy -p "$build" --quiet > "$tidy_log" 2> "$build/clang-tidy.err"; then
+    status=1
+fi
+grep -E "(warning|error):" -A3 "$tidy_log" || true
+if grep -q "error: .*clang-diagnostic-error" "$tidy_log"; then status=1; fi
+
+echo "== cppcheck"
+# Suppressed, each for a reason:
+# - noExplicitConstructor in components/String.h: plain literals convert to String on purpose.
+# - CastIntegerToAddressAtReturn, variableScope in components/qt: cppcheck misreads the
+#   accessor Native().widget as an integer, and a reference that must be taken before the
+#   std::move of its owner as one whose scope could shrink.
+if ! cppcheck --project="$build/compile_commands.json" --std=c++20 --library=qt -j "$jobs" \
+    --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 -q \
+    --suppress=missingIncludeSystem \
+    --suppress="noExplicitConstructor:$here/components/String.h" \
+    --suppress="CastIntegerToAddressAtReturn:$here/components/qt/Native.cpp" \
+    --suppress="variableScope:$here/components/qt/Forms.cpp" \
+    --template='{file}:{line}: {severity}: {message} [{id}]'; then
+    status=1
+fi
+
+if [ "$status" -eq 0 ]; then echo "static checks: clean"; else echo "static checks: FINDINGS" >&2; fi
+exit "$status"
