@@ -47,8 +47,22 @@ bool BeginsEntry(HWND combo, int index, const std::wstring& text) {
     SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(entry.data()));
     const int size = static_cast<int>(text.size());
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, entry.c_str(), size, text.c_str(),
-                          size) == CSTR_EQUAL;
+    // Character by character, only the case folded: no linguistic rules that would, say,
+    // pass over a hyphen.
+    return CompareStringOrdinal(entry.c_str(), size, text.c_str(), size, TRUE) == CSTR_EQUAL;
+}
+
+// The first entry that begins with `text` (or equals it, when `whole`), ignoring case, or -1.
+// Searched here: the system's CB_FINDSTRING ignores the case of Latin letters only (Wine).
+int FindEntry(HWND combo, const std::wstring& text, bool whole) {
+    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (!BeginsEntry(combo, i, text)) continue;
+        if (!whole || SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) ==
+                          static_cast<LRESULT>(text.size()))
+            return i;
+    }
+    return -1;
 }
 
 // Two behaviours the system's combo box lacks:
@@ -95,9 +109,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     DWORD start = 0, end = 0;
     SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     if (typed.empty() || start != typed.size() || end != typed.size()) return result;
-    const LRESULT found = SendMessageW(box->hwnd, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(typed.c_str()));
-    if (found == CB_ERR) return result;
+    const int found = FindEntry(box->hwnd, typed, false);
+    if (found < 0) return result;
     SendMessageW(box->hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     SendMessageW(hwnd, EM_SETSEL, typed.size(), -1);
     return result;
@@ -220,11 +233,10 @@ String TComboBox::Text() const { return win32::Narrow(WindowText(Native().hwnd))
 void TComboBox::SetText(const String& text) {
     const HWND hwnd = Native().hwnd;
     const std::wstring wide = win32::Widen(text);
-    const LRESULT found = SendMessageW(hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(wide.c_str()));
+    const int found = wide.empty() ? -1 : FindEntry(hwnd, wide, true);
     // Selecting shows the entry's own text; the field then gets `text`, which differs at most
     // in case, and the selection stays (see ComboProc).
-    SendMessageW(hwnd, CB_SETCURSEL, found == CB_ERR ? static_cast<WPARAM>(-1) : found, 0);
+    SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     SetWindowTextW(hwnd, wide.c_str());
 }
 

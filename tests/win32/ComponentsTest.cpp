@@ -1,0 +1,469 @@
+// The Win32 backend's behaviours, on real system controls (run under Wine in an X server).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Native.h"
+#include "StdCtrls.h"
+
+using forms::String;
+namespace win32 = forms::win32;
+
+namespace {
+
+std::string Utf8(const std::wstring& text) { return win32::Narrow(text).Utf8(); }
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t buffer[4096] = {};
+    SendMessageW(hwnd, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+// A form with one control of each kind, shown, as the window has them.
+class FormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form.SetBounds(100, 80, 500, 300);
+        form.SetCaption("Проба");
+        label = new forms::TLabel(form);
+        label->SetBounds(10, 10, 200, 30);
+        box = new forms::TComboBox(form);
+        box->SetBounds(10, 50, 145, 21);
+        box->SetTabOrder(1);
+        button = new forms::TButton(form);
+        button->SetBounds(10, 90, 75, 25);
+        button->SetCaption("Далее");
+        button->SetTabOrder(0);
+        button->SetOnClick([this] { ++clicks; });
+        other = new forms::TComboBox(form);
+        other->SetBounds(200, 50, 145, 21);
+        other->SetTabOrder(2);
+        form.Show();
+        win32::ProcessMessages();
+    }
+
+    void Fill(forms::TComboBox& combo, const std::vector<String>& entries) {
+        for (const String& entry : entries) combo.Items().Add(entry);
+    }
+
+    // Types into the combo box's edit field as the keyboard does, one character at a time.
+    void Type(forms::TComboBox& combo, const std::wstring& text) {
+        SetFocus(combo.Native().edit);
+        for (const wchar_t c : text) SendMessageW(combo.Native().edit, WM_CHAR, c, 1);
+        win32::ProcessMessages();
+    }
+
+    // A key pressed where the focus is, through the application's message handling.
+    void Press(WPARAM key) {
+        MSG message{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+        if (!win32::PreTranslate(message)) {
+            DispatchMessageW(&message);
+            MSG up{GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001), 0, {}};
+            DispatchMessageW(&up);
+        }
+        win32::ProcessMessages();
+    }
+
+    // The form's child that holds the focus.
+    HWND FocusedControl() const {
+        HWND focus = GetFocus();
+        while (focus != nullptr && GetParent(focus) != form.Native().hwnd) focus = GetParent(focus);
+        return focus;
+    }
+
+    forms::TForm form;
+    forms::TLabel* label = nullptr;
+    forms::TComboBox* box = nullptr;
+    forms::TButton* button = nullptr;
+    forms::TComboBox* other = nullptr;
+    int clicks = 0;
+};
+
+// ---- Texts
+
+TEST(Strings, FromAnsiDecodesCodePage1251WhateverTheSystemsCodePage) {
+    struct Case {
+        std::string bytes;
+        std::string utf8;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"plain ASCII <b>x</b> &", "plain ASCII <b>x</b> &"},
+        {"\xC0\xE1\xE2\xE3\xE4\xDF\xFF", "АбвгдЯя"},
+        {"\xA8\xB8", "Ёё"},
+        {"\xB9 \x88 \x96 \x97", "№ € – —"},
+        {"\x98", "\xC2\x98"},  // unassigned: the control code of the same number
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(String::FromAnsi(c.bytes).Utf8(), c.utf8) << "bytes: " << c.bytes;
+    }
+}
+
+TEST(Strings, WideRoundTripKeepsCyrillic) {
+    const String text = "Ошибок 2\nЗадание 3позиция 2";
+    EXPECT_EQ(win32::Widen(text), L"Ошибок 2\nЗадание 3позиция 2");
+    EXPECT_EQ(win32::Narrow(win32::Widen(text)), text);
+}
+
+TEST(Fonts, TheWindowFontHasCyrillicLetters) {
+    // "MS Sans Serif" where the system has its Cyrillic face, else its stand-in.
+    const std::wstring face = win32::DefaultFontFace();
+    EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Tahoma") << Utf8(face);
+    LOGFONTW font{};
+    GetObjectW(win32::DefaultFont(), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -11);
+}
+
+// ---- The form
+
+TEST_F(FormTest, BoundsAreTheOuterSizeAndTheCaptionIsUnicode) {
+    RECT outer{};
+    GetWindowRect(form.Native().hwnd, &outer);
+    EXPECT_EQ(outer.left, 100);
+    EXPECT_EQ(outer.top, 80);
+    EXPECT_EQ(outer.right - outer.left, 500);
+    EXPECT_EQ(outer.bottom - outer.top, 300);
+    EXPECT_EQ(form.Caption(), String("Проба"));
+    EXPECT_EQ(TextOf(form.Native().hwnd), L"Проба");
+}
+
+TEST_F(FormTest, ScrollBarsAppearWhenTheFormIsSmallerThanItsControls) {
+    const auto visible = [this](LONG bar) {
+        return (GetWindowLongW(form.Native().hwnd, GWL_STYLE) & bar) != 0;
+    };
+    EXPECT_FALSE(visible(WS_VSCROLL));
+    EXPECT_FALSE(visible(WS_HSCROLL));
+
+    form.SetBounds(100, 80, 200, 120);
+    win32::ProcessMessages();
+    EXPECT_TRUE(visible(WS_VSCROLL));
+    EXPECT_TRUE(visible(WS_HSCROLL));
+
+    // Scrolling moves the controls on screen, not their places in the form.
+    SendMessageW(form.Native().hwnd, WM_VSCROLL, SB_BOTTOM, 0);
+    RECT place{};
+    GetWindowRect(button->Native().hwnd, &place);
+    MapWindowPoints(nullptr, form.Native().hwnd, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_LT(place.top, 90);
+    EXPECT_EQ(button->Top(), 90);
+
+    form.SetBounds(100, 80, 500, 300);
+    win32::ProcessMessages();
+    EXPECT_FALSE(visible(WS_VSCROLL));
+    GetWindowRect(button->Native().hwnd, &place);
+    MapWindowPoints(nullptr, form.Native().hwnd, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.top, 90);
+}
+
+TEST_F(FormTest, ControlsKeepTheirBounds) {
+    EXPECT_EQ(label->Left(), 10);
+    EXPECT_EQ(label->Height(), 30);
+    RECT closed{};
+    GetWindowRect(box->Native().hwnd, &closed);
+    EXPECT_EQ(closed.right - closed.left, 145);
+    EXPECT_EQ(closed.bottom - closed.top, 21) << "the closed field's height";
+    // A long caption does not make the label grow.
+    label->SetCaption(String::FromUtf8(std::string(2000, 'x')));
+    EXPECT_EQ(label->Height(), 30);
+    RECT box{};
+    GetWindowRect(label->Native().hwnd, &box);
+    EXPECT_EQ(box.bottom - box.top, 30);
+}
+
+TEST_F(FormTest, TabOrderStartsAtTheLowestAndTabFollowsIt) {
+    EXPECT_EQ(FocusedControl(), button->Native().hwnd) << "the lowest TabOrder has the focus";
+    Press(VK_TAB);
+    EXPECT_EQ(FocusedControl(), box->Native().hwnd);
+    Press(VK_TAB);
+    EXPECT_EQ(FocusedControl(), other->Native().hwnd);
+    Press(VK_TAB);
+    EXPECT_EQ(FocusedControl(), button->Native().hwnd) << "Tab wraps round";
+    // A disabled control is passed over.
+    box->SetEnabled(false);
+    Press(VK_TAB);
+    EXPECT_EQ(FocusedControl(), other->Native().hwnd);
+}
+
+// ---- Labels
+
+TEST_F(FormTest, LabelCaptionIsKeptAsWritten) {
+    for (const String& caption :
+         {String("<b>x</b> <img src=a>"), String("a && b & c"), String("Задание &1")}) {
+        label->SetCaption(caption);
+        EXPECT_EQ(label->Caption(), caption);
+        // The window text is what accessibility reads (the system drops the "&" marks).
+        EXPECT_EQ(Utf8(TextOf(label->Native().hwnd)), caption.Utf8());
+    }
+}
+
+// ---- Buttons
+
+TEST_F(FormTest, EnterAndSpacePressTheFocusedButton) {
+    SetFocus(button->Native().hwnd);
+    Press(VK_RETURN);
+    EXPECT_EQ(clicks, 1) << "Enter";
+    Press(VK_SPACE);
+    EXPECT_EQ(clicks, 2) << "Space";
+    EXPECT_EQ(button->Caption(), String("Далее"));
+}
+
+TEST_F(FormTest, EnterInAComboBoxPressesNoButton) {
+    Fill(*box, {"один", "два"});
+    SetFocus(box->Native().edit);
+    Press(VK_RETURN);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(box->Items().Count(), 2) << "typing never adds an entry";
+}
+
+TEST_F(FormTest, DisabledButtonFiresNothing) {
+    button->SetEnabled(false);
+    EXPECT_FALSE(button->Enabled());
+    SendMessageW(button->Native().hwnd, BM_CLICK, 0, 0);
+    MSG enter{button->Native().hwnd, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+    win32::PreTranslate(enter);
+    EXPECT_EQ(clicks, 0);
+}
+
+// ---- Combo boxes
+
+TEST_F(FormTest, ComboBoxStartsWithNothingSelected) {
+    Fill(*box, {"несовершенный вид", "совершенный вид"});
+    EXPECT_EQ(box->Items().Count(), 2);
+    EXPECT_EQ(box->Items()[1], String("совершенный вид"));
+    EXPECT_EQ(box->ItemIndex(), -1) << "Add selects nothing";
+    EXPECT_EQ(box->Text(), String(""));
+}
+
+TEST_F(FormTest, TypingCompletesToTheFirstEntryThatBeginsSoIgnoringCase) {
+    struct Case {
+        const wchar_t* typed;
+        int index;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {L"с", 1, "слитно"},      // the first of two that begin so
+        {L"СЛ", 1, "слитно"},     // capitals
+        {L"сп", 3, "спряжение"},  // a later entry
+        {L"р", 0, "раздельно"},   // the first entry
+        {L"сх", -1, "сх"},        // no entry begins so: nothing selected
+        {L"раздельноо", -1, "раздельноо"},
+        {L"слитнор", -1, "слитнор"},  // the hyphen counts
+    };
+    for (const Case& c : cases) {
+        box->Items().Clear();
+        box->SetItemIndex(-1);
+        Fill(*box, {"раздельно", "слитно", "слитно-раздельно", "спряжение"});
+        Type(*box, c.typed);
+        EXPECT_EQ(box->ItemIndex(), c.index) << Utf8(c.typed);
+        EXPECT_EQ(box->Text(), String(c.text)) << Utf8(c.typed);
+    }
+}
+
+TEST_F(FormTest, TheCompletedTailIsSelectedSoTypingGoesOn) {
+    Fill(*box, {"раздельно", "слитно"});
+    Type(*box, L"с");
+    DWORD start = 0, end = 0;
+    SendMessageW(box->Native().edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 6u);
+    Type(*box, L"ли");
+    EXPECT_EQ(box->Text(), String("слитно"));
+    EXPECT_EQ(box->ItemIndex(), 1);
+}
+
+TEST_F(FormTest, DeletingTheTailKeepsTheEntryOtherTextDropsIt) {
+    Fill(*box, {"раздельно", "слитно"});
+    Type(*box, L"с");
+    SendMessageW(box->Native().edit, WM_CHAR, VK_BACK, 1);  // removes the selected tail
+    EXPECT_EQ(box->Text(), String("с"));
+    EXPECT_EQ(box->ItemIndex(), 1) << "still the beginning of the entry";
+    SendMessageW(box->Native().edit, WM_CHAR, VK_BACK, 1);
+    EXPECT_EQ(box->Text(), String(""));
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
+TEST_F(FormTest, ClearEmptiesTheListAndSelectionButKeepsTheText) {
+    Fill(*box, {"раздельно", "слитно"});
+    box->SetItemIndex(1);
+    EXPECT_EQ(box->Text(), String("слитно"));
+    box->Items().Clear();
+    EXPECT_EQ(box->Items().Count(), 0);
+    EXPECT_EQ(box->ItemIndex(), -1);
+    EXPECT_EQ(box->Text(), String("слитно"));
+    Fill(*box, {"один", "два"});
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
+TEST_F(FormTest, SetItemIndexAndSetText) {
+    Fill(*box, {"раздельно", "Слитно"});
+    struct Case {
+        int index;
+        int expected;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, 0, "раздельно"}, {1, 1, "Слитно"}, {-1, -1, ""}, {2, -1, ""}, {-7, -1, ""}}) {
+        box->SetItemIndex(1);
+        box->SetItemIndex(c.index);
+        EXPECT_EQ(box->ItemIndex(), c.expected) << c.index;
+        EXPECT_EQ(box->Text(), String(c.text)) << c.index;
+    }
+    box->SetText("слитно");
+    EXPECT_EQ(box->ItemIndex(), 1) << "equal text ignoring case selects";
+    EXPECT_EQ(box->Text(), String("слитно"));
+    box->SetText("слит");
+    EXPECT_EQ(box->ItemIndex(), -1) << "only equal text selects";
+    EXPECT_EQ(box->Text(), String("слит"));
+}
+
+TEST_F(FormTest, TheWheelChangesNothingUnlessTheComboBoxHasTheFocus) {
+    Fill(*box, {"раздельно", "слитно"});
+    box->SetItemIndex(0);
+    SetFocus(button->Native().hwnd);
+    const WPARAM down = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA));
+    SendMessageW(box->Native().hwnd, WM_MOUSEWHEEL, down, 0);
+    SendMessageW(box->Native().edit, WM_MOUSEWHEEL, down, 0);
+    EXPECT_EQ(box->ItemIndex(), 0);
+}
+
+// ---- Message boxes
+
+// Finds the modal box that the code under test opens, from within the box's own message loop,
+// hands it to `act`, and makes sure that it is closed.
+class ModalBox {
+  public:
+    explicit ModalBox(std::function<void(HWND)> act) : act_(std::move(act)) {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 30, &ModalBox::Tick);
+    }
+    ~ModalBox() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    bool seen = false;
+
+  private:
+    static BOOL CALLBACK Find(HWND hwnd, LPARAM result) {
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd)) {
+            *reinterpret_cast<HWND*>(result) = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (current_ == nullptr || current_->seen) return;
+        HWND box = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &ModalBox::Find, reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr) return;
+        current_->seen = true;
+        current_->act_(box);
+        if (IsWindow(box)) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    }
+
+    static inline ModalBox* current_ = nullptr;
+    std::function<void(HWND)> act_;
+    UINT_PTR timer_ = 0;
+};
+
+struct BoxSeen {
+    std::wstring caption;
+    std::wstring text;
+    bool icon = false;
+    RECT outer{};
+    RECT ok{};
+    bool okFocused = false;
+};
+
+BoxSeen Inspect(HWND box) {
+    BoxSeen seen;
+    seen.caption = TextOf(box);
+    GetWindowRect(box, &seen.outer);
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        const std::wstring cls = name;
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (cls == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
+            seen.icon = true;
+        } else if (lstrcmpiW(name, L"Button") == 0) {
+            GetWindowRect(child, &seen.ok);
+            seen.okFocused = GetFocus() == child;
+        } else if (lstrcmpiW(name, L"Static") == 0 || lstrcmpiW(name, L"Edit") == 0) {
+            const std::wstring text = TextOf(child);
+            if (!text.empty()) seen.text = text;
+        }
+    }
+    return seen;
+}
+
+TEST(Dialogs, ShowMessageHasTheTitleNoIconAndOneFocusedOkButton) {
+    forms::Application->SetTitle("Matchtest");
+    BoxSeen seen;
+    ModalBox modal([&](HWND box) {
+        seen = Inspect(box);
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);  // Enter closes it
+    });
+    forms::ShowMessage("Ошибок 2\nОшибки:\nЗадание 3позиция 2\nЗадание 11позиция 5");
+    ASSERT_TRUE(modal.seen);
+    EXPECT_EQ(seen.caption, L"Matchtest");
+    EXPECT_EQ(seen.text, L"Ошибок 2\r\nОшибки:\r\nЗадание 3позиция 2\r\nЗадание 11позиция 5");
+    EXPECT_FALSE(seen.icon);
+    EXPECT_TRUE(seen.okFocused);
+    // Centred on the screen.
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    EXPECT_NEAR(seen.outer.left + seen.outer.right, screen, 2);
+}
+
+TEST(Dialogs, EscClosesShowMessageToo) {
+    ModalBox modal([](HWND) { PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1); });
+    forms::ShowMessage("x");
+    EXPECT_TRUE(modal.seen);
+}
+
+TEST(Dialogs, ALongTextScrollsInsideABoxThatFitsTheScreen) {
+    std::string text = "Ошибок 75\nОшибки:";
+    for (int t = 1; t <= 15; ++t) {
+        for (int p = 1; p <= 5; ++p)
+            text += "\nЗадание " + std::to_string(t) + "позиция " + std::to_string(p);
+    }
+    BoxSeen seen;
+    ModalBox modal([&](HWND box) {
+        seen = Inspect(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    forms::ShowMessage(String::FromUtf8(text));
+    ASSERT_TRUE(modal.seen);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(seen.outer.top, work.top);
+    EXPECT_LE(seen.outer.bottom, work.bottom);
+    EXPECT_LE(seen.ok.bottom, seen.outer.bottom) << "the OK button stays on screen";
+    EXPECT_GT(seen.ok.bottom - seen.ok.top, 0);
+    EXPECT_EQ(seen.text.substr(0, 18), L"Ошибок 75\r\nОшибки:");
+}
+
+TEST(Dialogs, TheErrorBoxAddsTheFullStopAndHasAnIcon) {
+    forms::Application->SetTitle("Matchtest");
+    BoxSeen seen;
+    ModalBox modal([&](HWND box) {
+        seen = Inspect(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    forms::Application->ShowException(std::runtime_error("File not found"));
+    ASSERT_TRUE(modal.seen);
+    EXPECT_EQ(seen.caption, L"Matchtest");
+    EXPECT_EQ(seen.text, L"File not found.");
+    EXPECT_TRUE(seen.icon);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Reads another program's window as the end-to-end test needs it, through the system's own
+// window messages: `window_probe TITLE [SECONDS]` waits up to SECONDS (default 10) for a
+// visible top-level window titled TITLE and prints, in UTF-8, one line for the window and one
+// per child:
+//   window <left> <top> <width> <height> <title>
+//   <class> <left> <top> <width> <height> <enabled 0|1> <focused 0|1> <text>
+// where a combo box's line goes on with " | <selected index> | <entry> | <entry> ...".
+// Line feeds in texts are printed as "\n". Exit code 1 when no such window appeared.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
+    std::string escaped;
+    for (const char c : out) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else if (c != '\r') {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::wstring Text(HWND hwnd) {
+    wchar_t buffer[16384] = {};
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 16384, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                        2000, nullptr);
+    return buffer;
+}
+
+std::wstring FromArgument(const char* argument) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, argument, -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, argument, -1, wide.data(), length);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+struct Search {
+    std::wstring title;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    if (IsWindowVisible(hwnd) && Text(hwnd) == search->title) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+void PrintChild(HWND child, HWND focus) {
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    RECT box{};
+    GetWindowRect(child, &box);
+    const bool focused = focus != nullptr && (focus == child || IsChild(child, focus));
+    std::string line = Utf8(name) + " " + std::to_string(box.left) + " " + std::to_string(box.top) +
+                       " " + std::to_string(box.right - box.left) + " " +
+                       std::to_string(box.bottom - box.top) + " " +
+                       (IsWindowEnabled(child) ? "1" : "0") + " " + (focused ? "1" : "0") + " " +
+                       Utf8(Text(child));
+    if (lstrcmpiW(name, L"ComboBox") == 0) {
+        const auto count = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
+        line += " | " + std::to_string(static_cast<int>(SendMessageW(child, CB_GETCURSEL, 0, 0)));
+        for (int i = 0; i < count; ++i) {
+            wchar_t entry[4096] = {};
+            SendMessageW(child, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(entry));
+            line += " | " + Utf8(entry);
+        }
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_probe TITLE [SECONDS]\n");
+        return 2;
+    }
+    Search search{FromArgument(argv[1])};
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    do {
+        EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) Sleep(50);
+    } while (search.found == nullptr && GetTickCount64() < deadline);
+    if (search.found == nullptr) return 1;
+
+    RECT outer{};
+    GetWindowRect(search.found, &outer);
+    std::printf("window %ld %ld %ld %ld %s\n", outer.left, outer.top, outer.right - outer.left,
+                outer.bottom - outer.top, Utf8(search.title).c_str());
+    const HWND focus = FocusOf(search.found);
+    for (HWND child = GetWindow(search.found, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        PrintChild(child, focus);
+    }
+    std::fflush(stdout);
+    return 0;
+}
