@@ -1,0 +1,297 @@
+// Data files as people really leave them: empty, binary, saved with the wrong line ends, huge,
+// replaced by a folder or a broken link, unreadable. Each one either loads as the line rules
+// say or fails with the run-time library's error, never anything in between.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "QuizContent.h"
+#include "QuizTables.h"
+#include "TempDir.h"
+
+using namespace quiz;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path SampleDir = MATCHTEST_SAMPLE_DIR;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// UTF-8 text in Windows-1251, for the ASCII range and the Russian letters.
+std::string Cp1251(const std::u8string& utf8) {
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const auto next = static_cast<unsigned char>(utf8[++i]);
+        const int code = ((c & 0x1f) << 6) | (next & 0x3f);
+        if (code >= 0x410 && code <= 0x44f) {
+            bytes += static_cast<char>(code - 0x410 + 0xc0);
+        } else if (code == 0x401) {
+            bytes += '\xa8';  // Ё
+        } else if (code == 0x451) {
+            bytes += '\xb8';  // ё
+        } else {
+            ADD_FAILURE() << "no Windows-1251 byte for U+" << std::hex << code;
+        }
+    }
+    return bytes;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The entries of one list, from the first on.
+std::vector<Text> EntriesOf(const QuizContent& content, const fs::path& file) {
+    std::vector<Text> entries;
+    if (file == QuestionsFileName) {
+        entries.assign(content.Questions.begin(), content.Questions.end());
+    } else if (file == ItemsFileName) {
+        for (const auto& task : content.ItemTable)
+            entries.insert(entries.end(), task.begin(), task.end());
+    } else {
+        entries.assign(content.Variants.begin(), content.Variants.end());
+    }
+    return entries;
+}
+
+std::string Shown(const Text& text) {
+    std::string shown;
+    for (const unsigned char c : text.substr(0, 40)) {
+        static const char* const Hex = "0123456789abcdef";
+        if (c >= 0x20 && c < 0x7f) {
+            shown += static_cast<char>(c);
+        } else {
+            shown += {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
+        }
+    }
+    return text.size() > 40 ? shown + "... (" + std::to_string(text.size()) + " bytes)" : shown;
+}
+
+class BadInputTest : public testing::Test {
+  protected:
+    // Lines "q1".. of the right counts in all three files.
+    void WriteGoodFiles() {
+        dir.Write(QuestionsFileName, NumberedLines("q", TaskCount));
+        dir.Write(ItemsFileName, NumberedLines("i", TaskCount * PositionCount));
+        dir.Write(VariantsFileName, NumberedLines("v", VariantCount));
+    }
+
+    // Loads and returns the error code, or 0 when the load succeeded.
+    int LoadCode() {
+        content = {};
+        message.clear();
+        try {
+            LoadQuizContent(content);
+        } catch (const EInOutError& e) {
+            message = e.what();
+            return e.ErrorCode();
+        }
+        return 0;
+    }
+
+    // The list read from `file` holds `first` and then empty texts.
+    void ExpectEntries(const fs::path& file, const std::vector<Text>& first) {
+        const std::vector<Text> entries = EntriesOf(content, file);
+        ASSERT_LE(first.size(), entries.size());
+        for (std::size_t n = 0; n < entries.size(); ++n) {
+            const Text& want = n < first.size() ? first[n] : Text{};
+            EXPECT_EQ(entries[n], want)
+                << file.string() << " entry " << n + 1 << ": got \"" << Shown(entries[n])
+                << "\", want \"" << Shown(want) << "\"";
+        }
+    }
+
+    TempWorkDir dir;
+    QuizContent content;
+    std::string message;
+};
+
+// One bad file among good ones, and what the list read from it holds.
+struct ReadCase {
+    const char* name;
+    fs::path file;
+    std::string bytes;
+    std::vector<Text> entries;  // the first entries; all later ones are empty
+};
+
+// A few kilobytes of every byte value, in lines of known entries. Line breaks are LF or CR LF,
+// and stray CRs stand inside the lines: the entries are the lines without any CR.
+ReadCase BinaryJunk() {
+    std::mt19937 random(20240607);
+    ReadCase c{"binary junk: every byte but LF, CR and 26 is kept", VariantsFileName, {}, {}};
+    for (int n = 0; n < VariantCount; ++n) {
+        Text entry;
+        const int length = static_cast<int>(random() % 200);
+        for (int i = 0; i < length; ++i) {
+            const auto b = static_cast<char>(random() % 256);
+            if (b == '\n' || b == '\x1a') continue;
+            if (b == '\r') {
+                c.bytes += '\r';  // dropped, and the line goes on
+                continue;
+            }
+            entry += b;
+            c.bytes += b;
+        }
+        c.bytes += random() % 2 ? "\r\n" : "\n";
+        c.entries.push_back(entry);
+    }
+    return c;
+}
+
+TEST_F(BadInputTest, AnyBytesLoadAsTheLineRulesSay) {
+    const std::string sampleQuestions = ReadBytes(SampleDir / QuestionsFileName);
+    const std::string sampleItems = ReadBytes(SampleDir / ItemsFileName);
+    ASSERT_FALSE(sampleQuestions.empty());
+    const std::string fiveMegabytes(5 * 1024 * 1024, '\xe0');  // "а" in Windows-1251
+    const std::string nuls(1000, '\0');
+
+    const ReadCase cases[] = {
+        {"an empty file", QuestionsFileName, "", {}},
+        {"a file of line breaks only", ItemsFileName, "\r\n\n\r\n", {}},
+        BinaryJunk(),
+        {"nul bytes are text like any other",
+         ItemsFileName,
+         std::string("a\0b\r\n\0\r\n", 8) + nuls,
+         {std::string("a\0b", 3), std::string(1, '\0'), nuls}},
+        {"CR-only line ends make one long line without the CRs",
+         QuestionsFileName,
+         Replace(sampleQuestions, "\r\n", "\r"),
+         {Replace(sampleQuestions, "\r\n", "")}},
+        {"CR-only items: task 1 item А holds every item",
+         ItemsFileName,
+         Replace(sampleItems, "\r\n", "\r"),
+         {Replace(sampleItems, "\r\n", "")}},
+        {"a single line of 5 MB is read whole", QuestionsFileName, fiveMegabytes, {fiveMegabytes}},
+        {"a line of 5 MB and the next one",
+         VariantsFileName,
+         fiveMegabytes + "\r\n" + Cp1251(u8"Дальше"),
+         {fiveMegabytes, Cp1251(u8"Дальше")}},
+        {"the unassigned byte 0x98 is kept and ends nothing",
+         ItemsFileName,
+         "\x98\r\na\x98"
+         "b\r\n\x98\x98\x98",
+         {"\x98",
+          "a\x98"
+          "b",
+          "\x98\x98\x98"}},
+        {"markup and & are plain text",
+         QuestionsFileName,
+         Cp1251(u8"<b>Жирный</b> &amp; &Далее && <br/>\r\n<script>x</script>\r\n&\r\n"),
+         {Cp1251(u8"<b>Жирный</b> &amp; &Далее && <br/>"), "<script>x</script>", "&"}},
+        {"Ctrl-Z as the first byte empties only its own entry",
+         VariantsFileName,
+         "\x1a"
+         "\xff\xfe\r\n\x1a\r\nlast\r\n",
+         {"", "", "last"}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteGoodFiles();
+        dir.Write(c.file, c.bytes);
+        ASSERT_EQ(LoadCode(), 0) << message;
+        ExpectEntries(c.file, c.entries);
+        if (c.file != QuestionsFileName) {
+            EXPECT_EQ(content.Questions[15], "q15");
+        }
+        if (c.file != VariantsFileName) {
+            EXPECT_EQ(content.Variants[36], "v36");
+        }
+    }
+}
+
+TEST_F(BadInputTest, ThreeEmptyFilesLoadAsEmptyTextsWithoutAnError) {
+    dir.Write(QuestionsFileName, "");
+    dir.Write(ItemsFileName, "");
+    dir.Write(VariantsFileName, "");
+    content.Questions[1] = "stale";
+    EXPECT_EQ(LoadCode(), 0) << message;
+    EXPECT_TRUE(content == QuizContent{});
+}
+
+TEST_F(BadInputTest, ALinkToAnEmptyDeviceReadsAsAnEmptyFile) {
+    WriteGoodFiles();
+    fs::remove(ItemsFileName);
+    fs::create_symlink("/dev/null", ItemsFileName);
+    EXPECT_EQ(LoadCode(), 0) << message;
+    ExpectEntries(ItemsFileName, {});
+    EXPECT_EQ(content.Variants[36], "v36");
+}
+
+// A data file that can't be opened stops the load before anything is read.
+struct OpenCase {
+    const char* name;
+    std::function<void(const fs::path&)> breakIt;
+    int code;
+    const char* message;
+};
+
+TEST_F(BadInputTest, AFileThatCantBeOpenedGivesTheErrorAndNoTexts) {
+    const OpenCase cases[] = {
+        {"a directory in its place", [](const fs::path& p) { fs::create_directory(p); }, 5,
+         "File access denied"},
+        {"a dangling symbolic link",
+         [](const fs::path& p) { fs::create_symlink("Вопросы-старые.txt", p); }, 2,
+         "File not found"},
+        {"a link to a directory", [](const fs::path& p) { fs::create_directory_symlink(".", p); },
+         5, "File access denied"},
+        {"a loop of symbolic links",
+         [](const fs::path& p) {
+             fs::create_symlink(p.filename().string() + ".loop", p);
+             fs::create_symlink(p.filename(), p.string() + ".loop");
+         },
+         3, "Invalid filename"},
+    };
+    for (const fs::path& file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
+        for (const OpenCase& c : cases) {
+            SCOPED_TRACE(file.string() + ": " + c.name);
+            for (const auto& entry : fs::directory_iterator(dir.Path())) fs::remove_all(entry);
+            WriteGoodFiles();
+            fs::remove(file);
+            c.breakIt(file);
+            EXPECT_EQ(LoadCode(), c.code);
+            EXPECT_EQ(message, c.message);
+            EXPECT_TRUE(content == QuizContent{}) << "not even the task texts are read";
+        }
+    }
+}
+
+TEST_F(BadInputTest, AnUnreadableFileIsAccessDeniedForEveryFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "running as root, whom permission bits don't stop; to check this case "
+                        "run the test binary as another user, e.g. setpriv --reuid=65534 "
+                        "--regid=65534 --clear-groups core_tests";
+    }
+    for (const fs::path& file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
+        SCOPED_TRACE(file.string());
+        WriteGoodFiles();
+        fs::permissions(file, fs::perms::none);
+        EXPECT_EQ(LoadCode(), 5);
+        EXPECT_EQ(message, "File access denied");
+        EXPECT_TRUE(content == QuizContent{});
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+}  // namespace
