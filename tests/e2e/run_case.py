@@ -1,0 +1,435 @@
+"""End-to-end cases: the real program under its own X server, used through real input events
+and read through the accessibility interface.
+
+Usage: /usr/bin/python3 run_case.py --program PATH --sample DIR CASE
+Runs one case (pyatspi binds to one D-Bus session per process). Exit status 0 when it passes,
+1 when it fails, 77 when the machine lacks a tool the cases need.
+"""
+
+import argparse
+import os
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+import sample  # noqa: E402
+from harness import Session  # noqa: E402
+
+DESIGN_LETTERS = list(sample.LETTERS)
+CAPTION = "matchtest"
+
+# Layout at 96 dpi, relative to Label1: (left, top, width, height).
+LAYOUT = {
+    "Label1": (40, 32, 841, 49),
+    "Label2": (64, 88, 401, 41), "Label3": (64, 144, 401, 33), "Label4": (64, 192, 401, 41),
+    "Label5": (64, 248, 401, 41), "Label6": (64, 304, 401, 41),
+    "Button1": (720, 384, 75, 25),
+    "ComboBox1": (496, 96, 145, 21), "ComboBox2": (496, 152, 145, 21),
+    "ComboBox3": (496, 200, 145, 21), "ComboBox4": (496, 256, 145, 21),
+    "ComboBox5": (496, 304, 145, 21),
+}
+
+
+class Check:
+    """Collects failed expectations of one case, so a failing case lists all it saw wrong."""
+
+    def __init__(self):
+        self.failures = []
+
+    def equal(self, what, actual, expected):
+        if actual != expected:
+            self.failures.append(f"{what}:\n    expected {expected!r}\n    actual   {actual!r}")
+        return actual == expected
+
+    def true(self, what, condition):
+        if not condition:
+            self.failures.append(what)
+        return bool(condition)
+
+    def done(self):
+        if self.failures:
+            raise AssertionError(f"{len(self.failures)} expectation(s) failed:\n"
+                                 + "\n".join("  - " + f for f in self.failures))
+
+
+# --- reading the window --------------------------------------------------------------------
+
+def controls(s, tree=None):
+    """(labels top to bottom, combo views top to bottom, button) of the main window."""
+    window = s.main_window(tree)
+    labels = s.labels(window)
+    combos = s.combos(window)
+    button = window.find("push button")
+    if len(labels) != 6 or len(combos) != 5:
+        raise LookupError(f"{len(labels)} labels and {len(combos)} drop-downs in the window")
+    return labels, combos, button
+
+
+def wait_for_task(s, task):
+    """Waits until the window shows this task with empty choices; returns its controls."""
+    def shown():
+        labels, combos, button = controls(s)
+        return ([l.name for l in labels] == [task.question] + task.items
+                and all(c.entries == task.options and c.current == "" for c in combos)
+                and (labels, combos, button))
+    return s.wait_for(f"task {task.number} on screen", shown)
+
+
+def wait_for_choices(s, task, places):
+    """Waits until the five lists show the options at these places (0: nothing)."""
+    expected = [task.options[p - 1] if p else "" for p in places]
+    return s.wait_for(f"task {task.number} choices {expected}",
+                      lambda: [c.current for c in controls(s)[1]] == expected)
+
+
+def wait_for_box(s):
+    """Waits for exactly one message box; returns (caption, text)."""
+    def one_box():
+        boxes = s.boxes()
+        return len(boxes) == 1 and boxes[0]
+    caption, text, _ = s.wait_for("a message box", one_box)
+    return caption, text
+
+
+def close_box(s, key):
+    s.focus(CAPTION)
+    s.key(key)
+    s.wait_for("the message box to close", lambda: not s.boxes())
+
+
+def start(s):
+    """Focuses the main window once it is shown (there is no window manager); returns its X
+    window id."""
+    s.xdotool("mousemove", "0", "0")
+    return s.focus("Form1")
+
+
+# --- choosing --------------------------------------------------------------------------------
+
+def choose_with_mouse(s, combo, place):
+    """Opens the drop-down by its arrow and clicks the option at `place`."""
+    node = combo.node
+    s.xdotool("mousemove", str(node.x + node.width - 6),
+              str(node.y + node.height // 2), "click", "--delay", "0", "1")
+
+    def popup_item():
+        item = s.reread(node).find_all("list item")[place - 1]
+        return item.showing and item.width > 0 and item.y > 0 and item
+    item = s.wait_for(f"the list of {combo.name!r} open", popup_item)
+    s.click(item)
+
+
+def keys_for_place(place, open_key):
+    """Keys that open the focused drop-down, go to the option at `place` and take it."""
+    if place == 0:
+        return []
+    return [open_key, "Home"] + ["Down"] * (place - 1) + ["Return"]
+
+
+# --- cases -----------------------------------------------------------------------------------
+
+def case_right_answers(s, tasks):
+    """The whole sample answered as its README says, with the mouse: «Ошибок нет»."""
+    check = Check()
+    start(s)
+    for task in tasks:
+        _, combos, _ = wait_for_task(s, task)
+        for combo, place in zip(combos, task.right):
+            choose_with_mouse(s, combo, place)
+        wait_for_choices(s, task, task.right)
+        s.click(controls(s)[2])
+    caption, text = wait_for_box(s)
+    check.equal("report box caption", caption, CAPTION)
+    check.equal("report text", text, "Ошибок нет")
+    close_box(s, "Return")
+    labels, _, _ = controls(s)
+    check.equal("task text after the report", labels[0].name, tasks[-1].question)
+    check.done()
+
+
+def case_some_mistakes(s, tasks):
+    """Keyboard only: Tab through the lists, F4 or Alt+Down, arrows, Enter; Space on «Далее».
+    Two wrong choices and one left empty give the exact report."""
+    wrong = {(3, 2): 1, (11, 5): 4, (15, 1): 3}  # (task, position): place chosen instead
+    empty = {(7, 1)}
+    check = Check()
+    start(s)
+    for task in tasks:
+        wait_for_task(s, task)
+        places = []
+        for p in range(1, 6):
+            if (task.number, p) in empty:
+                places.append(0)
+            else:
+                places.append(wrong.get((task.number, p), task.right[p - 1]))
+        keys = []
+        for p, place in enumerate(places, start=1):
+            keys.append("Tab")
+            keys += keys_for_place(place, "F4" if p % 2 else "alt+Down")
+        s.key(*keys)
+        wait_for_choices(s, task, places)
+        s.key("Tab")  # back to «Далее»
+        s.wait_for("«Далее» focused", lambda: controls(s)[2].focused)
+        s.key("space")
+    caption, text = wait_for_box(s)
+    check.equal("report box caption", caption, CAPTION)
+    check.equal("report text", text, sample.report(list(wrong) + list(empty)))
+    close_box(s, "Escape")
+    check.done()
+
+
+def case_nothing_chosen(s, tasks):
+    """Fifteen presses with nothing chosen: 75 mistakes. A press after the end shows the same
+    report again; Enter on «Далее» works as Space does."""
+    check = Check()
+    start(s)
+    s.wait_for("«Далее» focused at start", lambda: controls(s)[2].focused)
+    for task in tasks:
+        wait_for_task(s, task)
+        s.key("space" if task.number % 2 else "Return")
+    expected = sample.report([(t, p) for t in range(1, 16) for p in range(1, 6)])
+    caption, text = wait_for_box(s)
+    check.equal("report box caption", caption, CAPTION)
+    check.equal("report text", text, expected)
+    close_box(s, "Escape")
+    s.focus("Form1")
+    s.key("space")
+    caption, text = wait_for_box(s)
+    check.equal("second report", text, expected)
+    close_box(s, "Return")
+    check.done()
+
+
+def case_typing_a_prefix(s, tasks):
+    """With a Russian keyboard layout, typing the beginning of an option in the edit field
+    chooses it: task 1 answered right by typing, the rest left empty."""
+    check = Check()
+    start(s)
+    task = tasks[0]
+    wait_for_task(s, task)
+    for index, place in enumerate(task.right):
+        s.key("Tab")
+        s.wait_for(f"drop-down {index + 1} focused", lambda: controls(s)[1][index].focused)
+        s.type(task.options[place - 1][:3])
+    _, combos, _ = wait_for_choices(s, task, task.right) and controls(s)
+    s.key("Tab")
+    s.wait_for("«Далее» focused", lambda: controls(s)[2].focused)
+    s.key("space")
+    for task in tasks[1:]:
+        wait_for_task(s, task)
+        s.key("space")
+    caption, text = wait_for_box(s)
+    check.equal("report text", text,
+                sample.report([(t, p) for t in range(2, 16) for p in range(1, 6)]))
+    close_box(s, "Return")
+    check.done()
+
+
+def case_screen_reader(s, tasks):
+    """What a screen reader reads on task 1, and the tab order."""
+    check = Check()
+    start(s)
+    task = tasks[0]
+    labels, combos, button = wait_for_task(s, task)
+    check.equal("labels", [l.name for l in labels], [task.question] + task.items)
+    check.equal("button", (button.name, button.enabled), ("Далее", True))
+    check.equal("drop-down names at start", [c.name for c in combos],
+                [f"Ответ для пункта {letter}" for letter in DESIGN_LETTERS])
+    for c in combos:
+        check.equal(f"{c.name}: entries", c.entries, task.options)
+    check.true("«Далее» has the focus at start", button.focused)
+
+    # Tab order: Button1, ComboBox1..5, back to Button1.
+    order = []
+    for _ in range(6):
+        s.key("Tab")
+        time.sleep(0.1)
+        labels, combos, button = s.wait_for(
+            "something focused", lambda: (lambda c: (c[2].focused or any(x.focused for x in c[1]))
+                                          and c)(controls(s)))
+        order.append("Button1" if button.focused else
+                      "ComboBox%d" % (1 + [c.focused for c in combos].index(True)))
+    check.equal("tab order after Button1", order,
+                ["ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5", "Button1"])
+
+    # Once an option is chosen, each list still says which item it is for.
+    keys = []
+    for place in task.right:
+        keys += ["Tab"] + keys_for_place(place, "F4")
+    s.key(*keys)
+    _, combos, _ = wait_for_choices(s, task, task.right) and controls(s)
+    for letter, c in zip(DESIGN_LETTERS, combos):
+        check.true(f"drop-down for {letter} with «{c.current}» chosen is named {c.name!r}, "
+                   f"which does not carry its letter", letter in c.name.split())
+    check.done()
+
+
+def missing_file_case(missing):
+    def case(s, tasks):
+        """A missing data file: the error box, then the window with its design-time texts (all
+        three files are opened before any is read)."""
+        check = Check()
+        caption, text = wait_for_box(s)
+        check.equal("error box caption", caption, CAPTION)
+        check.equal("error box text", text, "File not found.")
+        close_box(s, "Return")
+        start(s)
+        labels, combos, button = controls(s)
+        check.equal("labels", [l.name for l in labels], ["Вопрос"] + DESIGN_LETTERS)
+        check.equal("list entries", [c.entries for c in combos], [[]] * 5)
+        check.equal("edit fields", [c.current for c in combos], [""] * 5)
+        check.true("«Далее» disabled", not button.enabled)
+        s.click(button)
+        s.key("space")
+        time.sleep(0.5)  # a box, if one came, would be up by now
+        check.equal("boxes after pressing the disabled «Далее»", s.boxes(), [])
+        check.done()
+    case.missing = missing
+    return case
+
+
+def case_scroll_bars(s, tasks):
+    """Made smaller than its controls, the window shows scroll bars; the controls keep their
+    places and sizes. Made large again, the scroll bars go."""
+    check = Check()
+    wid = start(s)
+    before = controls(s)
+    s.xdotool("windowsize", "--sync", wid, "400", "250")
+
+    def scroll_bars():
+        bars = [b for b in s.main_window().find_all("scroll bar") if b.showing and b.width]
+        return len(bars) >= 2 and bars
+    bars = s.wait_for("two scroll bars", scroll_bars)
+    check.equal("scroll bars", len(bars), 2)
+    window = s.main_window()
+    check.true(f"window is 400x250, not {window.width}x{window.height}",
+               (window.width, window.height) == (400, 250))
+    after = controls(s)
+    check.equal("size of «Далее»", (after[2].width, after[2].height),
+                (before[2].width, before[2].height))
+    check.equal("place of the task text", (after[0][0].x, after[0][0].y),
+                (before[0][0].x, before[0][0].y))
+    s.xdotool("windowsize", "--sync", wid, "928", "480")
+    s.wait_for("no scroll bars",
+               lambda: not [b for b in s.main_window().find_all("scroll bar") if b.showing])
+    check.done()
+
+
+def check_layout(check, labels, combos, button, scale):
+    """Every control's size, and its place relative to the task text, is the design's times
+    `scale` (±2 pixels)."""
+    nodes = dict(zip(LAYOUT, labels + [button] + [c.node for c in combos]))
+    origin, l1 = nodes["Label1"], LAYOUT["Label1"]
+    for name, (x, y, w, h) in LAYOUT.items():
+        n = nodes[name]
+        actual = (n.x - origin.x, n.y - origin.y, n.width, n.height)
+        expected = tuple(round(v * scale) for v in (x - l1[0], y - l1[1], w, h))
+        check.true(f"{name} at {actual}, expected {expected} (±2)",
+                   all(abs(a - e) <= 2 for a, e in zip(actual, expected)))
+
+
+def case_layout(s, tasks):
+    """At 100 % the window is 928x480 and every control sits where the design puts it."""
+    check = Check()
+    wid = start(s)
+    labels, combos, button = wait_for_task(s, tasks[0])
+    check_layout(check, labels, combos, button, 1.0)
+    check.equal("window size on screen", s.geometry(wid), (928, 480))
+    check.done()
+
+
+def case_scaled(s, tasks):
+    """At QT_SCALE_FACTOR=1.5 the window takes 1.5 times the screen pixels, and inside it the
+    layout is the design's, unchanged, in device-independent pixels (the unit the
+    accessibility interface reports in), so everything scales as a whole."""
+    check = Check()
+    wid = start(s)
+    labels, combos, button = wait_for_task(s, tasks[0])
+    check_layout(check, labels, combos, button, 1.0)
+    check.equal("window size on screen", s.geometry(wid), (1392, 720))
+    check.done()
+
+
+def case_read_error(s, tasks):
+    """A data file that opens but can't be read: the task text read before it is on screen."""
+    check = Check()
+    caption, text = wait_for_box(s)
+    check.equal("error box", (caption, text), (CAPTION, "I/O error 30."))
+    close_box(s, "Escape")
+    start(s)
+    labels, combos, button = controls(s)
+    check.equal("labels", [l.name for l in labels], [tasks[0].question] + DESIGN_LETTERS)
+    check.equal("list entries", [c.entries for c in combos], [[]] * 5)
+    check.true("«Далее» disabled", not button.enabled)
+    check.done()
+
+
+CASES = {
+    "right_answers": (case_right_answers, {}),
+    "some_mistakes": (case_some_mistakes, {}),
+    "nothing_chosen": (case_nothing_chosen, {}),
+    "typing_a_prefix": (case_typing_a_prefix, {"layout": "ru"}),
+    "screen_reader": (case_screen_reader, {}),
+    "missing_questions": (missing_file_case("Вопросы.txt"), {}),
+    "missing_items": (missing_file_case("таблица.txt"), {}),
+    "missing_options": (missing_file_case("варианты.txt"), {}),
+    "read_error": (case_read_error, {"files": {"таблица.txt": harness.Symlink("/proc/self/mem")}}),
+    "scroll_bars": (case_scroll_bars, {}),
+    "layout": (case_layout, {}),
+    "scaled": (case_scaled, {"env": {"QT_SCALE_FACTOR": "1.5"}, "screen": (1800, 1000)}),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--sample", required=True)
+    parser.add_argument("--keep-screenshot", help="on failure, save the screen to this PNG")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    try:
+        harness.check_tools()
+    except harness.Skip as skip:
+        print(f"skipped: {skip}")
+        return 77
+
+    files, tasks = sample.load(args.sample)
+    case, options = CASES[args.case]
+    options = dict(options)
+    missing = getattr(case, "missing", None)
+    if missing:
+        files = {k: v for k, v in files.items() if k != missing}
+
+    files = {k: v for k, v in dict(files, **options.pop("files", {})).items()}
+    started = time.monotonic()
+    session = Session(args.program, files, **options)
+    status = 0
+    try:
+        with session as s:
+            try:
+                case(s, tasks)
+            except BaseException:
+                if args.keep_screenshot:
+                    s.screenshot(args.keep_screenshot)
+                print(s.program_log())
+                raise
+    except AssertionError as error:
+        print(f"FAIL {args.case}: {error}")
+        status = 1
+    except Exception:
+        traceback.print_exc()
+        status = 1
+    left = session.leftover_processes()
+    if left:
+        print(f"FAIL: processes still running after the case: {left}")
+        status = 1
+    print(f"{'ok' if status == 0 else 'FAILED'} {args.case} "
+          f"({time.monotonic() - started:.1f} s)")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
