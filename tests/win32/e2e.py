@@ -1,0 +1,239 @@
+"""Runs the Windows .exe under Wine as a user does: keys go in through xdotool as X input, and
+what the window shows is read back with window_probe.exe (the system's window messages).
+
+    e2e.py CASE --exe matchtest.exe --probe window_probe.exe --sample DIR --out DIR
+
+CASE is one of:
+  start         task 1 on screen, two options in every list, nothing selected; a screenshot
+                with the first list open is left in OUT/screenshot-windows.png
+  full_pass     fifteen tasks answered from the keyboard, two answers wrong: the exact report
+  missing_file  no "таблица.txt": the error box says "File not found.", then the window opens
+                with the design-time texts and "Далее" disabled
+
+Needs DISPLAY (an X server without a window manager), and the Wine environment of
+tools/wine-env.sh; exits 77 (skipped) without them.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+DATA_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
+TITLE = "Matchtest"  # from the executable's name, matchtest.exe
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def read_tables(root):
+    """OptionCounts and AnswerKey, from the core's own header."""
+    text = open(os.path.join(root, "quiz", "QuizTables.h"), encoding="utf-8").read()
+    counts = [int(n) for n in
+              re.search(r"OptionCounts\{\s*\{([^}]*)\}", text).group(1).split(",")]
+    key_block = text[text.index("AnswerKey{"):]
+    key_block = key_block[:key_block.index("}}};")]
+    rows = re.findall(r"\{\{(\d+), (\d+), (\d+), (\d+), (\d+)\}\}", key_block)
+    key = [[int(n) for n in row] for row in rows]
+    check(len(counts) == 15 and len(key) == 15, "could not read the built-in tables")
+    return counts, key
+
+
+def lines_of(path):
+    data = open(path, "rb").read()
+    return [line.decode("cp1251") for line in data.split(b"\r\n")]
+
+
+class Program:
+    def __init__(self, exe, probe, workdir):
+        self.probe_exe = probe
+        self.process = subprocess.Popen(["wine", exe], cwd=workdir,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def probe(self, title, seconds=15):
+        """The window titled `title`: (window line, [child lines]) or None."""
+        result = subprocess.run(["wine", self.probe_exe, title, str(seconds)],
+                                capture_output=True, timeout=seconds + 30)
+        if result.returncode != 0:
+            return None
+        lines = result.stdout.decode("utf-8").splitlines()
+        children = []
+        for line in lines[1:]:
+            cls, left, top, width, height, enabled, focused, rest = line.split(" ", 7)
+            text, _, combo = rest.partition(" | ")
+            child = {"class": cls.lower(), "left": int(left), "top": int(top),
+                     "width": int(width), "height": int(height), "enabled": enabled == "1",
+                     "focused": focused == "1", "text": text.replace("\\n", "\n")}
+            if cls.lower() == "combobox":
+                parts = combo.split(" | ")
+                child["text"] = text
+                child["selected"] = int(parts[0])
+                child["entries"] = parts[1:]
+            children.append(child)
+        return lines[0], children
+
+    def wait_window(self, title, seconds=20):
+        found = self.probe(title, seconds)
+        check(found is not None, f'no window "{title}" appeared')
+        return found[1]
+
+    def wait_gone(self, title, seconds=10):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if self.probe(title, 0) is None:
+                return
+            time.sleep(0.1)
+        raise Failure(f'window "{title}" stayed open')
+
+    def keys(self, title, *keys):
+        """Focuses the X window titled `title` and types `keys` (xdotool key names)."""
+        ids = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{title}$"],
+                             capture_output=True, text=True, timeout=30).stdout.split()
+        check(ids, f'no X window "{title}"')
+        subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], timeout=30)
+        subprocess.run(["xdotool", "key", "--delay", "40", *keys], check=True, timeout=120)
+
+    def finish(self, seconds=20):
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise Failure("the program did not end")
+
+
+def window_state(children):
+    labels = sorted((c for c in children if c["class"] == "static"),
+                    key=lambda c: (c["top"], c["left"]))
+    combos = sorted((c for c in children if c["class"] == "combobox"), key=lambda c: c["top"])
+    buttons = [c for c in children if c["class"] == "button"]
+    check(len(labels) == 6 and len(combos) == 5 and len(buttons) == 1,
+          f"unexpected controls: {children}")
+    return labels, combos, buttons[0]
+
+
+def close_main_window(program):
+    program.keys("Form1", "alt+F4")
+    code = program.finish()
+    check(code == 0, f"exit code {code} after closing the window")
+
+
+def case_start(program, sample, out):
+    questions = lines_of(os.path.join(sample, "Вопросы.txt"))
+    items = lines_of(os.path.join(sample, "таблица.txt"))
+    options = lines_of(os.path.join(sample, "варианты.txt"))
+    labels, combos, button = window_state(program.wait_window("Form1"))
+    check(labels[0]["text"] == questions[0], f"task text: {labels[0]['text']!r}")
+    check([l["text"] for l in labels[1:]] == items[0:5], f"items: {labels[1:]}")
+    for combo in combos:
+        check(combo["entries"] == options[0:2], f"options: {combo}")
+        check(combo["selected"] == -1 and combo["text"] == "", f"a selection at start: {combo}")
+    check(button["focused"] and button["text"] == "Далее", f"the button: {button}")
+
+    # Choose the first option of the first list from the keyboard, open the list, look.
+    program.keys("Form1", "Tab", "Down", "alt+Down")
+    time.sleep(0.5)
+    subprocess.run(["import", "-window", "root", os.path.join(out, "screenshot-windows.png")],
+                   timeout=30)
+    program.keys("Form1", "Escape", "Escape")
+    _, combos, _ = window_state(program.wait_window("Form1"))
+    check(combos[0]["selected"] == 0 and combos[0]["text"] == options[0],
+          f"Down did not choose the first option: {combos[0]}")
+    close_main_window(program)
+
+
+def case_full_pass(program, sample, root):
+    counts, key = read_tables(root)
+    questions = lines_of(os.path.join(sample, "Вопросы.txt"))
+    wrong = {(3, 2), (11, 5)}
+    program.wait_window("Form1")
+    for task in range(1, 16):
+        keys = []
+        for position in range(1, 6):
+            right = key[task - 1][position - 1]
+            choice = right % counts[task - 1] + 1 if (task, position) in wrong else right
+            keys += ["Tab"] + ["Down"] * choice
+        keys += ["Tab", "Return"]  # after the fifth list the focus wraps round to "Далее"
+        program.keys("Form1", *keys)
+    box = program.wait_window(TITLE)
+    texts = [c["text"] for c in box if c["class"] == "static" and c["text"]]
+    expected = "Ошибок 2\nОшибки:\nЗадание 3позиция 2\nЗадание 11позиция 5"
+    check(texts == [expected], f"report: {texts!r}")
+    check(any(c["class"] == "button" and c["text"] == "OK" and c["focused"] for c in box),
+          f"no focused OK button: {box}")
+    program.keys(TITLE, "Return")
+    program.wait_gone(TITLE)
+    labels, _, _ = window_state(program.wait_window("Form1"))
+    check(labels[0]["text"] == questions[14], "the window left task 15")
+    close_main_window(program)
+
+
+def case_missing_file(program):
+    box = program.wait_window(TITLE)
+    texts = [c["text"] for c in box if c["class"] == "static" and c["text"]]
+    check(texts == ["File not found."], f"error box: {texts!r}")
+    program.keys(TITLE, "Return")
+    program.wait_gone(TITLE)
+    labels, combos, button = window_state(program.wait_window("Form1"))
+    check([l["text"] for l in labels] == ["Вопрос", "А", "Б", "В", "Г", "Д"],
+          f"not the design-time texts: {labels}")
+    check(all(c["entries"] == [] for c in combos), "a list was filled")
+    check(not button["enabled"], "Далее is enabled")
+    close_main_window(program)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=("start", "full_pass", "missing_file"))
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--sample", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    missing = [t for t in ("wine", "xdotool", "import") if shutil.which(t) is None]
+    if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX") or missing:
+        print("SKIP: needs DISPLAY and WINEPREFIX (tests/win32/run-wine-tests.sh) and "
+              f"wine, xdotool, imagemagick; missing: {missing}")
+        return SKIP
+    root = os.path.dirname(os.path.dirname(os.path.abspath(args.sample)))
+    workdir = tempfile.mkdtemp(prefix=f"e2e-{args.case}-", dir=args.out)
+    program = None
+    try:
+        for name in DATA_FILES:
+            if args.case == "missing_file" and name == "таблица.txt":
+                continue
+            shutil.copy(os.path.join(args.sample, name), workdir)
+        program = Program(args.exe, args.probe, workdir)
+        if args.case == "start":
+            case_start(program, args.sample, args.out)
+        elif args.case == "full_pass":
+            case_full_pass(program, args.sample, root)
+        else:
+            case_missing_file(program)
+        print(f"{args.case}: passed")
+        return 0
+    except Failure as failure:
+        print(f"FAILED {args.case}: {failure}")
+        subprocess.run(["import", "-window", "root",
+                        os.path.join(args.out, f"failure-{args.case}.png")], timeout=30)
+        return 1
+    finally:
+        if program is not None and program.process.poll() is None:
+            program.process.kill()
+            program.process.wait()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
