@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the Windows .exe and its tests with MinGW-w64 (preset "windows", into build/windows)
+# and runs them all under Wine: tools/test-windows.sh [CTEST_ARG...]
+# Installs the Debian packages it needs when they are missing and apt-get can (as root).
+# Exits 0 and builds nothing when the cross-compiler can't be had.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xdotool imagemagick
+          googletest locales python3 cmake)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+        echo "test-windows: installing ${missing[*]}" >&2
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+            "${missing[@]}" >/dev/null ||
+            { apt-get update >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install \
+                -y --no-install-recommends "${missing[@]}" >/dev/null; } || true
+    fi
+fi
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
+    echo "test-windows: no MinGW-w64 cross-compiler or Wine here; Windows build skipped" >&2
+    exit 0
+fi
+
+# A Russian UTF-8 locale makes Wine's ANSI code page 1251, as on a Russian Windows (the
+# Cyrillic "MS Sans Serif" needs it); without it the tests run under C.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8' && [ "$(id -u)" -eq 0 ]; then
+    localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 2>/dev/null || true
+fi
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$(nproc)"
+tests/win32/run-wine-tests.sh "$root/build/windows" "$@"
