@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Start-up of matchtest against a bare Qt Widgets window built the same way (Release, same
+# compiler and Qt), side by side in one run on a private Xvfb display: the time from process
+# start to the first window mapped, and the peak resident memory. Both programs run in a
+# temporary folder holding the sample test. Prints the medians and their ratios.
+#   RUNS=n (default 30) runs of each, interleaved, after one warm-up run each.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$here/build/bench"
+runs=${RUNS:-30}
+
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMATCHTEST_BENCH=ON \
+    -DMATCHTEST_BUILD_TESTS=OFF > /dev/null
+cmake --build "$build" -j"$(nproc)" --target matchtest bare_window map_timer > /dev/null
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$here/examples/sample/"*.txt "$work/"
+
+# A display of our own: no other client maps windows there, and no window manager.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_DEBUG_PLUGINS
+
+timer="$build/bench/map_timer"
+programs=("$build/app/matchtest" "$build/bench/bare/bare_window")
+names=(matchtest bare)
+cd "$work"
+for p in "${programs[@]}"; do "$timer" "$p" > /dev/null; done  # warm the caches
+for _ in $(seq "$runs"); do
+    for i in 0 1; do
+        read -r ms kb < <("$timer" "${programs[$i]}" | sed 's/startup_ms=//; s/maxrss_kb=//')
+        echo "$ms $kb" >> "$work/${names[$i]}.txt"
+    done
+done
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+app_ms=$(cut -d' ' -f1 matchtest.txt | median)
+bare_ms=$(cut -d' ' -f1 bare.txt | median)
+app_kb=$(cut -d' ' -f2 matchtest.txt | median)
+bare_kb=$(cut -d' ' -f2 bare.txt | median)
+
+echo "start-up to window mapped, and peak resident memory; medians of $runs runs each"
+printf '%-10s %10s %12s\n' "" "ms" "max RSS KiB"
+printf '%-10s %10.1f %12d\n' matchtest "$app_ms" "$app_kb"
+printf '%-10s %10.1f %12d\n' bare "$bare_ms" "$bare_kb"
+awk -v a="$app_ms" -v b="$bare_ms" -v c="$app_kb" -v d="$bare_kb" 'BEGIN {
+    printf "ratio      %9.2fx %11.2fx   (goal: at most 1.10x on both)\n", a / b, c / d }'
