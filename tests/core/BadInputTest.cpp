@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -278,11 +275,7 @@ TEST_F(BadInputTest, AFileThatCantBeOpenedGivesTheErrorAndNoTexts) {
 }
 
 TEST_F(BadInputTest, AnUnreadableFileIsAccessDeniedForEveryFile) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root, whom permission bits don't stop; to check this case "
-                        "run the test binary as another user, e.g. setpriv --reuid=65534 "
-                        "--regid=65534 --clear-groups core_tests";
-    }
+    if (const char* why = WhyPermissionsCantDenyReading()) GTEST_SKIP() << why;
     for (const fs::path& file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
         SCOPED_TRACE(file.string());
         WriteGoodFiles();

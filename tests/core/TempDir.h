@@ -7,6 +7,10 @@
 #include <random>
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 // A fresh temporary directory that is the current working directory for the test's life.
 class TempWorkDir {
   public:
@@ -47,4 +51,16 @@ inline std::string NumberedLines(const std::string& prefix, int count,
     std::string text;
     for (int n = 1; n <= count; ++n) text += prefix + std::to_string(n) + lineEnd;
     return text;
+}
+
+// Why permission bits can't make a file unreadable for this test run, or nullptr when they can.
+inline const char* WhyPermissionsCantDenyReading() {
+#ifdef _WIN32
+    return "Windows has no permission bits that stop a read";
+#else
+    return geteuid() == 0 ? "running as root, whom permission bits don't stop; to check this case "
+                            "run the test binary as another user, e.g. setpriv --reuid=65534 "
+                            "--regid=65534 --clear-groups core_tests"
+                          : nullptr;
+#endif
 }
