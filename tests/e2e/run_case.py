@@ -85,12 +85,20 @@ def wait_for_choices(s, task, places):
                       lambda: [c.current for c in controls(s)[1]] == expected)
 
 
-def wait_for_box(s):
-    """Waits for exactly one message box; returns (caption, text)."""
+def wait_for_box(s, check=None, icon=False):
+    """Waits for exactly one message box; returns (caption, text). With `check`, also checks
+    what the box offers besides its text: an icon only if `icon`, and one "OK" button that
+    has the focus and is the default."""
     def one_box():
         boxes = s.boxes()
         return len(boxes) == 1 and boxes[0]
-    caption, text, _ = s.wait_for("a message box", one_box)
+    caption, text, node = s.wait_for("a message box", one_box)
+    if check is not None:
+        check.equal("box has an icon", bool(node.find_all("image")), icon)
+        buttons = node.find_all("push button")
+        check.equal("box buttons", [b.name for b in buttons], ["OK"])
+        check.true("OK is focused and the default",
+                   buttons and buttons[0].focused and "is default" in buttons[0].states)
     return caption, text
 
 
@@ -141,7 +149,7 @@ def case_right_answers(s, tasks):
             choose_with_mouse(s, combo, place)
         wait_for_choices(s, task, task.right)
         s.click(controls(s)[2])
-    caption, text = wait_for_box(s)
+    caption, text = wait_for_box(s, check)
     check.equal("report box caption", caption, CAPTION)
     check.equal("report text", text, "Ошибок нет")
     close_box(s, "Return")
@@ -191,9 +199,16 @@ def case_nothing_chosen(s, tasks):
         wait_for_task(s, task)
         s.key("space" if task.number % 2 else "Return")
     expected = sample.report([(t, p) for t in range(1, 16) for p in range(1, 6)])
-    caption, text = wait_for_box(s)
+    caption, text = wait_for_box(s, check)
     check.equal("report box caption", caption, CAPTION)
     check.equal("report text", text, expected)
+    # 77 lines are taller than the screen: the box stays on it, and its text scrolls.
+    box = s.boxes()[0][2]
+    width, height = s.screen
+    check.true(f"box at {box.x},{box.y} {box.width}x{box.height} is off the {width}x{height} "
+               f"screen", box.x >= 0 and box.y >= 0 and box.x + box.width <= width
+               and box.y + box.height <= height)
+    check.true("the report scrolls", any(n.showing for n in box.find_all("scroll bar")))
     close_box(s, "Escape")
     s.focus("Form1")
     s.key("space")
@@ -272,7 +287,7 @@ def missing_file_case(missing):
         """A missing data file: the error box, then the window with its design-time texts (all
         three files are opened before any is read)."""
         check = Check()
-        caption, text = wait_for_box(s)
+        caption, text = wait_for_box(s, check, icon=True)
         check.equal("error box caption", caption, CAPTION)
         check.equal("error box text", text, "File not found.")
         close_box(s, "Return")
@@ -356,7 +371,7 @@ def case_scaled(s, tasks):
 def case_read_error(s, tasks):
     """A data file that opens but can't be read: the task text read before it is on screen."""
     check = Check()
-    caption, text = wait_for_box(s)
+    caption, text = wait_for_box(s, check, icon=True)
     check.equal("error box", (caption, text), (CAPTION, "I/O error 30."))
     close_box(s, "Escape")
     start(s)
@@ -370,7 +385,7 @@ def case_read_error(s, tasks):
 CASES = {
     "right_answers": (case_right_answers, {}),
     "some_mistakes": (case_some_mistakes, {}),
-    "nothing_chosen": (case_nothing_chosen, {}),
+    "nothing_chosen": (case_nothing_chosen, {"screen": (1600, 900)}),
     "typing_a_prefix": (case_typing_a_prefix, {"layout": "ru"}),
     "screen_reader": (case_screen_reader, {}),
     "missing_questions": (missing_file_case("Вопросы.txt"), {}),
