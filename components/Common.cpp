@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "Forms.h"
 #include "String.h"
 
 namespace forms {
@@ -115,6 +116,17 @@ String TitleFromExecutable(const String& path) {
         first = false;
     }
     return String::FromUtf8(std::move(title));
+}
+
+// An error while a form is created is shown, and the form opens all the same.
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+    TForm& created = *form;
+    forms_.push_back(std::move(form));
+    try {
+        created.FireCreate();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
 }
 
 }  // namespace forms

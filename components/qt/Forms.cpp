@@ -76,16 +76,6 @@ void TApplication::Initialize(int& argc, char** argv) {
     title_ = TitleFromExecutable(qt::FromQString(QCoreApplication::applicationFilePath()));
 }
 
-void TApplication::AddForm(std::unique_ptr<TForm> form) {
-    TForm& created = *form;
-    forms_.push_back(std::move(form));
-    try {
-        created.FireCreate();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
-}
-
 int TApplication::Run() {
     if (TForm* main = MainForm()) {
         // Closing the main window ends the program, even while other windows are open.

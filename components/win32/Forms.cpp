@@ -399,16 +399,6 @@ void TApplication::Initialize(int& argc, char** argv) {
     title_ = TitleFromExecutable(win32::Narrow(path));
 }
 
-void TApplication::AddForm(std::unique_ptr<TForm> form) {
-    TForm& created = *form;
-    forms_.push_back(std::move(form));
-    try {
-        created.FireCreate();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
-}
-
 int TApplication::Run() {
     if (TForm* main = MainForm()) main->Show();
     MSG message;
