@@ -227,6 +227,7 @@ TEST_F(BadInputTest, ThreeEmptyFilesLoadAsEmptyTextsWithoutAnError) {
     EXPECT_TRUE(content == QuizContent{});
 }
 
+#ifndef _WIN32  // symbolic links and devices are POSIX cases
 TEST_F(BadInputTest, ALinkToAnEmptyDeviceReadsAsAnEmptyFile) {
     WriteGoodFiles();
     fs::remove(ItemsFileName);
@@ -235,6 +236,7 @@ TEST_F(BadInputTest, ALinkToAnEmptyDeviceReadsAsAnEmptyFile) {
     ExpectEntries(ItemsFileName, {});
     EXPECT_EQ(content.Variants[36], "v36");
 }
+#endif
 
 // A data file that can't be opened stops the load before anything is read.
 struct OpenCase {
@@ -248,6 +250,7 @@ TEST_F(BadInputTest, AFileThatCantBeOpenedGivesTheErrorAndNoTexts) {
     const OpenCase cases[] = {
         {"a directory in its place", [](const fs::path& p) { fs::create_directory(p); }, 5,
          "File access denied"},
+#ifndef _WIN32
         {"a dangling symbolic link",
          [](const fs::path& p) { fs::create_symlink("Вопросы-старые.txt", p); }, 2,
          "File not found"},
@@ -259,6 +262,7 @@ TEST_F(BadInputTest, AFileThatCantBeOpenedGivesTheErrorAndNoTexts) {
              fs::create_symlink(p.filename(), p.string() + ".loop");
          },
          3, "Invalid filename"},
+#endif
     };
     for (const fs::path& file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
         for (const OpenCase& c : cases) {

@@ -117,12 +117,14 @@ TEST_F(LoadQuizContentTest, AFileThatCantBeOpenedLeavesEveryListEmpty) {
          "File not found"},
         {"missing options", VariantsFileName, [](const fs::path& p) { fs::remove(p); }, 2,
          "File not found"},
+#ifndef _WIN32
         {"dangling link", ItemsFileName,
          [](const fs::path& p) {
              fs::remove(p);
              fs::create_symlink("nowhere.txt", p);
          },
          2, "File not found"},
+#endif
         {"directory", ItemsFileName,
          [](const fs::path& p) {
              fs::remove(p);
