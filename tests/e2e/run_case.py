@@ -282,6 +282,71 @@ def case_screen_reader(s, tasks):
     check.done()
 
 
+def case_list_keys(s, tasks):
+    """The keys of a drop-down list: F4 and Alt+Down open it, Esc closes it without choosing,
+    arrows move through the entries open or closed, Enter takes the highlighted one."""
+    check = Check()
+    start(s)
+    task = tasks[0]
+    wait_for_task(s, task)
+    first, second = task.options
+    steps = [  # keys, then the first list's text and whether it is open
+        (["Tab"], "", False),
+        (["F4"], "", True),
+        (["Escape"], "", False),
+        (["Down"], first, False),
+        (["Down"], second, False),
+        (["Up"], first, False),
+        (["alt+Down"], first, True),
+        (["Down"], first, True),
+        (["Return"], second, False),
+        (["F4"], second, True),
+        (["F4"], second, False),
+    ]
+    done = []
+    for keys, current, expanded in steps:
+        s.key(*keys)
+        done += keys
+        try:
+            s.wait_for(f"after {' '.join(done)}: text {current!r}, open {expanded}", lambda: (
+                lambda c: c.current == current and ("expanded" in c.node.states) == expanded)(
+                    controls(s)[1][0]), timeout=5)
+        except AssertionError as error:
+            check.failures.append(str(error).split("\n")[0])
+            break
+    check.equal("other lists", [c.current for c in controls(s)[1][1:]], [""] * 4)
+    check.equal("boxes", s.boxes(), [])
+    check.done()
+
+
+AMPERSAND_ITEM = "А) &xylo && co"
+
+
+def with_ampersands(files):
+    """The sample with task 1's item А and first option holding "&" marks."""
+    items = files["таблица.txt"].split(b"\r\n")
+    items[0] = AMPERSAND_ITEM.encode("cp1251")
+    options = files["варианты.txt"].split(b"\r\n")
+    options[0] = b"&one && two"
+    return dict(files, **{"таблица.txt": b"\r\n".join(items),
+                          "варианты.txt": b"\r\n".join(options)})
+
+
+def case_ampersands(s, tasks):
+    """"&&" in a label is read as one "&" and a lone "&" is not read; the marked letter is
+    no keyboard shortcut. List entries are taken as they are."""
+    check = Check()
+    start(s)
+    labels, combos, button = s.wait_for("task 1", lambda: controls(s))
+    check.equal("item А as read", labels[1].name, "А) xylo & co")
+    check.equal("entries", combos[0].entries, ["&one && two", tasks[0].options[1]])
+    s.key("alt+x")
+    time.sleep(0.3)  # a shortcut, if there were one, would have moved the focus by now
+    _, combos, button = controls(s)
+    check.true("Alt+X moved the focus away from «Далее»", button.focused)
+    check.done()
+
+
 def missing_file_case(missing):
     def case(s, tasks):
         """A missing data file: the error box, then the window with its design-time texts (all
@@ -388,6 +453,8 @@ CASES = {
     "nothing_chosen": (case_nothing_chosen, {"screen": (1600, 900)}),
     "typing_a_prefix": (case_typing_a_prefix, {"layout": "ru"}),
     "screen_reader": (case_screen_reader, {}),
+    "list_keys": (case_list_keys, {}),
+    "ampersands": (case_ampersands, {"files": with_ampersands}),
     "missing_questions": (missing_file_case("Вопросы.txt"), {}),
     "missing_items": (missing_file_case("таблица.txt"), {}),
     "missing_options": (missing_file_case("варианты.txt"), {}),
@@ -418,7 +485,11 @@ def main():
     if missing:
         files = {k: v for k, v in files.items() if k != missing}
 
-    files = {k: v for k, v in dict(files, **options.pop("files", {})).items()}
+    change = options.pop("files", None)
+    if callable(change):
+        files = change(files)
+    elif change:
+        files = dict(files, **change)
     started = time.monotonic()
     session = Session(args.program, files, **options)
     status = 0
