@@ -5,3 +5,5 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth)
 # End-to-end tests: X server, input, keyboard layouts, D-Bus, the accessibility bus and its
 # Python client (for Debian's /usr/bin/python3); the package test: dpkg-shlibdeps and file.
 TEST_PACKAGES+=(xdotool x11-xkb-utils dbus at-spi2-core python3-pyatspi dpkg-dev file)
+# Fuzzing (clang's libFuzzer), static checks.
+TEST_PACKAGES+=(clang libclang-rt-14-dev clang-tidy cppcheck)

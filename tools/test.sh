@@ -1,11 +1,40 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test.
-set -euo pipefail
+# Installs what the tests need, builds everything and runs every test: the unit, window and
+# end-to-end tests (ctest), a short fuzzing run, the suite under the sanitizers, the static
+# checks, and the Windows build with its tests under Wine. `tools/test.sh quick` runs ctest only.
+set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/packages.sh"
-"$here/tools/deps.sh" "${TEST_PACKAGES[@]}"
+"$here/tools/deps.sh" "${TEST_PACKAGES[@]}" || exit 1
 
-build="$here/build/test"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+passed=()
+failed=()
+stage() {
+    local name="$1"
+    shift
+    echo
+    echo "======== $name"
+    if "$@"; then passed+=("$name"); else failed+=("$name"); fi
+}
+
+tests() {
+    local build="$here/build/test"
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null &&
+        cmake --build "$build" -j"$(nproc)" &&
+        ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+}
+
+stage "tests" tests
+if [ "${1:-}" != quick ]; then
+    stage "fuzzing" "$here/tools/fuzz.sh"
+    stage "sanitizers" "$here/tools/test-sanitizers.sh"
+    stage "static checks" "$here/tools/static-checks.sh"
+    stage "windows" "$here/tools/test-windows.sh"
+fi
+
+echo
+echo "======== summary"
+for name in "${passed[@]}"; do echo "passed: $name"; done
+for name in "${failed[@]+"${failed[@]}"}"; do echo "FAILED: $name"; done
+echo "stages: ${#passed[@]} passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
