@@ -497,6 +497,9 @@ def main():
         with session as s:
             try:
                 case(s, tasks)
+                if s.process.poll() is not None:
+                    raise AssertionError(f"the program ended by itself during the case, with "
+                                         f"status {s.process.returncode}")
             except BaseException:
                 if args.keep_screenshot:
                     s.screenshot(args.keep_screenshot)
