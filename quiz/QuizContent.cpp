@@ -75,7 +75,10 @@ Text ReadLine(std::istream& in) {
     }
 
     if (const auto ctrlZ = line.find('\x1a'); ctrlZ != Text::npos) line.resize(ctrlZ);
-    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    if (const auto cr = line.find('\r'); cr != Text::npos) {
+        line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(cr), line.end(), '\r'),
+                   line.end());
+    }
     return line;
 }
 
