@@ -8,6 +8,7 @@ Runs one case (pyatspi binds to one D-Bus session per process). Exit status 0 wh
 
 import argparse
 import os
+import shutil
 import sys
 import time
 import traceback
@@ -501,8 +502,12 @@ def main():
                     raise AssertionError(f"the program ended by itself during the case, with "
                                          f"status {s.process.returncode}")
             except BaseException:
-                if args.keep_screenshot:
-                    s.screenshot(args.keep_screenshot)
+                if args.keep_screenshot and shutil.which("import"):  # ImageMagick
+                    try:
+                        s.screenshot(args.keep_screenshot)
+                        print(f"screen saved as {args.keep_screenshot}")
+                    except Exception as error:
+                        print(f"no screenshot: {error}")
                 print(s.program_log())
                 raise
     except AssertionError as error:
@@ -511,6 +516,8 @@ def main():
     except Exception:
         traceback.print_exc()
         status = 1
+    if status == 0 and args.keep_screenshot and os.path.exists(args.keep_screenshot):
+        os.remove(args.keep_screenshot)  # from an earlier failed run
     left = session.leftover_processes()
     if left:
         print(f"FAIL: processes still running after the case: {left}")
