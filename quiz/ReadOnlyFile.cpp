@@ -63,7 +63,9 @@ ReadOnlyFile::~ReadOnlyFile() { Close(fd_); }
 
 ReadOnlyFile::int_type ReadOnlyFile::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    const long count = ReadSome(fd_, buffer_.get(), BufferSize);
+    // A small first read: the few lines a data file needs usually fit, and little of a long
+    // file beyond them is copied.
+    const long count = ReadSome(fd_, buffer_.get(), gptr() == nullptr ? FirstReadSize : BufferSize);
     if (count < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
     if (count == 0) return traits_type::eof();
     setg(buffer_.get(), buffer_.get(), buffer_.get() + count);

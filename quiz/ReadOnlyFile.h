@@ -24,6 +24,7 @@ class ReadOnlyFile final : public std::streambuf {
 
   private:
     static constexpr std::size_t BufferSize = std::size_t{64} * 1024;
+    static constexpr std::size_t FirstReadSize = 4096;
     std::unique_ptr<char[]> buffer_;  // before fd_: a failed allocation leaves no file open
     int fd_ = -1;
 };
