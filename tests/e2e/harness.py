@@ -132,12 +132,15 @@ class Session:
     """One run of the program under its own X server and buses; use it as a context manager.
 
     program: path of the executable. files: {file name: bytes or Symlink} put into the
-    working directory. env: extra environment variables for the program. layout: an XKB layout set
-    on the X server before the program starts (e.g. "ru").
+    working directory. env: extra environment variables for the program. layout: an XKB
+    layout set on the X server before the program starts (e.g. "ru"). program_name: run a
+    copy of the program under this file name, from a folder of the session's own.
     """
 
-    def __init__(self, program, files, env=None, screen=(1600, 1000), layout=None):
+    def __init__(self, program, files, env=None, screen=(1600, 1000), layout=None,
+                 program_name=None):
         self.program = os.path.abspath(program)
+        self.program_name = program_name
         self.files = files
         self.extra_env = dict(env or {})
         self.screen = screen
@@ -241,6 +244,12 @@ class Session:
 
         program_env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_QPA_PLATFORM="xcb", **self.extra_env)
+        if self.program_name:
+            folder = os.path.join(self.root, "program")
+            os.mkdir(folder)
+            copy = os.path.join(folder, self.program_name)
+            shutil.copy2(self.program, copy)
+            self.program = copy
         self.log_path = os.path.join(self.root, "program.log")
         with open(self.log_path, "wb") as log:
             self.process = self._spawn([self.program], program_env, cwd=self.workdir,

@@ -372,6 +372,16 @@ def missing_file_case(missing):
     return case
 
 
+def case_renamed_program(s, tasks):
+    """The boxes' caption is the program's file name up to its first ".", every letter after
+    the first in lower case."""
+    check = Check()
+    caption, text = wait_for_box(s)
+    check.equal("caption of the error box", caption, "Тест quiz")
+    check.equal("text", text, "File not found.")
+    check.done()
+
+
 def case_scroll_bars(s, tasks):
     """Made smaller than its controls, the window shows scroll bars; the controls keep their
     places and sizes. Made large again, the scroll bars go."""
@@ -460,6 +470,8 @@ CASES = {
     "missing_items": (missing_file_case("таблица.txt"), {}),
     "missing_options": (missing_file_case("варианты.txt"), {}),
     "read_error": (case_read_error, {"files": {"таблица.txt": harness.Symlink("/proc/self/mem")}}),
+    "renamed_program": (case_renamed_program,
+                        {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
     "scroll_bars": (case_scroll_bars, {}),
     "layout": (case_layout, {}),
     "scaled": (case_scaled, {"env": {"QT_SCALE_FACTOR": "1.5"}, "screen": (1800, 1000)}),
