@@ -34,7 +34,8 @@ if grep -q "error: .*clang-diagnostic-error" "$tidy_log"; then status=1; fi
 echo "== cppcheck"
 # Suppressed, each for a reason:
 # - noExplicitConstructor in components/String.h: plain literals convert to String on purpose.
-# - CastIntegerToAddressAtReturn, variableScope in components/qt: cppcheck misreads the
+# - CastIntegerToAddressAtReturn in components/qt/Native.cpp, variableScope in
+#   components/Common.cpp (TApplication::AddForm): cppcheck misreads the
 #   accessor Native().widget as an integer, and a reference that must be taken before the
 #   std::move of its owner as one whose scope could shrink.
 if ! cppcheck --project="$build/compile_commands.json" --std=c++20 --library=qt -j "$jobs" \
@@ -42,7 +43,7 @@ if ! cppcheck --project="$build/compile_commands.json" --std=c++20 --library=qt 
     --suppress=missingIncludeSystem \
     --suppress="noExplicitConstructor:$here/components/String.h" \
     --suppress="CastIntegerToAddressAtReturn:$here/components/qt/Native.cpp" \
-    --suppress="variableScope:$here/components/qt/Forms.cpp" \
+    --suppress="variableScope:$here/components/Common.cpp" \
     --template='{file}:{line}: {severity}: {message} [{id}]'; then
     status=1
 fi
