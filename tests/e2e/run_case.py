@@ -250,6 +250,8 @@ def case_screen_reader(s, tasks):
     start(s)
     task = tasks[0]
     labels, combos, button = wait_for_task(s, task)
+    window = s.main_window()
+    check.equal("the window, as announced", (window.role, window.name), ("frame", "Form1"))
     check.equal("labels", [l.name for l in labels], [task.question] + task.items)
     check.equal("button", (button.name, button.enabled), ("Далее", True))
     check.equal("drop-down names at start", [c.name for c in combos],
@@ -403,6 +405,27 @@ def case_scroll_bars(s, tasks):
                 (before[2].width, before[2].height))
     check.equal("place of the task text", (after[0][0].x, after[0][0].y),
                 (before[0][0].x, before[0][0].y))
+
+    # Tab brings each control, the whole of it, into view.
+    vertical = min(bars, key=lambda b: b.width)
+    horizontal = min(bars, key=lambda b: b.height)
+    view = (window.x, window.y, vertical.x, horizontal.y)  # left, top, right, bottom
+    for name in ["ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5", "Button1"]:
+        s.key("Tab")
+        node = s.wait_for(f"{name} focused", lambda: (
+            lambda labels, combos, button: (button if button.focused else next(
+                (c.node for c in combos if c.focused), None)))(*controls(s)))
+
+        def inside(node=node):
+            n = s.reread(node)
+            return (n.x >= view[0] and n.y >= view[1] and n.x + n.width <= view[2]
+                    and n.y + n.height <= view[3])
+        try:
+            s.wait_for(f"{name} in view", inside, timeout=3)
+        except AssertionError:
+            n = s.reread(node)
+            check.failures.append(f"focused {name} at {n.x},{n.y} {n.width}x{n.height} is not "
+                                  f"all in the view {view}")
     s.xdotool("windowsize", "--sync", wid, "928", "480")
     s.wait_for("no scroll bars",
                lambda: not [b for b in s.main_window().find_all("scroll bar") if b.showing])
