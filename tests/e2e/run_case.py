@@ -261,15 +261,18 @@ def case_screen_reader(s, tasks):
     check.true("«Далее» has the focus at start", button.focused)
 
     # Tab order: Button1, ComboBox1..5, back to Button1.
-    order = []
+    def focused_control():
+        labels, combos, button = controls(s)
+        names = (["Button1"] if button.focused else []) + [
+            f"ComboBox{i}" for i, c in enumerate(combos, start=1) if c.focused]
+        return names[0] if len(names) == 1 else None
+
+    order, previous = [], "Button1"
     for _ in range(6):
         s.key("Tab")
-        time.sleep(0.1)
-        labels, combos, button = s.wait_for(
-            "something focused", lambda: (lambda c: (c[2].focused or any(x.focused for x in c[1]))
-                                          and c)(controls(s)))
-        order.append("Button1" if button.focused else
-                      "ComboBox%d" % (1 + [c.focused for c in combos].index(True)))
+        previous = s.wait_for(f"the focus to move on from {previous}",
+                              lambda: (lambda f: f != previous and f)(focused_control()))
+        order.append(previous)
     check.equal("tab order after Button1", order,
                 ["ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5", "Button1"])
 
