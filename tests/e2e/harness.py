@@ -16,6 +16,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 from dataclasses import dataclass, field
@@ -53,12 +54,12 @@ def check_tools():
             missing.append(package)
     if _find_libexec("at-spi-bus-launcher") is None:
         missing.append("at-spi2-core")
-    try:
-        import gi  # noqa: F401  (pyatspi's own import would connect to a bus)
-        import importlib.util
-        if importlib.util.find_spec("pyatspi") is None:
-            missing.append("python3-pyatspi")
-    except ImportError:
+    import importlib.util
+    # (Importing pyatspi itself would connect to a bus.)
+    if importlib.util.find_spec("gi") is None or importlib.util.find_spec("pyatspi") is None:
+        if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
+            raise Skip(f"{sys.executable} has no pyatspi: run the cases with Debian's "
+                       f"/usr/bin/python3")
         missing.append("python3-pyatspi")
     if missing:
         raise Skip("missing Debian packages: " + " ".join(missing))
