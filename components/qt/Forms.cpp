@@ -68,6 +68,8 @@ void TApplication::Initialize(int& argc, char** argv) {
     if (QApplication::instance() == nullptr) {
         ownedApplication = std::make_unique<QApplication>(argc, argv);
     }
+    // Everything, the message boxes included, in the form's font: one face to load.
+    QApplication::setFont(qt::FormFont());
     // The forms' widgets must go while the toolkit still runs, also when a test's
     // QApplication ends without Run; the toolkit calls these routines first when it ends.
     static void (*const freeForms)() = [] { application.forms_.clear(); };

@@ -75,6 +75,16 @@ bool FramedWindow::event(QEvent* event) {
     return handled;
 }
 
+QFont FormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);  // 8 points at 96 dpi
+    return font;
+}
+
 }  // namespace qt
 
 namespace {
@@ -95,16 +105,6 @@ class FormWindow : public qt::FramedWindow {
     NativeForm& form_;
 };
 
-QFont FormFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);  // 8 points at 96 dpi
-    return font;
-}
-
 }  // namespace
 
 NativeControl::~NativeControl() { delete widget.data(); }
@@ -115,7 +115,7 @@ NativeForm::NativeForm() : window(std::make_unique<FormWindow>(*this)) {
     palette.setColor(QPalette::Button, QColor(kBtnFace));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
-    window->setFont(FormFont());
+    window->setFont(qt::FormFont());
 
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 // The Qt widgets behind the components. Only the backend and the tests include this header.
 
+#include <QFont>
 #include <QMargins>
 #include <QPointer>
 #include <QRect>
@@ -25,6 +26,9 @@ String FromQString(const QString& text);
 
 // The property that marks a control whose accessible name was set explicitly.
 inline constexpr char kExplicitAccessibleName[] = "formsExplicitAccessibleName";
+
+// "MS Sans Serif" 8 points, or the closest sans-serif face installed.
+QFont FormFont();
 
 // A window title shows exactly `text`: Qt's "[*]" placeholder is escaped.
 QString EscapeWindowTitle(const QString& text);
