@@ -120,7 +120,7 @@ String TitleFromExecutable(const String& path) {
 
 // An error while a form is created is shown, and the form opens all the same.
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
-    TForm& created = *form;
+    const TForm& created = *form;
     forms_.push_back(std::move(form));
     try {
         created.FireCreate();

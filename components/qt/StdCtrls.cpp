@@ -129,7 +129,8 @@ class ComboWidget : public QComboBox {
                 if (!entry.startsWith(text, Qt::CaseInsensitive)) continue;
                 setCurrentIndex(i);
                 if (edit->text() != entry) edit->setText(entry);
-                edit->setSelection(text.size(), entry.size() - text.size());
+                edit->setSelection(static_cast<int>(text.size()),
+                                   static_cast<int>(entry.size() - text.size()));
                 return;
             }
         }
