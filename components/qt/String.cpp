@@ -16,7 +16,8 @@ namespace forms {
 // byte becomes U+0098, as on Windows.
 String String::FromAnsi(std::string_view cp1251) {
     const iconv_t opened = iconv_open("UTF-8", "CP1251");
-    if (opened == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open reports failure as (iconv_t)-1.
+    if (opened == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         throw std::runtime_error("No converter for Windows-1251");
     }
     const std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)> converter(opened,
