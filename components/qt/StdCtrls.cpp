@@ -1,6 +1,7 @@
 // Labels, buttons and combo boxes over Qt widgets.
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QWheelEvent>
+#include <algorithm>
 #include <exception>
 
 #include "Forms.h"
@@ -20,17 +22,15 @@ namespace {
 
 // The caption as a screen reader should say it: "&&" is one "&", a lone "&" is dropped.
 QString WithoutMnemonics(const QString& caption) {
+    if (!caption.contains(u'&')) return caption;
     QString plain;
     plain.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&') {
-            if (i + 1 < caption.size() && caption[i + 1] == u'&') {
-                plain += u'&';
-                ++i;
-            }
-            continue;
+    for (auto at = caption.cbegin(); at != caption.cend(); ++at) {
+        if (*at == u'&') {
+            if (at + 1 == caption.cend() || at[1] != u'&') continue;
+            ++at;
         }
-        plain += caption[i];
+        plain += *at;
     }
     return plain;
 }
@@ -48,10 +48,32 @@ class LabelWidget : public QLabel {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        style()->drawItemText(
-            &painter, contentsRect(),
-            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
-            isEnabled(), text(), foregroundRole());
+        const QRect box = contentsRect();
+        style()->drawItemText(&painter, box, kFlags, palette(), isEnabled(), VisiblePart(box),
+                              foregroundRole());
+    }
+
+  private:
+    static constexpr int kFlags =
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+    // The beginning of the caption that decides what shows in `box`: a text long enough to
+    // wrap past the box's lower edge is laid out no further, so a caption of megabytes paints
+    // as fast as a short one. The first guess allows a character per pixel of every line that
+    // fits; only a word wider than the box makes it grow.
+    QString VisiblePart(const QRect& box) const {
+        const QString& caption = text();
+        const QFontMetrics metrics = fontMetrics();
+        const qsizetype lines = box.height() / std::max(1, metrics.lineSpacing()) + 2;
+        qsizetype length = 2 * lines * (std::max(0, box.width()) + 1);  // "&&" is one character
+        while (length < caption.size()) {
+            const QString part = caption.left(length);
+            const QRect laidOut =
+                metrics.boundingRect(QRect(0, 0, std::max(1, box.width()), 1 << 24), kFlags, part);
+            if (laidOut.height() > box.height() + metrics.lineSpacing()) return part;
+            length *= 4;
+        }
+        return caption;
     }
 };
 
@@ -200,6 +222,7 @@ ComboWidget& Combo(const TControl& control) {
 TLabel::TLabel(TForm& owner) : TControl(owner, std::make_unique<NativeControl>(new LabelWidget)) {}
 
 void TLabel::SetCaption(const String& caption) {
+    if (caption == caption_) return;  // a long text costs nothing twice
     caption_ = caption;
     LabelWidget& label = Label(*this);
     const QString text = qt::ToQString(caption);
@@ -227,7 +250,16 @@ void TComboItems::Add(const String& entry) {
     ComboWidget& combo = Combo(box_);
     const bool none = combo.currentIndex() < 0;
     const QString text = combo.currentText();
-    combo.addItem(qt::ToQString(entry));
+    const QString full = qt::ToQString(entry);
+    // The list and the edit field show one line of an entry; laying out megabytes of it at
+    // every paint would freeze the window, so they get its beginning, far wider than any
+    // screen, and the whole entry is kept beside it.
+    constexpr qsizetype kShownLength = 4096;
+    if (full.size() > kShownLength) {
+        combo.addItem(full.left(kShownLength), full);
+    } else {
+        combo.addItem(full);
+    }
     // QComboBox makes the first entry of an empty list current.
     if (none && combo.currentIndex() >= 0) {
         combo.setCurrentIndex(-1);
@@ -245,7 +277,9 @@ void TComboItems::Clear() {
 int TComboItems::Count() const { return Combo(box_).count(); }
 
 String TComboItems::operator[](int index) const {
-    return qt::FromQString(Combo(box_).itemText(index));
+    const ComboWidget& combo = Combo(box_);
+    const QVariant full = combo.itemData(index);
+    return qt::FromQString(full.isValid() ? full.toString() : combo.itemText(index));
 }
 
 TComboBox::TComboBox(TForm& owner)

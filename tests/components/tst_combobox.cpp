@@ -76,6 +76,22 @@ class ComboBoxTest : public QObject {
 
     // Typing the beginning of an entry completes it, the untyped tail selected, and selects
     // the first entry that begins so, whatever the case.
+    // An entry of megabytes is shown by its beginning but kept, and chosen, whole.
+    void aHugeEntryIsKeptWhole() {
+        const std::string huge = std::string(5 << 20, 'x') + "end";
+        ComboOnForm f{"short"};
+        f.box->Items().Add(forms::String::FromUtf8(huge));
+        QCOMPARE(f.box->Items()[1].Utf8(), huge);
+        f.box->SetItemIndex(1);
+        QCOMPARE(f.box->ItemIndex(), 1);
+        QVERIFY(f.box->Text().Utf8().starts_with("xxxx"));
+        f.Combo().showPopup();  // lays out one line of it, not megabytes
+        f.Combo().hidePopup();
+        f.box->SetText("");
+        f.Type("X");
+        QCOMPARE(f.box->ItemIndex(), 1);
+    }
+
     void typingCompletesAndSelects_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");

@@ -72,6 +72,11 @@ class LabelTest : public QObject {
                                      << "&&";
         QTest::newRow("Cyrillic") << "Задание № 1"
                                   << "Задание № 1";
+        // Far more than the box holds: only its beginning is laid out, to the same picture.
+        const QString longText = QStringLiteral("длинное слово ").repeated(3000);
+        QTest::newRow("far longer than the box") << longText << longText;
+        const QString longWord = QStringLiteral("ы").repeated(20000) + QStringLiteral(" а б в");
+        QTest::newRow("a word wider than the box first") << longWord << longWord;
     }
     void showsTextAsWritten() {
         QFETCH(QString, caption);
