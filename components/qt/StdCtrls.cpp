@@ -67,7 +67,7 @@ class LabelWidget : public QLabel {
         const qsizetype lines = box.height() / std::max(1, metrics.lineSpacing()) + 2;
         qsizetype length = 2 * lines * (std::max(0, box.width()) + 1);  // "&&" is one character
         while (length < caption.size()) {
-            const QString part = caption.left(length);
+            QString part = caption.left(length);
             const QRect laidOut =
                 metrics.boundingRect(QRect(0, 0, std::max(1, box.width()), 1 << 24), kFlags, part);
             if (laidOut.height() > box.height() + metrics.lineSpacing()) return part;
