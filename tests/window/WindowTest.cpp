@@ -212,6 +212,38 @@ class WindowTest : public QObject {
         QCOMPARE(Form1->ComboBox1->ItemIndex(), -1);
     }
 
+    // Whatever the files hold, the window shows it as text and can be used to the end.
+    void oddTextsKeepTheWindowUsable() {
+        WriteFixture();
+        std::string huge;
+        while (huge.size() < (5u << 20)) huge += Cp1251("очень длинный текст ");
+        std::string nul("a\0b", 3);
+        Write(quiz::QuestionsFileName,
+              huge + "\r\n" + Cp1251("<b>жирный</b> & &&") + "\r\n" + nul + "\r\n\x98\r\n");
+        std::string variants = "<img src=x.png>\r\n&" + Cp1251("Да") + "\r\n";
+        for (int n = 3; n <= 36; ++n) variants += huge.substr(0, 100000) + "\r\n";
+        Write(quiz::VariantsFileName, variants);
+        Start();
+
+        QVERIFY(Form1->Label1->Caption().Utf8().size() > huge.size());  // two bytes a letter
+        QCOMPARE(Q(Form1->ComboBox1->Items()[0]), QString("<img src=x.png>"));
+        QCOMPARE(Q(Form1->ComboBox1->Items()[1]), QString("&Да"));
+        QVERIFY(QTest::qWaitForWindowExposed(forms::qt::Widget(*Form1)));
+
+        PressNext();
+        QCOMPARE(Q(Form1->Label1->Caption()), QString("<b>жирный</b> & &&"));
+        PressNext();
+        QCOMPARE(Form1->Label1->Caption().Utf8(), nul);
+        PressNext();
+        QCOMPARE(Q(Form1->Label1->Caption()), QString(QChar(0x98)));
+        Form1->ComboBox1->SetItemIndex(1);
+        QCOMPARE(Form1->ComboBox1->ItemIndex(), 1);
+        for (int t = 4; t < 15; ++t) PressNext();
+        const Box box = CloseNextModalBox([this] { PressNext(); });
+        QVERIFY(box.text.startsWith("Ошибок "));
+        QVERIFY(Form1->Button1->Enabled());
+    }
+
     void missingFileShowsTheErrorBoxAndDisablesNext() {
         WriteFixture();
         std::filesystem::remove(std::filesystem::path(dir_.path().toStdString()) /
