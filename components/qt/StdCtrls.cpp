@@ -1,5 +1,8 @@
 // Labels, buttons and combo boxes over Qt widgets.
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -114,6 +117,7 @@ class ButtonWidget : public QPushButton {
 };
 
 class ComboWidget;
+void InstallAccessibleFactory();
 
 // Tells its combo box which edits were typed, so that only typing completes: a deletion must
 // not bring the deleted tail back.
@@ -132,6 +136,7 @@ class ComboLineEdit : public QLineEdit {
 class ComboWidget : public QComboBox {
   public:
     ComboWidget() {
+        InstallAccessibleFactory();
         setFocusPolicy(Qt::StrongFocus);  // the wheel gives no focus
         setLineEdit(new ComboLineEdit(*this));
         setCompleter(nullptr);
@@ -190,6 +195,64 @@ class ComboWidget : public QComboBox {
     }
 };
 
+// What a screen reader is told about a combo box. Qt's own account, on Linux, names an editable
+// combo box by its text as soon as it holds one, so the accessible name that says which item a
+// list is for would be lost once an option is chosen. This one keeps the name and gives the text
+// as the value; the children are Qt's: the drop-down list, then the edit field.
+class ComboAccessible : public QAccessibleWidget {
+  public:
+    explicit ComboAccessible(ComboWidget& combo)
+        : QAccessibleWidget(&combo, QAccessible::ComboBox) {}
+
+    int childCount() const override { return 2; }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(Combo().view());
+        if (index == 1) return QAccessible::queryAccessibleInterface(Combo().lineEdit());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        if (child->object() == Combo().view()) return 0;
+        if (child->object() == Combo().lineEdit()) return 1;
+        return -1;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return Combo().currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo().view()->isVisible();
+        return s;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString& name) override {
+        if (name != showMenuAction() && name != pressAction()) return;
+        if (Combo().view()->isVisible()) {
+            Combo().hidePopup();
+        } else {
+            Combo().showPopup();
+        }
+    }
+
+  private:
+    QComboBox& Combo() const { return *static_cast<QComboBox*>(widget()); }
+};
+
+// Gives our combo boxes the account above. Qt asks the factories installed last first, and the
+// QApplication installs its own, so this one is installed after it, with the first combo box.
+QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
+    if (auto* combo = dynamic_cast<ComboWidget*>(object)) return new ComboAccessible(*combo);
+    return nullptr;
+}
+
 void ComboLineEdit::keyPressEvent(QKeyEvent* event) {
     const QString before = text();
     const QString typed = event->text();
@@ -203,6 +266,14 @@ void ComboLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     const bool committed = !event->commitString().isEmpty();
     QLineEdit::inputMethodEvent(event);
     if (text() != before) combo_.Edited(committed);
+}
+
+void InstallAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 LabelWidget& Label(const TControl& control) {
