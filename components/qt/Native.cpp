@@ -1,6 +1,8 @@
 // The Qt side of controls and forms: the window, its scrolled client area, the frame
 // placement and the tab order.
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
@@ -105,11 +107,26 @@ class FormWindow : public qt::FramedWindow {
     NativeForm& form_;
 };
 
+// A form is a plain QWidget, which Qt presents to screen readers as a filler; it is the
+// program's window (a frame to AT-SPI), so that its title is announced when it is entered.
+QAccessibleInterface* FormAccessibleFactory(const QString&, QObject* object) {
+    if (auto* form = dynamic_cast<FormWindow*>(object)) {
+        return new QAccessibleWidget(form, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 NativeControl::~NativeControl() { delete widget.data(); }
 
 NativeForm::NativeForm() : window(std::make_unique<FormWindow>(*this)) {
+    // Qt asks the factories installed last first; the QApplication installs its own.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(FormAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QColor(kBtnFace));
     palette.setColor(QPalette::Button, QColor(kBtnFace));
