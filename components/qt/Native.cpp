@@ -3,11 +3,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -116,6 +118,13 @@ QAccessibleInterface* FormAccessibleFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
+// Scrolls `bar` so that the span [begin, end) is in view, its start when it is longer than
+// the view.
+void ScrollSpanInView(QScrollBar& bar, int begin, int end, int view) {
+    if (end > bar.value() + view) bar.setValue(end - view);
+    if (begin < bar.value()) bar.setValue(begin);
+}
+
 }  // namespace
 
 NativeControl::~NativeControl() { delete widget.data(); }
@@ -145,6 +154,20 @@ NativeForm::NativeForm() : window(std::make_unique<FormWindow>(*this)) {
     content = new QWidget;
     clientArea->setWidget(content);  // takes ownership
     layout->addWidget(clientArea);
+
+    // The control that gets the focus is scrolled into view whole (Qt's scroll area shows
+    // only the text cursor of an edit field).
+    QObject::connect(qApp, &QApplication::focusChanged, clientArea, [this](QWidget*, QWidget* now) {
+        QWidget* control = now;
+        while (control != nullptr && control->parentWidget() != content) {
+            control = control->parentWidget();
+        }
+        if (control == nullptr) return;
+        const QRect r = control->geometry();
+        const QSize view = clientArea->viewport()->size();
+        ScrollSpanInView(*clientArea->horizontalScrollBar(), r.left(), r.right() + 1, view.width());
+        ScrollSpanInView(*clientArea->verticalScrollBar(), r.top(), r.bottom() + 1, view.height());
+    });
 }
 
 NativeForm::~NativeForm() = default;
