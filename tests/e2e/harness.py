@@ -47,6 +47,7 @@ def _find_libexec(name):
 
 def check_tools():
     """Raises Skip naming what is missing (and the Debian package that has it)."""
+    import importlib.util
     missing = []
     for tool, package in (("Xvfb", "xvfb"), ("xdotool", "xdotool"),
                           ("dbus-daemon", "dbus"), ("setxkbmap", "x11-xkb-utils")):
@@ -54,7 +55,8 @@ def check_tools():
             missing.append(package)
     if _find_libexec("at-spi-bus-launcher") is None:
         missing.append("at-spi2-core")
-    import importlib.util
+    if importlib.util.find_spec("Xlib") is None:
+        missing.append("python3-xlib")
     # (Importing pyatspi itself would connect to a bus.)
     if importlib.util.find_spec("gi") is None or importlib.util.find_spec("pyatspi") is None:
         if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
@@ -465,6 +467,22 @@ class Session:
         out = self.xdotool("getwindowgeometry", "--shell", wid)
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def close_window(self, wid):
+        """Asks the window to close, as a window manager does when the user clicks its close
+        button: a WM_DELETE_WINDOW message (python3-xlib)."""
+        from Xlib import X, display, protocol
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            window = connection.create_resource_object("window", int(wid))
+            protocols = connection.intern_atom("WM_PROTOCOLS")
+            delete = connection.intern_atom("WM_DELETE_WINDOW")
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(event, event_mask=X.NoEventMask)
+            connection.sync()  # the server has taken it when this returns
+        finally:
+            connection.close()
 
     def key(self, *keys):
         self.xdotool("key", "--delay", "12", *keys)

@@ -377,6 +377,30 @@ def missing_file_case(missing):
     return case
 
 
+def case_closing(s, tasks):
+    """Closing the window in the middle of the test ends the program at once, with status 0,
+    asking nothing."""
+    check = Check()
+    wid = start(s)
+    task = tasks[0]
+    wait_for_task(s, task)
+    s.key("space")
+    wait_for_task(s, tasks[1])
+    s.key("Tab", *keys_for_place(tasks[1].right[0], "F4"))
+    wait_for_choices(s, tasks[1], [tasks[1].right[0], 0, 0, 0, 0])
+    s.close_window(wid)
+    try:
+        status = s.process.wait(timeout=harness.REACTION_TIMEOUT)
+        check.equal("exit status", status, 0)
+    except harness.subprocess.TimeoutExpired:
+        check.failures.append("the program still runs after its window was closed; "
+                              "on screen:\n" + s.describe())
+    check.done()
+
+
+case_closing.ends_program = True
+
+
 def case_renamed_program(s, tasks):
     """The boxes' caption is the program's file name up to its first ".", every letter after
     the first in lower case."""
@@ -496,6 +520,7 @@ CASES = {
     "missing_items": (missing_file_case("таблица.txt"), {}),
     "missing_options": (missing_file_case("варианты.txt"), {}),
     "read_error": (case_read_error, {"files": {"таблица.txt": harness.Symlink("/proc/self/mem")}}),
+    "closing": (case_closing, {}),
     "renamed_program": (case_renamed_program,
                         {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
     "scroll_bars": (case_scroll_bars, {}),
@@ -536,7 +561,7 @@ def main():
         with session as s:
             try:
                 case(s, tasks)
-                if s.process.poll() is not None:
+                if s.process.poll() is not None and not getattr(case, "ends_program", False):
                     raise AssertionError(f"the program ended by itself during the case, with "
                                          f"status {s.process.returncode}")
             except BaseException:
