@@ -8,3 +8,5 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth)
 TEST_PACKAGES+=(xdotool x11-xkb-utils dbus at-spi2-core python3-pyatspi python3-xlib dpkg-dev file)
 # Fuzzing (clang's libFuzzer), static checks.
 TEST_PACKAGES+=(clang libclang-rt-14-dev clang-tidy cppcheck)
+# The program writes nothing: its file calls, traced.
+TEST_PACKAGES+=(strace)

@@ -138,16 +138,20 @@ class Session:
     working directory. env: extra environment variables for the program. layout: an XKB
     layout set on the X server before the program starts (e.g. "ru"). program_name: run a
     copy of the program under this file name, from a folder of the session's own.
+    wrapper: a command that runs the program, as ["strace", "-o", "log"]; the program is then
+    that command's child.
     """
 
     def __init__(self, program, files, env=None, screen=(1600, 1000), layout=None,
-                 program_name=None):
+                 program_name=None, wrapper=None):
         self.program = os.path.abspath(program)
         self.program_name = program_name
         self.files = files
         self.extra_env = dict(env or {})
         self.screen = screen
         self.layout = layout
+        self.wrapper = list(wrapper or [])
+        self.program_pid = None  # the program's own process, once it is on the bus
         self._processes = []  # every Popen started, the program last
         self._known_pids = set()  # the started processes and the descendants seen of them
         self._atspi = None
@@ -255,7 +259,8 @@ class Session:
             self.program = copy
         self.log_path = os.path.join(self.root, "program.log")
         with open(self.log_path, "wb") as log:
-            self.process = self._spawn([self.program], program_env, cwd=self.workdir,
+            self.process = self._spawn(self.wrapper + [self.program], program_env,
+                                       cwd=self.workdir,
                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         self._app = self._wait_for_app()
 
@@ -271,7 +276,9 @@ class Session:
             for i in range(desktop.childCount):
                 app = desktop.getChildAtIndex(i)
                 try:
-                    if app is not None and app.get_process_id() == self.process.pid:
+                    pids = {self.process.pid} | (self._descendants() if self.wrapper else set())
+                    if app is not None and app.get_process_id() in pids:
+                        self.program_pid = app.get_process_id()
                         app.set_cache_mask(self._Atspi.Cache.NONE)
                         if app.childCount > 0:
                             return app
@@ -448,7 +455,7 @@ class Session:
         return result.stdout
 
     def window_id(self, title):
-        out = self.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+        out = self.xdotool("search", "--all", "--onlyvisible", "--pid", str(self.program_pid),
                            "--name", f"^{title}$")
         ids = out.split()
         if not ids:

@@ -7,7 +7,9 @@ Runs one case (pyatspi binds to one D-Bus session per process). Exit status 0 wh
 """
 
 import argparse
+import codecs
 import os
+import re
 import shutil
 import sys
 import time
@@ -401,6 +403,89 @@ def case_closing(s, tasks):
 case_closing.ends_program = True
 
 
+def snapshot(folder):
+    """Every entry below `folder`: its kind, size, modification time and bytes."""
+    entries = {}
+    for here, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(here, name)
+            info = os.lstat(path)
+            content = None
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    content = f.read()
+            entries[os.path.relpath(path, folder)] = (info.st_mode, info.st_size,
+                                                      info.st_mtime_ns, content)
+    return entries
+
+
+WRITE_FLAGS = ("O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND")
+CHANGING_CALLS = ("unlink", "unlinkat", "rename", "renameat", "renameat2", "mkdir", "mkdirat",
+                  "rmdir", "link", "linkat", "symlink", "symlinkat", "truncate", "chmod",
+                  "fchmodat", "chown", "fchownat", "utimensat", "creat", "mknod", "mknodat")
+
+
+def traced_file_calls(log_path, workdir):
+    """The calls in an strace log that name a path in `workdir` (relative names are resolved
+    there: the program never changes its directory): [(call, path, rest of the line)]."""
+    calls = []
+    with open(log_path, "rb") as f:
+        for raw in f:
+            line = raw.decode("latin-1")
+            match = re.match(r"^(?:\d+\s+)?(\w+)\((.*)$", line)
+            if not match:
+                continue
+            call, rest = match.groups()
+            quoted = re.search(r'"((?:[^"\\]|\\.)*)"', rest)
+            if not quoted:
+                continue
+            path = codecs.escape_decode(quoted.group(1).encode("latin-1"))[0].decode(
+                "utf-8", "replace")
+            full = os.path.normpath(os.path.join(workdir, path))
+            if full == workdir or full.startswith(workdir + os.sep):
+                calls.append((call, os.path.relpath(full, workdir), rest))
+    return calls
+
+
+def case_writes_nothing(s, tasks):
+    """A whole pass, the report, and closing the window change nothing in the working
+    directory; the data files are opened for reading only, and nothing else is opened there."""
+    check = Check()
+    before = snapshot(s.workdir)
+    wid = start(s)
+    for task in tasks:
+        wait_for_task(s, task)
+        s.key("Tab", *keys_for_place(task.right[0], "F4"))
+        wait_for_choices(s, task, [task.right[0], 0, 0, 0, 0])
+        s.key(*(["shift+Tab"] * 1), "space")
+    wait_for_box(s)
+    close_box(s, "Return")
+    s.close_window(wid)
+    try:
+        s.process.wait(timeout=harness.REACTION_TIMEOUT)
+    except harness.subprocess.TimeoutExpired:
+        check.failures.append("the program still runs after its window was closed")
+    check.equal("the working directory after the run", snapshot(s.workdir), before)
+
+    opened = {}
+    for call, path, rest in traced_file_calls(s.trace_log, s.workdir):
+        if call in ("open", "openat", "openat2"):
+            opened.setdefault(path, []).append(rest)
+            for flag in WRITE_FLAGS:
+                check.true(f"{path} opened with {flag}: {call}({rest.strip()}", flag not in rest)
+        elif call in CHANGING_CALLS:
+            check.failures.append(f"{call}({rest.strip()} in the working directory")
+    check.equal("files opened in the working directory", sorted(opened),
+                sorted(["Вопросы.txt", "таблица.txt", "варианты.txt"]))
+    for path, calls in opened.items():
+        check.equal(f"times {path} was opened", len(calls), 1)
+        check.true(f"{path} opened read-only", all("O_RDONLY" in c for c in calls))
+    check.done()
+
+
+case_writes_nothing.ends_program = True
+
+
 def case_renamed_program(s, tasks):
     """The boxes' caption is the program's file name up to its first ".", every letter after
     the first in lower case."""
@@ -521,6 +606,7 @@ CASES = {
     "missing_options": (missing_file_case("варианты.txt"), {}),
     "read_error": (case_read_error, {"files": {"таблица.txt": harness.Symlink("/proc/self/mem")}}),
     "closing": (case_closing, {}),
+    "writes_nothing": (case_writes_nothing, {"trace": True}),
     "renamed_program": (case_renamed_program,
                         {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
     "scroll_bars": (case_scroll_bars, {}),
@@ -555,7 +641,17 @@ def main():
     elif change:
         files = dict(files, **change)
     started = time.monotonic()
+    trace_log = None
+    if options.pop("trace", False):
+        if shutil.which("strace") is None:
+            print("skipped: missing Debian packages: strace")
+            return 77
+        # Every call on a file name, and every write, of the program and its threads.
+        trace_log = os.path.join(harness.tempfile.mkdtemp(prefix="matchtest-trace-"), "strace.log")
+        options["wrapper"] = ["strace", "-f", "-qq", "-s", "4096", "-o", trace_log,
+                              "-e", "trace=%file,write,pwrite64,ftruncate"]
     session = Session(args.program, files, **options)
+    session.trace_log = trace_log
     status = 0
     try:
         with session as s:
