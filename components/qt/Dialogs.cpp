@@ -139,7 +139,9 @@ class MessageBox : public QDialog {
         const int textHeight =
             std::max(label_->height() > 0 ? 1 : 0, std::min(label_->height(), room));
         const bool scrolls = textHeight < label_->height();
-        const int barWidth = scrolls ? textArea_->verticalScrollBar()->sizeHint().width() : 0;
+        // A scrolling text keeps the layout's spacing clear of its scroll bar.
+        const int gap = std::max(0, static_cast<QGridLayout*>(layout())->horizontalSpacing());
+        const int barWidth = scrolls ? textArea_->verticalScrollBar()->sizeHint().width() + gap : 0;
         textArea_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn
                                                       : Qt::ScrollBarAlwaysOff);
         textArea_->setFixedSize(label_->width() + barWidth, textHeight);
