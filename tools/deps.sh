@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named on the command line that are not installed yet.
 # Needs root (or sudo); runs `apt-get update` once, and only when something is missing.
+# Recommended packages come too (the fonts Xvfb and Qt fall back on, among them).
 set -euo pipefail
 
 missing=()
@@ -15,5 +16,5 @@ as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
     "${missing[@]}"
