@@ -22,7 +22,7 @@ TNotifyEvent Bind(Object* object, void (Object::*handler)()) {
 // deletes them with itself. Positions are in pixels at 96 dpi inside the form's client area;
 // a control keeps its place and size when the form is resized.
 class TControl {
-public:
+  public:
     TControl(const TControl&) = delete;
     TControl& operator=(const TControl&) = delete;
     virtual ~TControl();
@@ -43,10 +43,10 @@ public:
     // For the backend and its tests.
     NativeControl& Native() const { return *native_; }
 
-protected:
+  protected:
     TControl(TForm& owner, std::unique_ptr<NativeControl> native);
 
-private:
+  private:
     TForm& owner_;
     std::unique_ptr<NativeControl> native_;
 };
@@ -54,14 +54,14 @@ private:
 // A control that can take the keyboard focus. The form's Tab order follows TabOrder, lowest
 // first; the control with the lowest TabOrder holds the focus when the form is first shown.
 class TWinControl : public TControl {
-public:
+  public:
     void SetTabOrder(int order);
     int TabOrder() const { return tabOrder_; }
 
-protected:
+  protected:
     using TControl::TControl;
 
-private:
+  private:
     int tabOrder_ = 0;
 };
 

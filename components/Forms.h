@@ -15,7 +15,7 @@ struct NativeForm;
 // the controls need. Background clBtnFace, font "MS Sans Serif" 8 points (a close sans-serif
 // face where that is missing). Closing it asks nothing.
 class TForm {
-public:
+  public:
     TForm();
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
@@ -34,7 +34,7 @@ public:
     // For the backend and its tests.
     NativeForm& Native() const { return *native_; }
 
-private:
+  private:
     friend class TApplication;
     friend class TControl;
     void FireCreate() const;
@@ -46,7 +46,7 @@ private:
 
 // The program's application object: the toolkit, its forms and its event loop.
 class TApplication {
-public:
+  public:
     // Starts the toolkit (or joins one that is already running) and sets Title from the
     // executable's name.
     void Initialize(int& argc, char** argv);
@@ -73,7 +73,7 @@ public:
     const String& Title() const { return title_; }
     void SetTitle(const String& title) { title_ = title; }
 
-private:
+  private:
     void AddForm(std::unique_ptr<TForm> form);
 
     std::vector<std::unique_ptr<TForm>> forms_;

@@ -8,20 +8,20 @@ namespace forms {
 // boundaries, drawn from the top left, and cut off at the box's edges. "&&" shows one "&"; a
 // lone "&" is not shown and underlines the character after it. Nothing else is interpreted.
 class TLabel : public TControl {
-public:
+  public:
     explicit TLabel(TForm& owner);
 
     void SetCaption(const String& caption);
     const String& Caption() const { return caption_; }
 
-private:
+  private:
     String caption_;
 };
 
 // A push button. A click, Space or Enter while it has the focus fires OnClick; a disabled
 // button fires nothing.
 class TButton : public TWinControl {
-public:
+  public:
     explicit TButton(TForm& owner);
 
     void SetCaption(const String& caption);
@@ -33,7 +33,7 @@ class TComboBox;
 
 // The entries of a combo box's drop-down list.
 class TComboItems {
-public:
+  public:
     // Appends an entry; the selection does not change.
     void Add(const String& entry);
     // Removes every entry and the selection. The edit field keeps the text it showed.
@@ -42,7 +42,7 @@ public:
     // The entry at 0-based `index`; precondition 0 <= index < Count().
     String operator[](int index) const;
 
-private:
+  private:
     friend class TComboBox;
     explicit TComboItems(TComboBox& box) : box_(box) {}
     TComboBox& box_;
@@ -53,7 +53,7 @@ private:
 // case; typing never adds an entry. The mouse wheel changes the selection only while the
 // box has the focus.
 class TComboBox : public TWinControl {
-public:
+  public:
     explicit TComboBox(TForm& owner);
 
     TComboItems& Items() { return items_; }
@@ -71,7 +71,7 @@ public:
     String Text() const;
     void SetText(const String& text);
 
-private:
+  private:
     TComboItems items_{*this};
 };
 

@@ -11,7 +11,7 @@ namespace forms {
 // do not: they are in Windows-1251 and must go through FromAnsi, so a file text can't reach
 // the screen undecoded by accident.
 class String {
-public:
+  public:
     String() = default;
     String(const char* utf8) : utf8_(utf8) {}  // NOLINT(google-explicit-constructor)
 
@@ -26,7 +26,7 @@ public:
 
     bool operator==(const String&) const = default;
 
-private:
+  private:
     std::string utf8_;
 };
 
