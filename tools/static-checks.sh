@@ -2,7 +2,8 @@
 # Runs clang-tidy (the committed .clang-tidy) and cppcheck over the program's own code, quiz/,
 # components/, ui/ and app/, with the compile database of build/tidy (clang, tests left out).
 # Prints every finding; exits non-zero when there is any. The Win32 backend of the component
-# layer is not in a Linux compile database and is not checked here.
+# layer is not in a Linux compile database and is not checked here. Last, clang-format checks
+# that every C++ file is laid out as the committed .clang-format says.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/tidy"
@@ -45,6 +46,12 @@ if ! cppcheck --project="$build/compile_commands.json" --std=c++20 --library=qt 
     --suppress="CastIntegerToAddressAtReturn:$here/components/qt/Native.cpp" \
     --suppress="variableScope:$here/components/Common.cpp" \
     --template='{file}:{line}: {severity}: {message} [{id}]'; then
+    status=1
+fi
+
+echo "== clang-format"
+# Every C++ file of the project as the committed .clang-format lays it out.
+if ! (cd "$here" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror); then
     status=1
 fi
 
