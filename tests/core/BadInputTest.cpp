@@ -23,11 +23,6 @@ namespace {
 
 const fs::path SampleDir = MATCHTEST_SAMPLE_DIR;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // UTF-8 text in Windows-1251, for the ASCII range and the Russian letters.
 std::string Cp1251(const std::u8string& utf8) {
     std::string bytes;
@@ -99,13 +94,7 @@ class BadInputTest : public testing::Test {
     int LoadCode() {
         content = {};
         message.clear();
-        try {
-            LoadQuizContent(content);
-        } catch (const EInOutError& e) {
-            message = e.what();
-            return e.ErrorCode();
-        }
-        return 0;
+        return LoadErrorCode(content, message);
     }
 
     // The list read from `file` holds `first` and then empty texts.

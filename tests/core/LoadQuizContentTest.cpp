@@ -26,15 +26,7 @@ class LoadQuizContentTest : public testing::Test {
     }
 
     // Loads and returns the error code, or 0 when the load succeeded.
-    int LoadCode() {
-        try {
-            LoadQuizContent(content);
-        } catch (const EInOutError& e) {
-            message = e.what();
-            return e.ErrorCode();
-        }
-        return 0;
-    }
+    int LoadCode() { return LoadErrorCode(content, message); }
 
     bool AllEmpty() const { return content == QuizContent{}; }
 

@@ -7,6 +7,7 @@
 
 #include "QuizContent.h"
 #include "QuizTables.h"
+#include "TempDir.h"
 
 using namespace quiz;
 namespace fs = std::filesystem;
@@ -14,11 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path SampleDir = MATCHTEST_SAMPLE_DIR;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The shipped files hold exactly the lines the program reads, each ending in CR LF, in
 // Windows-1251 text (no byte that the code page leaves unassigned, no control bytes).

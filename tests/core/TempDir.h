@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+
+#include "QuizContent.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -63,4 +66,22 @@ inline const char* WhyPermissionsCantDenyReading() {
                             "--regid=65534 --clear-groups core_tests"
                           : nullptr;
 #endif
+}
+
+// The bytes of a file, all of them.
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Loads the working directory's data files into `content`; returns the error's code and sets
+// `message` to its text, or returns 0 when the load succeeded.
+inline int LoadErrorCode(quiz::QuizContent& content, std::string& message) {
+    try {
+        quiz::LoadQuizContent(content);
+    } catch (const quiz::EInOutError& e) {
+        message = e.what();
+        return e.ErrorCode();
+    }
+    return 0;
 }
