@@ -56,9 +56,17 @@ struct Search {
     HWND found = nullptr;
 };
 
+// A window's title as the system keeps it: for another process's window GetWindowText sends
+// no message, so a window whose thread hangs or is gone cannot stall the search.
+std::wstring Title(HWND hwnd) {
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(hwnd, buffer, 1024);
+    return buffer;
+}
+
 BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
-    if (IsWindowVisible(hwnd) && Text(hwnd) == search->title) {
+    if (IsWindowVisible(hwnd) && Title(hwnd) == search->title) {
         search->found = hwnd;
         return FALSE;
     }

@@ -25,7 +25,7 @@ import time
 
 SKIP = 77
 DATA_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
-TITLE = "Matchtest"  # from the executable's name, matchtest.exe
+TITLE = "matchtest"  # from the executable's name, matchtest.exe
 
 
 class Failure(Exception):
