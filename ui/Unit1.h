@@ -17,18 +17,18 @@ class TForm1 : public forms::TForm {
   public:
     TForm1();
 
-    forms::TButton* Button1;
-    forms::TLabel* Label1;  // the task text
-    forms::TLabel* Label2;  // items А to Д
-    forms::TLabel* Label3;
-    forms::TLabel* Label4;
-    forms::TLabel* Label5;
-    forms::TLabel* Label6;
-    forms::TComboBox* ComboBox1;  // the choices for items А to Д
-    forms::TComboBox* ComboBox2;
-    forms::TComboBox* ComboBox3;
-    forms::TComboBox* ComboBox4;
-    forms::TComboBox* ComboBox5;
+    forms::TButton* Button1 = nullptr;
+    forms::TLabel* Label1 = nullptr;  // the task text
+    forms::TLabel* Label2 = nullptr;  // items А to Д
+    forms::TLabel* Label3 = nullptr;
+    forms::TLabel* Label4 = nullptr;
+    forms::TLabel* Label5 = nullptr;
+    forms::TLabel* Label6 = nullptr;
+    forms::TComboBox* ComboBox1 = nullptr;  // the choices for items А to Д
+    forms::TComboBox* ComboBox2 = nullptr;
+    forms::TComboBox* ComboBox3 = nullptr;
+    forms::TComboBox* ComboBox4 = nullptr;
+    forms::TComboBox* ComboBox5 = nullptr;
 
     // Loads the data files and shows task 1. An I/O error leaves the window as it stands at
     // that moment (the design-time texts, unless the task text was read) with "Далее"
