@@ -37,7 +37,9 @@ class TForm {
   private:
     friend class TApplication;
     friend class TControl;
-    void FireCreate() const;
+    void FireCreate() const {
+        if (onCreate_) onCreate_();
+    }
 
     std::unique_ptr<NativeForm> native_;
     std::vector<TControl*> controls_;  // owned; a control removes itself when deleted

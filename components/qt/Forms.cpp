@@ -32,9 +32,7 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    native_->hasBounds = true;
-    native_->bounds = QRect(left, top, width, height);
-    native_->window->PlaceFrame(native_->bounds);
+    native_->window->PlaceFrame(QRect(left, top, width, height));
 }
 
 void TForm::SetCaption(const String& caption) {
@@ -57,10 +55,6 @@ void TForm::Show() {
 }
 
 void TForm::Close() { native_->window->close(); }
-
-void TForm::FireCreate() const {
-    if (onCreate_) onCreate_();
-}
 
 // ---- TApplication
 

@@ -99,8 +99,6 @@ struct NativeForm {
     QWidget* content = nullptr;            // child of clientArea
     std::vector<NativeControl*> controls;  // in the order of creation
     String caption;
-    bool hasBounds = false;
-    QRect bounds;
     bool shown = false;
     TNotifyEvent onClosed;  // after the user or Close() closed the window
 };

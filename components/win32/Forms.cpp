@@ -375,10 +375,6 @@ void TForm::Close() {
     if (native_->hwnd != nullptr) PostMessageW(native_->hwnd, WM_CLOSE, 0, 0);
 }
 
-void TForm::FireCreate() const {
-    if (onCreate_) onCreate_();
-}
-
 void TApplication::Initialize(int& argc, char** argv) {
     (void)argc;
     (void)argv;
