@@ -67,6 +67,19 @@ def check_tools():
         raise Skip("missing Debian packages: " + " ".join(missing))
 
 
+SKIP = 77  # the exit code ctest takes for a skipped case
+
+
+def report_missing_tools():
+    """Says, and returns True, when the machine lacks a tool the cases need."""
+    try:
+        check_tools()
+    except Skip as skip:
+        print(f"skipped: {skip}")
+        return True
+    return False
+
+
 @dataclass
 class Node:
     """One accessible object, read at one moment."""

@@ -16,11 +16,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     args = parser.parse_args()
-    try:
-        harness.check_tools()
-    except harness.Skip as skip:
-        print(f"skipped: {skip}")
-        return 77
+    if harness.report_missing_tools():
+        return harness.SKIP
 
     session = harness.Session(args.program, {})
     display = None

@@ -557,26 +557,19 @@ def check_layout(check, labels, combos, button, scale):
                    all(abs(a - e) <= 2 for a, e in zip(actual, expected)))
 
 
-def case_layout(s, tasks):
-    """At 100 % the window is 928x480 and every control sits where the design puts it."""
-    check = Check()
-    wid = start(s)
-    labels, combos, button = wait_for_task(s, tasks[0])
-    check_layout(check, labels, combos, button, 1.0)
-    check.equal("window size on screen", s.geometry(wid), (928, 480))
-    check.done()
-
-
-def case_scaled(s, tasks):
-    """At QT_SCALE_FACTOR=1.5 the window takes 1.5 times the screen pixels, and inside it the
-    layout is the design's, unchanged, in device-independent pixels (the unit the
-    accessibility interface reports in), so everything scales as a whole."""
-    check = Check()
-    wid = start(s)
-    labels, combos, button = wait_for_task(s, tasks[0])
-    check_layout(check, labels, combos, button, 1.0)
-    check.equal("window size on screen", s.geometry(wid), (1392, 720))
-    check.done()
+def layout_case(window_size):
+    def case(s, tasks):
+        """The window takes `window_size` screen pixels, and inside it every control sits where
+        the design puts it, in device-independent pixels (the unit the accessibility interface
+        reports in): at QT_SCALE_FACTOR=1.5 the window is 1.5 times larger and the layout is
+        unchanged, so everything scales as a whole."""
+        check = Check()
+        wid = start(s)
+        labels, combos, button = wait_for_task(s, tasks[0])
+        check_layout(check, labels, combos, button, 1.0)
+        check.equal("window size on screen", s.geometry(wid), window_size)
+        check.done()
+    return case
 
 
 def case_read_error(s, tasks):
@@ -610,8 +603,9 @@ CASES = {
     "renamed_program": (case_renamed_program,
                         {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
     "scroll_bars": (case_scroll_bars, {}),
-    "layout": (case_layout, {}),
-    "scaled": (case_scaled, {"env": {"QT_SCALE_FACTOR": "1.5"}, "screen": (1800, 1000)}),
+    "layout": (layout_case((928, 480)), {}),
+    "scaled": (layout_case((1392, 720)), {"env": {"QT_SCALE_FACTOR": "1.5"},
+                                          "screen": (1800, 1000)}),
 }
 
 
@@ -622,11 +616,8 @@ def main():
     parser.add_argument("--keep-screenshot", help="on failure, save the screen to this PNG")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
-    try:
-        harness.check_tools()
-    except harness.Skip as skip:
-        print(f"skipped: {skip}")
-        return 77
+    if harness.report_missing_tools():
+        return harness.SKIP
 
     files, tasks = sample.load(args.sample)
     case, options = CASES[args.case]
@@ -645,7 +636,7 @@ def main():
     if options.pop("trace", False):
         if shutil.which("strace") is None:
             print("skipped: missing Debian packages: strace")
-            return 77
+            return harness.SKIP
         # Every call on a file name, and every write, of the program and its threads.
         trace_log = os.path.join(harness.tempfile.mkdtemp(prefix="matchtest-trace-"), "strace.log")
         options["wrapper"] = ["strace", "-f", "-qq", "-s", "4096", "-o", trace_log,
