@@ -13,7 +13,9 @@ ctest --preset asan -j"$(nproc)"
 # once more as an unprivileged user.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
     echo "== unreadable-file cases as uid 65534"
-    ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    # From /, which that user may enter: the clone's folder may be root's alone.
+    (cd / && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         setpriv --reuid=65534 --regid=65534 --clear-groups \
-        "$here/build/asan/tests/core/core_tests" --gtest_filter='*Unreadable*'
+        "$here/build/asan/tests/core/core_tests" --gtest_filter='*Unreadable*')
 fi
