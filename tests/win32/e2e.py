@@ -63,8 +63,13 @@ class Program:
 
     def probe(self, title, seconds=15):
         """The window titled `title`: (window line, [child lines]) or None."""
-        result = subprocess.run(["wine", self.probe_exe, title, str(seconds)],
-                                capture_output=True, timeout=seconds + 30)
+        try:
+            result = subprocess.run(["wine", self.probe_exe, title, str(seconds)],
+                                    capture_output=True, timeout=seconds + 10)
+        except subprocess.TimeoutExpired:
+            # The first Wine program after a run of others can stall while Wine brings its
+            # desktop back; the caller asks again.
+            return None
         if result.returncode != 0:
             return None
         lines = result.stdout.decode("utf-8").splitlines()
@@ -83,8 +88,11 @@ class Program:
             children.append(child)
         return lines[0], children
 
-    def wait_window(self, title, seconds=20):
-        found = self.probe(title, seconds)
+    def wait_window(self, title, seconds=45):
+        deadline = time.time() + seconds
+        found = None
+        while found is None and time.time() < deadline:
+            found = self.probe(title, 5)
         check(found is not None, f'no window "{title}" appeared')
         return found[1]
 
