@@ -10,20 +10,8 @@ cd "$root"
 
 packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xdotool imagemagick
           googletest locales python3 cmake)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-        echo "test-windows: installing ${missing[*]}" >&2
-        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-            "${missing[@]}" >/dev/null ||
-            { apt-get update >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install \
-                -y --no-install-recommends "${missing[@]}" >/dev/null; } || true
-    fi
-fi
+# Best effort: without root, sudo or the packages, the Windows side is skipped below.
+"$root/tools/deps.sh" "${packages[@]}" || true
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
     echo "test-windows: no MinGW-w64 cross-compiler or Wine here; Windows build skipped" >&2
     exit 0
