@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QScrollArea>
 #include <QStyle>
 #include <memory>
@@ -18,6 +20,17 @@ TApplication application;
 
 // The QApplication that Initialize created, if it did not join a running one.
 std::unique_ptr<QApplication> ownedApplication;
+
+// The program's own icon, every window's: the images the executable carries as Qt resources
+// under :/application-icon/ (one file per size, in any folders), or a null icon, which leaves
+// the platform's generic one.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    QDirIterator images(QStringLiteral(":/application-icon"), QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (images.hasNext()) icon.addFile(images.next());
+    return icon;
+}
 
 }  // namespace
 
@@ -64,6 +77,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     }
     // Everything, the message boxes included, in the form's font: one face to load.
     QApplication::setFont(qt::FormFont());
+    QApplication::setWindowIcon(ApplicationIcon());
     // The forms' widgets must go while the toolkit still runs, also when a test's
     // QApplication ends without Run; the toolkit calls these routines first when it ends.
     static void (*const freeForms)() = [] { application.forms_.clear(); };

@@ -133,6 +133,23 @@ TEST_F(FormTest, BoundsAreTheOuterSizeAndTheCaptionIsUnicode) {
     EXPECT_EQ(TextOf(form.Native().hwnd), L"Проба");
 }
 
+// The test carries one icon resource, numbered 7 (tests/win32/TestIcon.rc): not 1, so the form
+// takes the first one there is, not a fixed number.
+TEST_F(FormTest, TheIconIsTheExecutablesFirstIconResource) {
+    const HWND hwnd = form.Native().hwnd;
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "small icon" : "large icon");
+        const auto own = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(7), IMAGE_ICON,
+                                    GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                                    GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON), LR_SHARED);
+        ASSERT_NE(own, nullptr);
+        const auto icon =
+            reinterpret_cast<HANDLE>(GetClassLongPtrW(hwnd, small ? GCLP_HICONSM : GCLP_HICON));
+        EXPECT_EQ(icon, own);
+        EXPECT_NE(icon, LoadIcon(nullptr, IDI_APPLICATION));
+    }
+}
+
 TEST_F(FormTest, ScrollBarsAppearWhenTheFormIsSmallerThanItsControls) {
     const auto visible = [this](LONG bar) {
         return (GetWindowLongW(form.Native().hwnd, GWL_STYLE) & bar) != 0;
