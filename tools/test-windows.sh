@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows .exe and its tests with MinGW-w64 (preset "windows", into build/windows)
-# and runs them all under Wine: tools/test-windows.sh [CTEST_ARG...]
+# Builds the Windows .exe and its tests with MinGW-w64 (preset "windows", into build/windows),
+# runs them all under Wine, and then makes the zip for Windows users in build/windows:
+# tools/test-windows.sh [CTEST_ARG...]
 # Installs the Debian packages it needs when they are missing and apt-get can (as root).
 # Exits 0 and builds nothing when the cross-compiler can't be had.
 set -euo pipefail
@@ -26,3 +27,6 @@ fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 tests/win32/run-wine-tests.sh "$root/build/windows" "$@"
+
+# The zip for Windows users (cpack needs a UTF-8 locale for the sample's Cyrillic file names).
+(cd build/windows && LC_ALL=C.UTF-8 cpack -G ZIP | tail -n 1)  # "... package: <zip> generated."
