@@ -1,7 +1,11 @@
 # matchtest_man_page(<page>.<section>): compresses a roff manual page at build time and installs
 # it to share/man/man<section>, as Debian wants it (gzip -9n: no file name and no time stamp in
-# the header, so the same page always gives the same bytes).
+# the header, so the same page always gives the same bytes). Nothing on Windows, which has no
+# manual pages.
 function(matchtest_man_page source)
+    if(WIN32)
+        return()
+    endif()
     get_filename_component(source "${source}" ABSOLUTE)
     get_filename_component(name "${source}" NAME)
     string(REGEX MATCH "[1-9]$" section "${name}")
