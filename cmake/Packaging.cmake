@@ -16,8 +16,8 @@ set(CPACK_PACKAGE_VENDOR "matchtest developers")
 set(CPACK_PACKAGE_CONTACT "${MATCHTEST_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${MATCHTEST_HOMEPAGE}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-# Debian's form: a synopsis without an article, extended lines of at most 80 characters.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "test of fifteen matching tasks in Russian")
+# The Debian package's description (debian/control) has Debian's form: a synopsis without an
+# article, extended lines of at most 80 characters.
 
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
@@ -36,16 +36,17 @@ if(WIN32)
             DESTINATION .)
 else()
     set(CPACK_GENERATOR DEB)
-    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"Each of the fifteen tasks shows a text and five items, lettered А to Д; for
-every item the user chooses an option from a drop-down list and goes on with
-«Далее». After the last task a message box lists the mistakes, by task and
-position.
-.
-The texts are read from three Windows-1251 files in the current working
-directory, so that a teacher can write a test of their own. A sample test is
-in /usr/share/matchtest/examples/sample, and the menu entry starts the program
-there.")
+    # The synopsis and the extended description, from debian/control, where Debian's own
+    # tools read them.
+    file(READ ${PROJECT_SOURCE_DIR}/debian/control control)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/debian/control)
+    if(NOT control MATCHES "\nDescription: ([^\n]+)\n(( [^\n]*\n)+)")
+        message(FATAL_ERROR "debian/control: no Description field")
+    endif()
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "(^|\n) " "\\1" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CMAKE_MATCH_2}")
+    string(STRIP "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION education)
@@ -66,21 +67,26 @@ there.")
         endif()
     endforeach()
 
-    # Debian's files of the package, in /usr/share/doc/matchtest and lintian's folder. The
-    # changelog is compressed as the manual pages are, reproducibly.
-    find_program(MATCHTEST_GZIP gzip REQUIRED)
-    set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/debian)
-    add_custom_command(OUTPUT ${changelog}
-        COMMAND sh -c "\"$1\" -9n < \"$2\" > \"$3\"" sh "${MATCHTEST_GZIP}"
-                "${PROJECT_SOURCE_DIR}/debian/changelog" "${changelog}"
-        DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
-        COMMENT "Compressing the Debian changelog"
-        VERBATIM)
-    add_custom_target(debian-changelog ALL DEPENDS ${changelog})
-    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${changelog}
-            DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    install(FILES ${PROJECT_SOURCE_DIR}/debian/matchtest.lintian-overrides
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME matchtest)
+    # Debian's files of the package, in /usr/share/doc/matchtest and lintian's folder (debian/rules
+    # turns this off: debhelper installs them there itself). The changelog is compressed as the
+    # manual pages are, reproducibly.
+    option(MATCHTEST_INSTALL_DEBIAN_FILES
+           "Install Debian's copyright file, changelog and lintian overrides" ON)
+    if(MATCHTEST_INSTALL_DEBIAN_FILES)
+        find_program(MATCHTEST_GZIP gzip REQUIRED)
+        set(changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+        file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/debian)
+        add_custom_command(OUTPUT ${changelog}
+            COMMAND sh -c "\"$1\" -9n < \"$2\" > \"$3\"" sh "${MATCHTEST_GZIP}"
+                    "${PROJECT_SOURCE_DIR}/debian/changelog" "${changelog}"
+            DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
+            COMMENT "Compressing the Debian changelog"
+            VERBATIM)
+        add_custom_target(debian-changelog ALL DEPENDS ${changelog})
+        install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${changelog}
+                DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        install(FILES ${PROJECT_SOURCE_DIR}/debian/matchtest.lintian-overrides
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME matchtest)
+    endif()
 endif()
 include(CPack)

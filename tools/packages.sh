@@ -10,5 +10,6 @@ TEST_PACKAGES+=(xdotool x11-xkb-utils dbus at-spi2-core python3-pyatspi python3-
 TEST_PACKAGES+=(clang libclang-rt-14-dev clang-tidy cppcheck)
 # The program writes nothing: its file calls, traced.
 TEST_PACKAGES+=(strace)
-# The package and desktop-file tests: lintian, and the desktop's own validators.
-TEST_PACKAGES+=(lintian desktop-file-utils appstream)
+# The package and desktop-file tests: lintian, the desktop's own validators, and debhelper
+# for the package built from debian/
+TEST_PACKAGES+=(lintian desktop-file-utils appstream debhelper)

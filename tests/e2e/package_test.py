@@ -1,12 +1,16 @@
 """Builds the Debian package from a build directory and checks what it holds.
 
-Usage: python3 package_test.py --build DIR --sample DIR --version X.Y.Z [--checker 0|1]
-Runs cpack into a temporary directory (the build directory's own packages are left alone), then
+Usage: python3 package_test.py (--build DIR | --source DIR) --sample DIR --version X.Y.Z
+                               [--checker 0|1]
+With --build, runs cpack on that build directory into a temporary directory (the build
+directory's own packages are left alone); with --source, builds the package with Debian's tools
+(dpkg-buildpackage and debhelper, from debian/) in a temporary copy of the source tree. Then it
 checks the file list (dpkg-deb -c), the control fields (dpkg-deb -f), that the sample files in
 the package are the shipped ones byte for byte, Debian's files (copyright, changelog, manual
 pages, compressed reproducibly), that the menu entry starts the program in the installed
 sample, and that lintian, pedantic, finds nothing. `--checker 1`: the build has the checker,
-which the package then holds too. Exits 77 when dpkg-deb, dpkg-shlibdeps or lintian is missing.
+which the package then holds too. Exits 77 when dpkg-deb, dpkg-shlibdeps, lintian, or cpack
+(--build) or debhelper (--source) is missing.
 """
 
 import argparse
@@ -96,32 +100,60 @@ def menu_entry(root):
     return problems
 
 
+def build_with_cpack(build, out):
+    """The .deb that cpack makes of the build directory, in `out`."""
+    # cpack cannot name the sample's Cyrillic files under the C locale.
+    result = subprocess.run(["cpack", "-G", "DEB", "--config",
+                             os.path.join(build, "CPackConfig.cmake"), "-B", out],
+                            capture_output=True, text=True,
+                            env=dict(os.environ, LC_ALL="C.UTF-8"))
+    if result.returncode != 0:
+        print(result.stdout, result.stderr)
+        raise RuntimeError("cpack failed")
+    return glob.glob(os.path.join(out, "*.deb"))
+
+
+def build_with_dh(source, out):
+    """The .deb that Debian's tools (dpkg-buildpackage, debhelper) make of a copy of the source
+    tree, in `out`: the copy leaves the tree as it is."""
+    tree = os.path.join(out, "matchtest")
+    shutil.copytree(source, tree, symlinks=True,
+                    ignore=shutil.ignore_patterns(".git", "build", "out", "__pycache__"))
+    env = dict(os.environ, LC_ALL="C.UTF-8", DEB_BUILD_OPTIONS="parallel=4")
+    result = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b"], cwd=tree,
+                            capture_output=True, text=True, env=env)
+    if result.returncode != 0:
+        print(result.stdout[-6000:], result.stderr[-4000:])
+        raise RuntimeError("dpkg-buildpackage failed")
+    return [d for d in glob.glob(os.path.join(out, "*.deb")) if "-dbgsym_" not in d]
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
+    parser.add_argument("--build", help="the CMake build directory, for cpack")
+    parser.add_argument("--source", help="the source tree, for dpkg-buildpackage (debian/)")
     parser.add_argument("--sample", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--checker", default="0")
     args = parser.parse_args()
-    for tool, package in (("dpkg-deb", "dpkg"), ("dpkg-shlibdeps", "dpkg-dev"),
-                          ("cpack", "cmake"), ("lintian", "lintian")):
+    if bool(args.build) == bool(args.source):
+        parser.error("give one of --build and --source")
+    tools = [("dpkg-deb", "dpkg"), ("dpkg-shlibdeps", "dpkg-dev"), ("lintian", "lintian")]
+    tools.append(("cpack", "cmake") if args.build else ("dh", "debhelper"))
+    for tool, package in tools:
         if shutil.which(tool) is None:
             print(f"skipped: {tool} missing (Debian package {package})")
             return 77
 
     failures = []
     with tempfile.TemporaryDirectory(prefix="matchtest-package-") as out:
-        # cpack cannot name the sample's Cyrillic files under the C locale.
-        result = subprocess.run(["cpack", "-G", "DEB", "--config",
-                                 os.path.join(args.build, "CPackConfig.cmake"), "-B", out],
-                                capture_output=True, text=True,
-                                env=dict(os.environ, LC_ALL="C.UTF-8"))
-        if result.returncode != 0:
-            print(result.stdout, result.stderr)
-            print("FAIL: cpack failed")
+        try:
+            debs = build_with_cpack(args.build, out) if args.build else \
+                build_with_dh(args.source, out)
+        except RuntimeError as error:
+            print(f"FAIL: {error}")
             return 1
         arch = run("dpkg", "--print-architecture", text=True).strip()
-        debs = glob.glob(os.path.join(out, "*.deb"))
         expected_name = f"matchtest_{args.version}_{arch}.deb"
         if [os.path.basename(d) for d in debs] != [expected_name]:
             print(f"FAIL: packages made: {debs}, expected {expected_name}")
