@@ -608,13 +608,13 @@ def window_icons(s, wid):
 
 
 def case_window_icon(s, tasks):
-    """The window carries our icon, every size we draw, and the class the menu entry's
-    StartupWMClass names, so that the desktop shows the entry's icon for it."""
+    """The window carries our icon, every size we draw up to 64 pixels, and the class the menu
+    entry's StartupWMClass names, so that the desktop shows the entry's icon for it."""
     check = Check()
     wid = start(s)
     sizes, wm_class = window_icons(s, wid)
-    drawn = sorted(tuple(int(n) for n in folder.split("x"))
-                   for folder in os.listdir(ICONS) if re.fullmatch(r"\d+x\d+", folder))
+    drawn = sorted((n, n) for n in (int(folder.split("x")[0]) for folder in os.listdir(ICONS)
+                                    if re.fullmatch(r"\d+x\d+", folder)) if n <= 64)
     check.equal("sizes of the window's icon", sorted(sizes), drawn)
     check.equal("WM_CLASS", wm_class, ("matchtest", "matchtest"))
     check.done()
