@@ -263,18 +263,19 @@ bool PreTranslate(MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     NativeForm* form = FormOf(message.hwnd);
     if (form == nullptr || message.hwnd == form->hwnd) return false;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0,
+               shift = GetKeyState(VK_SHIFT) < 0;
     if (message.wParam == VK_TAB && !ctrl && !alt) {
-        const bool back = GetKeyState(VK_SHIFT) < 0;
+        const bool back = shift;
         const HWND current = ChildOf(form->hwnd, message.hwnd);
         if (HWND next = GetNextDlgTabItem(form->hwnd, current, back ? TRUE : FALSE))
             FocusControl(next);
         return true;
     }
-    if (message.wParam == VK_RETURN && !alt) {
-        // Only a focused push button takes Enter; a combo box's edit field does nothing
-        // with it (the window has no default button). A held key presses once: its repeats
-        // (bit 30 of lParam, the key was down before) are swallowed.
+    if (message.wParam == VK_RETURN && !alt && !ctrl && !shift) {
+        // Only a focused push button takes Enter, without Ctrl, Alt or Shift; a combo box's edit
+        // field does nothing with it (the window has no default button). A held key presses once:
+        // its repeats (bit 30 of lParam, the key was down before) are swallowed.
         TControl* control = ControlOf(message.hwnd);
         if (control != nullptr && Native(*control).kind == ControlKind::Button) {
             if ((message.lParam & (LPARAM{1} << 30)) != 0) return true;

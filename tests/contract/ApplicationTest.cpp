@@ -47,8 +47,8 @@ TEST(Application, TheTitleIsTheExecutablesName) {
 // frees the forms.
 TEST(Application, CreateFormShowsTheErrorAndKeepsTheFormThenRunShowsIt) {
     FailingForm* form = nullptr;
-    const contract::Box box = contract::ReadAndClose(
-        [&] { forms::Application->CreateForm(form); }, contract::CloseBy::Escape);
+    const contract::Box box = contract::ReadAndClose([&] { forms::Application->CreateForm(form); },
+                                                     contract::CloseBy::Escape);
     EXPECT_TRUE(box.opened);
     EXPECT_TRUE(box.closed);
     EXPECT_EQ(created, 1);

@@ -207,7 +207,8 @@ TEST_F(ComboOnForm, PastedTextSelectsTheEntryOfEqualTextOrNothing) {
         const char* pasted;
         int index;
     };
-    for (const Case& c : std::vector<Case>{{"Груша", 1}, {"груша", 1}, {"Гру", -1}, {"Слива", -1}}) {
+    for (const Case& c :
+         std::vector<Case>{{"Груша", 1}, {"груша", 1}, {"Гру", -1}, {"Слива", -1}}) {
         Start({"Яблоко", "Груша"});
         contract::Paste(c.pasted);
         EXPECT_EQ(box->Text(), String(c.pasted)) << c.pasted;

@@ -60,7 +60,8 @@ TEST_F(Dialogs, TheTextIsShownAsWritten) {
 }
 
 TEST_F(Dialogs, TheBoxIsCentredOnTheScreen) {
-    const contract::Box box = contract::ReadAndClose([] { forms::ShowMessage("Ошибок 2\nОшибки:"); });
+    const contract::Box box =
+        contract::ReadAndClose([] { forms::ShowMessage("Ошибок 2\nОшибки:"); });
     ASSERT_TRUE(box.opened);
     const int screenMiddle = box.screen.left + box.screen.Right();
     EXPECT_NEAR(box.outer.left + box.outer.Right(), screenMiddle, 3);

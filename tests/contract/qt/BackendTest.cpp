@@ -144,7 +144,7 @@ TEST_F(QtLabel, TheAccessibleNameIsTheCaptionWithoutMarks) {
         const char* name;
     };
     const std::vector<Case> cases = {
-        {"&Далее", "Далее"}, {"A && B", "A & B"}, {"end&", "end"},
+        {"&Далее", "Далее"}, {"A && B", "A & B"},      {"end&", "end"},
         {"&&&x", "&x"},      {"<b>x</b>", "<b>x</b>"},
     };
     for (const Case& c : cases) {
@@ -179,6 +179,18 @@ TEST(QtForm, BtnFaceBackgroundAndASansSerifFontElevenPixelsHigh) {
     const QString used = QFontInfo(font).family();
     EXPECT_TRUE(faces.contains(used)) << used.toStdString();
     EXPECT_EQ(forms::qt::ClientArea(form)->frameShape(), QFrame::NoFrame);
+}
+
+// Initialize joins a QApplication that is already running (the window's tests start one).
+TEST(QtApplication, InitializeJoinsARunningToolkit) {
+    QCoreApplication* running = QCoreApplication::instance();
+    ASSERT_NE(running, nullptr);
+    int argc = 1;
+    static char name[] = "ignored";
+    static char* argv[] = {name, nullptr};
+    forms::Application->Initialize(argc, argv);
+    EXPECT_EQ(QCoreApplication::instance(), running);
+    EXPECT_EQ(forms::Application->Title(), String("contract_tests"));
 }
 
 TEST(QtApplication, QtAddsNothingToTheTitles) {
