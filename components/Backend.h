@@ -44,10 +44,6 @@ int ScrollLimit(int extent, int view);
 // the field's. Both ignore case; an empty field selects nothing.
 int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed);
 
-// True when `a` and `b` are the same text, ignoring the case of Latin and Cyrillic letters;
-// with `prefix`, when `b` begins with `a`.
-bool EqualIgnoringCase(const String& a, const String& b, bool prefix = false);
-
 // A caption's "&" marks, read once for both toolkits: "&&" is one "&", a lone "&" is not shown
 // and marks the character after it, and a lone "&" at the end is not shown and marks nothing.
 // Returns the caption written so that a toolkit's own "&" handling (Win32's DrawText, Qt's

@@ -120,6 +120,10 @@ String TitleFromExecutable(const String& path) {
     return String::FromUtf8(std::move(title));
 }
 
+namespace {
+
+// True when `a` and `b` are the same text, ignoring the case of Latin and Cyrillic letters;
+// with `prefix`, when `b` begins with `a`.
 bool EqualIgnoringCase(const String& a, const String& b, bool prefix) {
     const std::string& x = a.Utf8();
     const std::string& y = b.Utf8();
@@ -138,6 +142,8 @@ bool EqualIgnoringCase(const String& a, const String& b, bool prefix) {
     }
     return i == x.size() && (prefix || j == y.size());
 }
+
+}  // namespace
 
 int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed) {
     if (text.IsEmpty()) return -1;

@@ -13,7 +13,6 @@
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
-#include <exception>
 
 #include "Forms.h"
 #include "Native.h"
@@ -112,7 +111,7 @@ class ComboLineEdit : public QLineEdit {
 
 class ComboWidget : public QComboBox {
   public:
-    ComboWidget(TComboBox& box) : box_(box) {
+    explicit ComboWidget(TComboBox& box) : box_(box) {
         InstallAccessibleFactory();
         setFocusPolicy(Qt::StrongFocus);  // the wheel gives no focus
         auto* edit = new ComboLineEdit(*this);

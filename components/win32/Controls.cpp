@@ -24,6 +24,7 @@ TControl::~TControl() {
     auto& owned = owner_.controls_;
     owned.erase(std::remove(owned.begin(), owned.end(), this), owned.end());
     if (Native(owner_).lastFocus == native_->hwnd) Native(owner_).lastFocus = nullptr;
+    win32::UpdateScrollBars(Native(owner_));  // it no longer counts
     if (IsWindow(native_->hwnd)) SetWindowLongPtrW(native_->hwnd, GWLP_USERDATA, 0);
 }
 

@@ -98,12 +98,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F)
         return DefSubclassProc(hwnd, message, wParam, lParam);
 
-    const std::wstring before = WindowText(hwnd);
     box->typing = true;
     const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
     box->typing = false;
     const std::wstring typed = WindowText(hwnd);
-    if (typed == before) return result;
     DWORD start = 0, end = 0;
     SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const bool atEnd = start == typed.size() && end == typed.size();
