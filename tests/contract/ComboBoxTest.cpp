@@ -327,6 +327,24 @@ TEST_F(ComboOnForm, UpAndDownChooseEveryEntryAnEmptyOneToo) {
     EXPECT_EQ(box->ItemIndex(), 1);
 }
 
+// An entry chosen from the list is selected by its place, whatever its text: an empty one, or
+// one whose text another entry has too.
+TEST_F(ComboOnForm, TheListChoosesEveryEntryAnEmptyOneToo) {
+    struct Case {
+        int chosen;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{{1, ""}, {3, "Груша"}, {0, "Груша"}, {2, ""}}) {
+        Start({"Груша", "", "", "Груша"});
+        contract::Type("Сли");
+        contract::ChooseFromList(*box, c.chosen);
+        EXPECT_EQ(box->ItemIndex(), c.chosen) << c.chosen;
+        EXPECT_EQ(box->Text(), String(c.text)) << c.chosen;
+        contract::Press(Key::Tab);
+        EXPECT_EQ(box->ItemIndex(), c.chosen) << c.chosen << ", after Tab";
+    }
+}
+
 // The wheel over a box without the focus changes nothing; with the focus it moves the
 // selection as usual.
 TEST_F(ComboOnForm, TheWheelNeedsTheFocus) {

@@ -95,6 +95,8 @@ void Press(Key key, int repeats = 0);
 void Paste(const forms::String& text);
 // A click of the left mouse button in the middle of the control.
 void Click(const forms::TControl& control);
+// Opens the combo box's drop-down list and chooses entry `index` in it.
+void ChooseFromList(forms::TComboBox& box, int index);
 // Turns the mouse wheel over the control, `steps` notches towards the user.
 void Wheel(const forms::TControl& control, int steps);
 

@@ -3,6 +3,7 @@
 #include "Driver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -203,6 +204,18 @@ void Click(const forms::TControl& control) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+    ProcessEvents();
+}
+
+void ChooseFromList(forms::TComboBox& box, int index) {
+    auto* combo = static_cast<QComboBox*>(forms::qt::Widget(box));
+    combo->showPopup();
+    ProcessEvents();
+    QAbstractItemView* list = combo->view();
+    list->setCurrentIndex(combo->model()->index(index, combo->modelColumn()));
+    // Enter in the open list takes its current entry, as a click on it does.
+    SendKey(list, QEvent::KeyPress, Translate(Key::Enter), false);
+    SendKey(list, QEvent::KeyRelease, Translate(Key::Enter), false);
     ProcessEvents();
 }
 

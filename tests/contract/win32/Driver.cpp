@@ -241,6 +241,24 @@ void Click(const forms::TControl& control) {
     ProcessEvents();
 }
 
+void ChooseFromList(forms::TComboBox& box, int index) {
+    const forms::NativeControl& native = forms::Native(box);
+    SendMessageW(native.hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+    ProcessEvents();
+    RECT item{};
+    SendMessageW(native.list, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageW(native.list, WM_MOUSEMOVE, 0, at);
+    SendMessageW(native.list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(native.list, WM_LBUTTONUP, 0, at);
+    ProcessEvents();
+    if (SendMessageW(native.hwnd, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+        SendMessageW(native.hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+        ProcessEvents();
+    }
+}
+
 void Wheel(const forms::TControl& control, int steps) {
     const HWND hwnd = Hwnd(control);
     RECT r{};
