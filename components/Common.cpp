@@ -253,11 +253,7 @@ int TApplication::Run() {
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
     const TForm& created = *form;
     forms_.push_back(std::move(form));
-    try {
-        created.FireCreate();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
+    Dispatch(created.onCreate_);
 }
 
 }  // namespace forms

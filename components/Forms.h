@@ -38,10 +38,6 @@ class TForm {
     friend NativeForm& Native(const TForm& form);
     friend const std::vector<TControl*>& Controls(const TForm& form);
 
-    void FireCreate() const {
-        if (onCreate_) onCreate_();
-    }
-
     std::unique_ptr<NativeForm> native_;
     std::vector<TControl*> controls_;  // owned; a control removes itself when deleted
     TNotifyEvent onCreate_;
