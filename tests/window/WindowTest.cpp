@@ -14,7 +14,7 @@
 #include "QuizContent.h"
 #include "QuizTables.h"
 #include "Unit1.h"
-#include "qt/QtNative.h"
+#include "qt/Native.h"
 
 using quiz::AnswerKey;
 
