@@ -2,6 +2,7 @@
 and read through the accessibility interface.
 
 Usage: /usr/bin/python3 run_case.py --program PATH --sample DIR CASE
+       /usr/bin/python3 run_case.py --list
 Runs one case (pyatspi binds to one D-Bus session per process). Exit status 0 when it passes,
 1 when it fails, 77 when the machine lacks a tool the cases need.
 """
@@ -611,11 +612,18 @@ CASES = {
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--sample", required=True)
+    parser.add_argument("--list", action="store_true",
+                        help="print the names of the cases, one a line, and exit")
+    parser.add_argument("--program")
+    parser.add_argument("--sample")
     parser.add_argument("--keep-screenshot", help="on failure, save the screen to this PNG")
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", nargs="?", choices=sorted(CASES))
     args = parser.parse_args()
+    if args.list:
+        print("\n".join(CASES))
+        return 0
+    if not (args.program and args.sample and args.case):
+        parser.error("--program, --sample and a case are needed")
     if harness.report_missing_tools():
         return harness.SKIP
 
