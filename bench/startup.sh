@@ -10,9 +10,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
 runs=${RUNS:-30}
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMATCHTEST_BENCH=ON \
-    -DMATCHTEST_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j"$(nproc)" --target matchtest bare_window label_window map_timer > /dev/null
+cd "$here"
+cmake --preset bench > /dev/null
+cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+    --target matchtest bare_window label_window map_timer > /dev/null
 
 work="$(mktemp -d)"
 xvfb_pid=""

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the fuzz target of the data-file reader with clang (libFuzzer, ASan, UBSan) in
-# build/fuzz, replays the committed seed corpus, then fuzzes for FUZZ_SECONDS (60 by default).
+# Builds the fuzz target of the data-file reader with clang (libFuzzer, ASan, UBSan; the preset
+# "fuzz", in build/fuzz), replays the committed seed corpus, then fuzzes for FUZZ_SECONDS (60 by default).
 # New inputs go to build/fuzz/corpus, never into the committed one. Exits non-zero on a finding;
 # the crashing input is left in build/fuzz/findings.
 set -eu
@@ -8,10 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds=${FUZZ_SECONDS:-60}
 
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DMATCHTEST_FUZZ=ON -DMATCHTEST_BUILD_TESTS=OFF -DMATCHTEST_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" --target fuzz_quiz_content -j "$(nproc)"
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 fuzzer="$build/tests/fuzz/fuzz_quiz_content"
 seeds="$root/tests/fuzz/corpus"

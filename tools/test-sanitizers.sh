@@ -6,8 +6,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 cmake --preset asan > /dev/null
-cmake --build --preset asan -j"$(nproc)"
-ctest --preset asan -j"$(nproc)"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
 
 # As root the unreadable-file cases skip themselves (permission bits don't stop root): run them
 # once more as an unprivileged user.

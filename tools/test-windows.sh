@@ -24,5 +24,5 @@ if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8' && [ "$(id -u)" -eq 0 ];
 fi
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j"$(nproc)"
+cmake --build --preset windows -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 tests/win32/run-wine-tests.sh "$root/build/windows" "$@"

@@ -6,6 +6,8 @@ set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/packages.sh"
 "$here/tools/deps.sh" "${TEST_PACKAGES[@]}" || exit 1
+cd "$here"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 passed=()
 failed=()
@@ -17,11 +19,11 @@ stage() {
     if "$@"; then passed+=("$name"); else failed+=("$name"); fi
 }
 
+# The preset "test", in build/test.
 tests() {
-    local build="$here/build/test"
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null &&
-        cmake --build "$build" -j"$(nproc)" &&
-        ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    cmake --preset test > /dev/null &&
+        cmake --build --preset test -j"$jobs" &&
+        ctest --preset test -j"$jobs"
 }
 
 stage "tests" tests
