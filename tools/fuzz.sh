@@ -1,10 +1,10 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Builds the fuzz target of the data-file reader with clang (libFuzzer, ASan, UBSan; the preset
-# "fuzz", in build/fuzz), replays the committed seed corpus, then fuzzes for FUZZ_SECONDS (60 by default).
-# New inputs go to build/fuzz/corpus, never into the committed one. Exits non-zero on a finding;
-# the crashing input is left in build/fuzz/findings.
-set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+# "fuzz", in build/fuzz), replays the committed seed corpus, then fuzzes for FUZZ_SECONDS (60 by
+# default). New inputs go to build/fuzz/corpus, never into the committed one. Exits non-zero on
+# a finding; the crashing input is left in build/fuzz/findings.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds=${FUZZ_SECONDS:-60}
 
@@ -27,9 +27,9 @@ run() {
     fi
 }
 
-echo "== replaying $(ls "$seeds" | wc -l) seeds"
+echo "== replaying $(find "$seeds" -type f | wc -l) seeds"
 run -artifact_prefix="$build/findings/" "$seeds"/*
-grep -c "^Executed" "$log" | sed "s/$/ seeds ran clean/"
+echo "$(grep -c "^Executed" "$log" || true) seeds ran clean"
 
 echo "== fuzzing for ${seconds}s"
 run "$build/corpus" "$seeds" -dict="$root/tests/fuzz/quiz.dict" \

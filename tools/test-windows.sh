@@ -2,7 +2,7 @@
 # Builds the Windows .exe and its tests with MinGW-w64 (preset "windows", into build/windows)
 # and runs them all under Wine: tools/test-windows.sh [CTEST_ARG...]
 # Installs the Debian packages it needs when they are missing and apt-get can (as root).
-# Exits 0 and builds nothing when the cross-compiler can't be had.
+# Exits 77 (skipped) and builds nothing when the cross-compiler or Wine can't be had.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,7 @@ packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xdotool imagema
 "$root/tools/deps.sh" "${packages[@]}" || true
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
     echo "test-windows: no MinGW-w64 cross-compiler or Wine here; Windows build skipped" >&2
-    exit 0
+    exit 77
 fi
 
 # A Russian UTF-8 locale makes Wine's ANSI code page 1251, as on a Russian Windows (the
