@@ -7,6 +7,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+source "$here/tools/packages.sh"
+"$here/tools/deps.sh" "${BENCH_PACKAGES[@]}"
+
 cd "$here"
 cmake --preset bench > /dev/null
 cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target load_bench > /dev/null

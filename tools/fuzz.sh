@@ -8,6 +8,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds=${FUZZ_SECONDS:-60}
 
+source "$root/tools/packages.sh"
+"$root/tools/deps.sh" "${FUZZ_PACKAGES[@]}"
+
 cd "$root"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

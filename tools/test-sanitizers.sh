@@ -4,6 +4,9 @@
 # fails the run (halt_on_error, leaks included).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/tools/packages.sh"
+"$here/tools/deps.sh" "${CTEST_PACKAGES[@]}"
+
 cd "$here"
 cmake --preset asan > /dev/null
 jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

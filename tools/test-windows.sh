@@ -8,10 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xdotool imagemagick
-          googletest locales python3 cmake)
+source "$root/tools/packages.sh"
 # Best effort: without root, sudo or the packages, the Windows side is skipped below.
-"$root/tools/deps.sh" "${packages[@]}" || true
+"$root/tools/deps.sh" "${WINDOWS_PACKAGES[@]}" || true
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
     echo "test-windows: no MinGW-w64 cross-compiler or Wine here; Windows build skipped" >&2
     exit 77
