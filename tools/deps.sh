@@ -5,7 +5,10 @@
 set -euo pipefail
 
 missing=()
+declare -A seen=()
 for package in "$@"; do
+    [ -n "${seen[$package]:-}" ] && continue
+    seen[$package]=1
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$package")
     fi
@@ -22,5 +25,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq \
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     "${missing[@]}"
