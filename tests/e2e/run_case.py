@@ -128,10 +128,22 @@ def choose_with_mouse(s, combo, place):
               str(node.y + node.height // 2), "click", "--delay", "0", "1")
 
     def popup_item():
-        item = s.reread(node).find_all("list item")[place - 1]
+        # The items keep the extents of their last showing while the list is closed: wait
+        # for the list itself, or the click may land on the window below it.
+        now = s.reread(node)
+        popup = now.find("list")
+        if not (popup.showing and popup.width > 0):
+            return None
+        item = now.find_all("list item")[place - 1]
         return item.showing and item.width > 0 and item.y > 0 and item
     item = s.wait_for(f"the list of {combo.name!r} open", popup_item)
     s.click(item)
+
+    # A click while the list is still open only closes it: the next one waits.
+    def popup_closed():
+        popup = s.reread(node).find("list")
+        return not (popup.showing and popup.width > 0)
+    s.wait_for(f"the list of {combo.name!r} closed", popup_closed)
 
 
 def keys_for_place(place, open_key):
