@@ -1,4 +1,5 @@
-# The packages, made with CPack in a build directory:
+# The packages, made with CPack in a build directory (the presets: `cmake --workflow --preset
+# package` on Linux, `cpack --preset windows` after the Windows build):
 # - Linux: `cpack` (-G DEB) makes matchtest_<version>_<arch>.deb of what `cmake --install`
 #   installs under /usr: the program, its manual page, menu entry, icons and metainfo, the
 #   sample test, and Debian's copyright file, changelog and lintian overrides. Library

@@ -27,5 +27,5 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 tests/win32/run-wine-tests.sh "$root/build/windows" "$@"
 
-# The zip for Windows users (cpack needs a UTF-8 locale for the sample's Cyrillic file names).
-(cd build/windows && LC_ALL=C.UTF-8 cpack -G ZIP | tail -n 1)  # "... package: <zip> generated."
+# The zip for Windows users.
+cpack --preset windows | tail -n 1  # "CPack: - package: <zip> generated."
