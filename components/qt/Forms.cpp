@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QScrollArea>
 #include <QStyle>
 #include <memory>
@@ -20,6 +22,17 @@ std::unique_ptr<QApplication> ownedApplication;
 // What the QApplication is given: the program's name alone. Qt keeps the references.
 int toolkitArgc = 1;
 char* toolkitArgv[] = {nullptr, nullptr};
+
+// The program's own icon, every window's: the images the executable carries as Qt resources
+// under :/application-icon/ (one file per size, in any folders), or a null icon, which leaves
+// the platform's generic one.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    QDirIterator images(QStringLiteral(":/application-icon"), QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (images.hasNext()) icon.addFile(images.next());
+    return icon;
+}
 
 }  // namespace
 
@@ -70,6 +83,7 @@ String StartToolkit(const char* programName) {
     }
     // Everything, the message boxes included, in the form's font: one face to load.
     QApplication::setFont(qt::FormFont());
+    QApplication::setWindowIcon(ApplicationIcon());
     // The forms' widgets must go while the toolkit still runs, also when a test's
     // QApplication ends without Run; the toolkit calls these routines first when it ends.
     qRemovePostRoutine(FreeForms);

@@ -4,6 +4,7 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Native.h"
 
@@ -168,13 +169,37 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Keeps the first name the resource enumeration gives, and stops it.
+BOOL CALLBACK TakeFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR first) {
+    auto& taken = *reinterpret_cast<std::wstring*>(first);
+    taken = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
+    return FALSE;
+}
+
+// The program's own icon, every form's: the executable's first icon resource, as Explorer shows
+// it, at the size of the system's large (`small` false) or small icons; the system's generic
+// application icon when the executable has none.
+HICON ApplicationIcon(bool small) {
+    const HMODULE exe = GetModuleHandleW(nullptr);
+    std::wstring first;  // "#<id>" for a numbered resource, as the resource functions take it
+    EnumResourceNamesW(exe, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&first));
+    HANDLE icon = nullptr;
+    if (!first.empty()) {
+        icon = LoadImageW(exe, first.c_str(), IMAGE_ICON,
+                          GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                          GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON), LR_SHARED);
+    }
+    return icon != nullptr ? static_cast<HICON>(icon) : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void RegisterFormClass() {
     static const bool registered = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = FormProc;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        wc.hIcon = ApplicationIcon(false);
+        wc.hIconSm = ApplicationIcon(true);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = kFormClass;

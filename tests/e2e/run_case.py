@@ -599,6 +599,40 @@ def case_read_error(s, tasks):
     check.done()
 
 
+ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icons",
+                     "hicolor")
+
+
+def window_icons(s, wid):
+    """(width, height) of each image in the window's _NET_WM_ICON, and its WM_CLASS."""
+    from Xlib import X, display
+    connection = display.Display(s.env["DISPLAY"])
+    try:
+        window = connection.create_resource_object("window", int(wid))
+        icon = window.get_full_property(connection.intern_atom("_NET_WM_ICON"),
+                                        X.AnyPropertyType)
+        values, sizes = (icon.value if icon else []), []
+        while len(values) >= 2:
+            sizes.append((values[0], values[1]))
+            values = values[2 + values[0] * values[1]:]
+        return sizes, window.get_wm_class()
+    finally:
+        connection.close()
+
+
+def case_window_icon(s, tasks):
+    """The window carries our icon, every size we draw up to 64 pixels, and the class the menu
+    entry's StartupWMClass names, so that the desktop shows the entry's icon for it."""
+    check = Check()
+    wid = start(s)
+    sizes, wm_class = window_icons(s, wid)
+    drawn = sorted((n, n) for n in (int(folder.split("x")[0]) for folder in os.listdir(ICONS)
+                                    if re.fullmatch(r"\d+x\d+", folder)) if n <= 64)
+    check.equal("sizes of the window's icon", sorted(sizes), drawn)
+    check.equal("WM_CLASS", wm_class, ("matchtest", "matchtest"))
+    check.done()
+
+
 CASES = {
     "right_answers": (case_right_answers, {}),
     "some_mistakes": (case_some_mistakes, {}),
@@ -616,6 +650,7 @@ CASES = {
     "renamed_program": (case_renamed_program,
                         {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
     "scroll_bars": (case_scroll_bars, {}),
+    "window_icon": (case_window_icon, {}),
     "layout": (layout_case((928, 480)), {}),
     "scaled": (layout_case((1392, 720)), {"env": {"QT_SCALE_FACTOR": "1.5"},
                                           "screen": (1800, 1000)}),

@@ -1,5 +1,5 @@
-// What only the Win32 backend has: the wide API's conversions, the font it picks, and the
-// window text that the system's accessibility reads.
+// What only the Win32 backend has: the wide API's conversions, the font it picks, the window
+// text that the system's accessibility reads, and the executable's icon on the forms.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,24 @@ TEST(Win32Label, TheWindowTextIsTheCaptionAsDrawn) {
     }
     label->SetCaption("end&");
     EXPECT_EQ(win32::Narrow(TextOf(forms::Native(*label).hwnd)), String("end"));
+}
+
+// The suite's executable carries one icon resource, numbered 7 (win32/TestIcon.rc): not 1, so
+// the form takes the first one there is, not a fixed number.
+TEST(Win32Form, TheIconIsTheExecutablesFirstIconResource) {
+    forms::TForm form;
+    const HWND hwnd = forms::Native(form).hwnd;
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "small icon" : "large icon");
+        const auto own = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(7), IMAGE_ICON,
+                                    GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                                    GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON), LR_SHARED);
+        ASSERT_NE(own, nullptr);
+        const auto icon =
+            reinterpret_cast<HANDLE>(GetClassLongPtrW(hwnd, small ? GCLP_HICONSM : GCLP_HICON));
+        EXPECT_EQ(icon, own);
+        EXPECT_NE(icon, LoadIcon(nullptr, IDI_APPLICATION));
+    }
 }
 
 }  // namespace
