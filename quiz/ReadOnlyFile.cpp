@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "QuizContent.h"
+#include "InOutError.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

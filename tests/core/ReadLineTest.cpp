@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "InOutError.h"
 #include "QuizContent.h"
 
 using namespace quiz;

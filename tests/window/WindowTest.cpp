@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "InOutError.h"
 #include "QuizContent.h"
 #include "QuizTables.h"
 #include "Unit1.h"
