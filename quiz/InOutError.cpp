@@ -49,6 +49,7 @@ int IoErrorCodeFromErrno(int errnoValue) {
         case EPERM:
         case EISDIR:
         case EROFS:
+        case ENXIO:  // a socket, or a device that is not there
             return 5;
         case ENOSPC:
             return 101;

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +27,11 @@ int OpenForReading(const std::filesystem::path& path) {
     const errno_t error =
         _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     if (error != 0) throw EInOutError(IoErrorCodeFromErrno(error));
+    // A device name ("CON", "NUL") opens as a character device; only a disk file is read.
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
+        _close(fd);
+        throw EInOutError(AccessDeniedCode);
+    }
     return fd;
 }
 long ReadSome(int fd, char* buffer, std::size_t size) {
@@ -34,13 +40,22 @@ long ReadSome(int fd, char* buffer, std::size_t size) {
 void Close(int fd) { _close(fd); }
 #else
 int OpenForReading(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without waiting: a FIFO would otherwise block here until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = IoErrorCodeFromErrno(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = AccessDeniedCode;  // a folder, a device, a pipe or a socket
+    } else if (const int flags = ::fcntl(fd, F_GETFL);
+               flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = IoErrorCodeFromErrno(errno);
+    }
+    if (error != 0) {
         ::close(fd);
-        throw EInOutError(IoErrorCodeFromErrno(error));
+        throw EInOutError(error);
     }
     return fd;
 }

@@ -6,12 +6,14 @@
 
 namespace quiz {
 
-// An existing file opened for reading only, as a stream buffer. Others may read (and write)
-// the file while it is open. The file is closed when the object is destroyed.
+// An existing regular file opened for reading only, as a stream buffer. Others may read (and
+// write) the file while it is open. The file is closed when the object is destroyed. Opening
+// never waits: a pipe, a socket or a device under the name is refused, whoever holds it.
 class ReadOnlyFile final : public std::streambuf {
   public:
     // Throws EInOutError when the file can't be opened: a missing file or folder is 2, a
-    // directory or a denied file 5, too many open files 4, a name the system rejects 3.
+    // directory, a denied file or anything but a regular file 5, too many open files 4, a name
+    // the system rejects 3.
     explicit ReadOnlyFile(const std::filesystem::path& path);
     ~ReadOnlyFile() override;
 
