@@ -1,6 +1,7 @@
 #include "QuizContent.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ReadOnlyFile.h"
 
@@ -10,6 +11,15 @@ Text ReadLine(std::istream& in) {
     Text line;
     if (in.bad()) throw EInOutError(ReadFaultCode);
     if (!in.good()) return line;  // at the end: empty text, no error
+
+    // A long line from a file goes into one buffer of the file's remaining size, rather than
+    // one that doubles as the line grows (and may end up twice the line's size).
+    if (const auto* file = dynamic_cast<const ReadOnlyFile*>(in.rdbuf())) {
+        try {
+            line.reserve(file->LineRoomHint());
+        } catch (const std::bad_alloc&) {  // then it grows as it goes
+        }
+    }
 
     in.exceptions(std::ios::badbit);
     try {
@@ -25,6 +35,8 @@ Text ReadLine(std::istream& in) {
         line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(cr), line.end(), '\r'),
                    line.end());
     }
+    // Room reserved for the rest of the file that this line did not need goes back.
+    if (line.capacity() - line.size() > line.size() + 4096) line.shrink_to_fit();
     return line;
 }
 

@@ -1,6 +1,8 @@
 #include "ReadOnlyFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "InOutError.h"
 
@@ -21,7 +23,7 @@ namespace quiz {
 namespace {
 
 #ifdef _WIN32
-int OpenForReading(const std::filesystem::path& path) {
+int OpenForReading(const std::filesystem::path& path, std::uintmax_t& size) {
     int fd = -1;
     // Wide-character name: the Cyrillic names open whatever the system's code page is.
     const errno_t error =
@@ -32,6 +34,8 @@ int OpenForReading(const std::filesystem::path& path) {
         _close(fd);
         throw EInOutError(AccessDeniedCode);
     }
+    const __int64 length = _filelengthi64(fd);
+    size = length > 0 ? static_cast<std::uintmax_t>(length) : 0;
     return fd;
 }
 long ReadSome(int fd, char* buffer, std::size_t size) {
@@ -39,7 +43,7 @@ long ReadSome(int fd, char* buffer, std::size_t size) {
 }
 void Close(int fd) { _close(fd); }
 #else
-int OpenForReading(const std::filesystem::path& path) {
+int OpenForReading(const std::filesystem::path& path, std::uintmax_t& size) {
     // Without waiting: a FIFO would otherwise block here until a writer comes.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
@@ -57,6 +61,7 @@ int OpenForReading(const std::filesystem::path& path) {
         ::close(fd);
         throw EInOutError(error);
     }
+    size = static_cast<std::uintmax_t>(info.st_size);
     return fd;
 }
 long ReadSome(int fd, char* buffer, std::size_t size) {
@@ -72,7 +77,7 @@ void Close(int fd) { ::close(fd); }
 }  // namespace
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
-    : buffer_(std::make_unique<char[]>(BufferSize)), fd_(OpenForReading(path)) {}
+    : buffer_(std::make_unique<char[]>(BufferSize)), fd_(OpenForReading(path, size_)) {}
 
 ReadOnlyFile::~ReadOnlyFile() { Close(fd_); }
 
@@ -83,8 +88,16 @@ ReadOnlyFile::int_type ReadOnlyFile::underflow() {
     const long count = ReadSome(fd_, buffer_.get(), gptr() == nullptr ? FirstReadSize : BufferSize);
     if (count < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
     if (count == 0) return traits_type::eof();
+    readSoFar_ += static_cast<std::uintmax_t>(count);
     setg(buffer_.get(), buffer_.get(), buffer_.get() + count);
     return traits_type::to_int_type(*gptr());
+}
+
+std::size_t ReadOnlyFile::LineRoomHint() const {
+    const auto buffered = static_cast<std::size_t>(egptr() - gptr());
+    if (buffered > 0 && std::memchr(gptr(), '\n', buffered) != nullptr) return 0;
+    const std::uintmax_t unread = size_ > readSoFar_ ? size_ - readSoFar_ : 0;
+    return static_cast<std::size_t>(std::min<std::uintmax_t>(buffered + unread, MaxLineRoom));
 }
 
 }  // namespace quiz

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <streambuf>
@@ -20,6 +21,13 @@ class ReadOnlyFile final : public std::streambuf {
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
+    // Room enough for the line at the read position, as a hint for a reader that reserves
+    // before it reads: 0 when the line's end (an LF) is already buffered, otherwise what is
+    // left of the file as its size was when opened, at most MaxLineRoom.
+    std::size_t LineRoomHint() const;
+
+    static constexpr std::size_t MaxLineRoom = std::size_t{1} << 30;
+
   protected:
     // Refills the buffer; a failed read throws EInOutError.
     int_type underflow() override;
@@ -28,6 +36,9 @@ class ReadOnlyFile final : public std::streambuf {
     static constexpr std::size_t BufferSize = std::size_t{64} * 1024;
     static constexpr std::size_t FirstReadSize = 4096;
     std::unique_ptr<char[]> buffer_;  // before fd_: a failed allocation leaves no file open
+    std::uintmax_t size_ = 0;         // the file's size when it was opened; before fd_,
+                                      // which sets it
+    std::uintmax_t readSoFar_ = 0;    // bytes taken from the file into the buffer
     int fd_ = -1;
 };
 

@@ -222,6 +222,24 @@ TEST_F(BadInputTest, AnyBytesLoadAsTheLineRulesSay) {
     }
 }
 
+// A long line is read into one buffer of about its size: the reader reserves what is left
+// of the file instead of doubling its buffer as the line grows, so a line never holds more
+// room than the file has bytes.
+TEST_F(BadInputTest, AHugeLineTakesNoMoreRoomThanTheFile) {
+    const std::size_t size = std::size_t{5} * 1024 * 1024 + 12345;
+    const std::string oneLine(size, '\xe0');
+    const std::string withRest = oneLine + "\r\n" + NumberedLines("q", TaskCount - 1);
+    for (const std::string* bytes : {&oneLine, &withRest}) {
+        SCOPED_TRACE(bytes == &oneLine ? "no line break at all" : "a line and then the rest");
+        WriteGoodFiles();
+        dir.Write(QuestionsFileName, *bytes);
+        ASSERT_EQ(LoadCode(), 0) << message;
+        ASSERT_EQ(content.Questions[1].size(), size);
+        EXPECT_LE(content.Questions[1].capacity(), bytes->size())
+            << "the line's buffer grew past the file";
+    }
+}
+
 TEST_F(BadInputTest, ThreeEmptyFilesLoadAsEmptyTextsWithoutAnError) {
     dir.Write(QuestionsFileName, "");
     dir.Write(ItemsFileName, "");
