@@ -30,7 +30,7 @@ constexpr Bounds ComboBoxBounds[] = {{496, 96, 145, 21},
                                      {496, 304, 145, 21}};
 const char* const ItemLetters[] = {"А", "Б", "В", "Г", "Д"};
 
-forms::String FromFile(const quiz::Text& text) { return forms::String::FromAnsi(text); }
+forms::String FromFile(std::string_view text) { return forms::String::FromAnsi(text); }
 
 }  // namespace
 
@@ -114,7 +114,7 @@ void TForm1::ShowCurrentTask() {
     const auto labels = ItemLabels();
     for (int p = 1; p <= quiz::PositionCount; ++p)
         labels[p - 1]->SetCaption(FromFile(view.Items[p]));
-    for (const quiz::Text& option : view.Options) {
+    for (const std::string_view option : view.Options) {
         const forms::String text = FromFile(option);
         for (forms::TComboBox* box : ComboBoxes()) box->Items().Add(text);
     }
