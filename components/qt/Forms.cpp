@@ -70,6 +70,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     qRemovePostRoutine(freeForms);
     qAddPostRoutine(freeForms);
     title_ = TitleFromExecutable(qt::FromQString(QCoreApplication::applicationFilePath()));
+    PrepareDecoder();
 }
 
 int TApplication::Run() {

@@ -393,6 +393,7 @@ void TApplication::Initialize(int& argc, char** argv) {
         path.resize(path.size() * 2);
     }
     title_ = TitleFromExecutable(win32::Narrow(path));
+    PrepareDecoder();
 }
 
 int TApplication::Run() {

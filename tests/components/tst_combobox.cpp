@@ -92,6 +92,19 @@ class ComboBoxTest : public QObject {
         QCOMPARE(f.box->ItemIndex(), 1);
     }
 
+    // A text added to several lists is held once: the lists share its one converted copy.
+    void oneTextInManyListsIsOneCopy() {
+        ComboOnForm f{};
+        auto* second = new forms::TComboBox(f.form);
+        const forms::String huge = forms::String::FromUtf8(std::string(1 << 20, 'x'));
+        f.box->Items().Add(huge);
+        second->Items().Add(huge);
+        auto& secondCombo = *static_cast<QComboBox*>(forms::qt::Widget(*second));
+        const QString first = f.Combo().itemData(0).toString();
+        QCOMPARE(first.size(), qsizetype{1} << 20);
+        QCOMPARE(secondCombo.itemData(0).toString().constData(), first.constData());
+    }
+
     void typingCompletesAndSelects_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");

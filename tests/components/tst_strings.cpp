@@ -1,4 +1,9 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QTest>
+#include <cstdlib>
 #include <string>
 
 #include "String.h"
@@ -15,6 +20,53 @@ class StringsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // First, before anything here has decoded: once the decoder is prepared, decoding needs no
+    // file handle (a shortage of them is then reported by what ran short, not as a missing
+    // converter).
+    void decodesWithNoFileHandleLeft() {
+        const pid_t child = fork();
+        if (child == 0) {
+            forms::PrepareDecoder();
+            const int lowestFree = dup(0);
+            if (lowestFree >= 0) close(lowestFree);
+            rlimit none{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+            if (lowestFree < 0 || setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(2);
+            try {
+                _exit(String::FromAnsi("\xC7\xE0\xE4\xE0\xED\xE8\xE5").Utf8() == "Задание" ? 0 : 3);
+            } catch (...) {
+                _exit(1);
+            }
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);  // 1: it threw; 3: it decoded wrong
+    }
+
+    // A copy of a text is the same text, not a new buffer: a text of megabytes costs nothing
+    // to pass around.
+    void copiesShareOneBuffer() {
+        const String original = String::FromUtf8(std::string(1 << 20, 'x'));
+        const String copy = original;  // NOLINT(performance-unnecessary-copy-initialization)
+        QCOMPARE(static_cast<const void*>(copy.Utf8().data()),
+                 static_cast<const void*>(original.Utf8().data()));
+        QVERIFY(copy == original);
+        QVERIFY(String("x") == String::FromUtf8("x"));
+        QVERIFY(!(String("x") == String("y")));
+        QVERIFY(String() == String(""));
+    }
+
+    // Decoding takes the room its result needs and no more, whichever bytes make it (one, two
+    // and three UTF-8 bytes per character).
+    void fromAnsiTakesTheExactRoom() {
+        std::string bytes;
+        for (int i = 0; i < 100000; ++i) bytes += "a\xE0\x96\x98";
+        const String decoded = String::FromAnsi(bytes);
+        QCOMPARE(decoded.Utf8().size(), std::size_t{100000} * (1 + 2 + 3 + 2));
+        QCOMPARE(decoded.Utf8().capacity(), decoded.Utf8().size());
+    }
+
     void fullStop_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
