@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -107,6 +110,37 @@ class WindowTest : public QObject {
     std::array<forms::TLabel*, 6> Labels() const {
         return {Form1->Label1, Form1->Label2, Form1->Label3,
                 Form1->Label4, Form1->Label5, Form1->Label6};
+    }
+
+    // Starts the window as Start does, with room for only `files` more open files while the
+    // form is created; returns the error box's text, empty when none opened.
+    QString StartWithRoomFor(int files) {
+        std::filesystem::current_path(dir_.path().toStdString());
+        forms::Application->Initialize(argc_, argv_);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        rlimit saved{};
+        getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit tight = saved;
+        tight.rlim_cur = static_cast<rlim_t>(lowestFree + files);
+        setrlimit(RLIMIT_NOFILE, &tight);
+        QString text;
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || seen) return;
+            seen = true;
+            for (QLabel* label : modal->findChildren<QLabel*>()) text += label->text();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        poll.start();
+        forms::Application->CreateForm(Form1);
+        poll.stop();
+        setrlimit(RLIMIT_NOFILE, &saved);
+        forms::Application->MainForm()->Show();
+        return text;
     }
 
     void PressNext() { QTest::mouseClick(forms::qt::Widget(*Form1->Button1), Qt::LeftButton); }
@@ -259,6 +293,24 @@ class WindowTest : public QObject {
         QVERIFY(!Form1->Button1->Enabled());
         PressNext();  // does nothing
         QCOMPARE(Q(Form1->Label1->Caption()), QString("Вопрос"));
+    }
+
+    // Room for two of the three files: the third can't be opened.
+    void tooFewFileHandlesShowTooManyOpenFiles() {
+        WriteFixture();
+        QCOMPARE(StartWithRoomFor(2), QString("Too many open files."));
+        QCOMPARE(Q(Form1->Label1->Caption()), QString("Вопрос"));
+        QVERIFY(!Form1->Button1->Enabled());
+    }
+
+    // Room for the three files and nothing more: the texts are still decoded and shown, since
+    // the decoder was made ready before the files were opened.
+    void roomForJustTheDataFilesIsEnough() {
+        WriteFixture();
+        QCOMPARE(StartWithRoomFor(3), QString());
+        QCOMPARE(Q(Form1->Label1->Caption()), QString("Первый вопрос"));
+        QCOMPARE(Q(Form1->ComboBox1->Items()[1]), QString("Нет"));
+        QVERIFY(Form1->Button1->Enabled());
     }
 
     void taskTextIsShownBeforeAReadErrorInTheOtherFiles() {
