@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <array>
-#include <cerrno>
 #include <stdexcept>
 
 #include "String.h"
@@ -12,65 +11,62 @@ namespace forms {
 
 namespace {
 
-// The C library's converter: it is at hand without loading anything large (the toolkit's own
-// goes through ICU and its data). Its table leaves 0x98 unassigned, as the code page does; that
-// byte becomes U+0098, as on Windows. It is opened once, before the data files are, so that a
-// shortage of file handles can't stop the decoding.
+// The code page's table, taken once from the C library's converter: it is at hand without
+// loading anything large (the toolkit's own goes through ICU and its data). Its table leaves
+// 0x98 unassigned, as the code page does; that byte becomes U+0098, as on Windows. It is made
+// before the data files are opened, so that a shortage of file handles can't stop the
+// decoding, and decoding is then a lookup per byte.
 class Decoder {
   public:
-    Decoder() : converter_(iconv_open("UTF-8", "CP1251")) {
+    Decoder() {
+        const iconv_t converter = iconv_open("UTF-8", "CP1251");
         // iconv_open reports failure as (iconv_t)-1.
-        if (!Ready()) return;
+        if (converter == reinterpret_cast<iconv_t>(-1))
+            return;  // NOLINT(performance-no-int-to-ptr)
+        ready_ = true;
         for (int byte = 0; byte < 256; ++byte) {
-            const char in = static_cast<char>(byte);
-            char out[4];
-            lengths_[static_cast<std::size_t>(byte)] =
-                static_cast<unsigned char>(Convert(std::string_view(&in, 1), out));
+            Utf8Char& to = table_[static_cast<std::size_t>(byte)];
+            char in[1] = {static_cast<char>(byte)};
+            char* from = in;
+            std::size_t inLeft = 1;
+            char* out = to.bytes;
+            std::size_t outLeft = sizeof to.bytes;
+            if (iconv(converter, &from, &inLeft, &out, &outLeft) == std::size_t(-1)) {
+                // U+0080..U+00BF in UTF-8: C2, then the byte itself
+                to = {{'\xC2', static_cast<char>(byte)}, 2};
+            } else {
+                to.length = static_cast<unsigned char>(sizeof to.bytes - outLeft);
+            }
         }
+        iconv_close(converter);
     }
-    ~Decoder() {
-        if (Ready()) iconv_close(converter_);
-    }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
 
-    bool Ready() const {
-        return converter_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
-    }
+    bool Ready() const { return ready_; }
 
     // The UTF-8 bytes that `cp1251` decodes to; the one allocation is of their exact size.
-    std::string Decode(std::string_view cp1251) {
+    std::string Decode(std::string_view cp1251) const {
         std::size_t size = 0;
-        for (const char c : cp1251) size += lengths_[static_cast<unsigned char>(c)];
+        for (const char c : cp1251) size += table_[static_cast<unsigned char>(c)].length;
         std::string utf8(size, '\0');
-        utf8.resize(Convert(cp1251, utf8.data()));
+        char* out = utf8.data();
+        for (const char c : cp1251) {
+            const Utf8Char& to = table_[static_cast<unsigned char>(c)];
+            for (unsigned char i = 0; i < to.length; ++i) *out++ = to.bytes[i];
+        }
         return utf8;
     }
 
   private:
-    // Decodes into `out`, which has room; returns the bytes written.
-    std::size_t Convert(std::string_view cp1251, char* out) {
-        iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(cp1251.data());
-        std::size_t inLeft = cp1251.size();
-        char* const start = out;
-        std::size_t outLeft = cp1251.size() * 3;  // no character of the code page takes more
-        while (inLeft > 0 && iconv(converter_, &in, &inLeft, &out, &outLeft) == std::size_t(-1)) {
-            if (errno != EILSEQ) throw std::runtime_error("Text is not in Windows-1251");
-            *out++ = '\xC2';  // U+0080..U+00BF in UTF-8: C2, then the byte itself
-            *out++ = *in++;
-            --inLeft;
-            outLeft -= 2;
-        }
-        return static_cast<std::size_t>(out - start);
-    }
-
-    iconv_t converter_;
-    std::array<unsigned char, 256> lengths_{};  // UTF-8 bytes of each byte's character
+    struct Utf8Char {
+        char bytes[3];  // no character of the code page takes more
+        unsigned char length;
+    };
+    bool ready_ = false;
+    std::array<Utf8Char, 256> table_{};
 };
 
-Decoder& TheDecoder() {
-    static Decoder decoder;
+const Decoder& TheDecoder() {
+    static const Decoder decoder;
     return decoder;
 }
 
@@ -79,7 +75,7 @@ Decoder& TheDecoder() {
 void PrepareDecoder() { TheDecoder(); }
 
 String String::FromAnsi(std::string_view cp1251) {
-    Decoder& decoder = TheDecoder();
+    const Decoder& decoder = TheDecoder();
     if (!decoder.Ready()) throw std::runtime_error("No converter for Windows-1251");
     return FromUtf8(decoder.Decode(cp1251));
 }
