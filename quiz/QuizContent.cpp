@@ -12,17 +12,18 @@ Text ReadLine(std::istream& in) {
     if (in.bad()) throw EInOutError(ReadFaultCode);
     if (!in.good()) return line;  // at the end: empty text, no error
 
-    // A long line from a file goes into one buffer of the file's remaining size, rather than
-    // one that doubles as the line grows (and may end up twice the line's size).
-    if (const auto* file = dynamic_cast<const ReadOnlyFile*>(in.rdbuf())) {
-        try {
-            line.reserve(file->LineRoomHint());
-        } catch (const std::bad_alloc&) {  // then it grows as it goes
-        }
-    }
-
     in.exceptions(std::ios::badbit);
     try {
+        // A long line from a file goes into one buffer of the file's remaining size, rather
+        // than one that doubles as the line grows (and may end up twice the line's size).
+        // The peek fills the buffer, so that a short line is seen to end there.
+        if (const auto* file = dynamic_cast<const ReadOnlyFile*>(in.rdbuf());
+            file != nullptr && in.peek() != std::istream::traits_type::eof()) {
+            try {
+                line.reserve(file->LineRoomHint());
+            } catch (const std::bad_alloc&) {  // then it grows as it goes
+            }
+        }
         std::getline(in, line, '\n');
     } catch (const EInOutError&) {
         throw;

@@ -22,8 +22,9 @@ class ReadOnlyFile final : public std::streambuf {
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     // Room enough for the line at the read position, as a hint for a reader that reserves
-    // before it reads: 0 when the line's end (an LF) is already buffered, otherwise what is
-    // left of the file as its size was when opened, at most MaxLineRoom.
+    // before it reads: 0 when the line's end (an LF) is in the buffer, otherwise what is left
+    // of the file as its size was when opened, at most MaxLineRoom. It reads nothing: ask once
+    // the buffer holds the line's beginning (after a peek).
     std::size_t LineRoomHint() const;
 
     static constexpr std::size_t MaxLineRoom = std::size_t{1} << 30;
