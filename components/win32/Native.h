@@ -67,6 +67,7 @@ struct NativeControl {
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     TNotifyEvent onClick;                          // a button's
     std::wstring caption;                          // a label's, as drawn
+    std::vector<String> entries;                   // a combo box's entries, whole
 };
 
 struct NativeForm {

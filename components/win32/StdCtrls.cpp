@@ -241,8 +241,26 @@ void TComboBox::SetText(const String& text) {
 }
 
 void TComboItems::Add(const String& entry) {
-    SendMessageW(box_.Native().hwnd, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(win32::Widen(entry).c_str()));
+    // The list and the edit field show one line of an entry; the system control keeps a copy
+    // of what it is given, in each list, so it gets the entry's beginning, far wider than any
+    // screen, and the whole entry is kept once, shared, beside it. The beginning is counted
+    // in UTF-16 units, as on the Qt backend.
+    constexpr std::size_t kShownLength = 4096;
+    const std::string& utf8 = entry.Utf8();
+    std::size_t cut = 0;
+    for (std::size_t units = 0; cut < utf8.size() && units < kShownLength;) {
+        units += static_cast<unsigned char>(utf8[cut]) >= 0xF0 ? 2 : 1;
+        do {
+            ++cut;
+        } while (cut < utf8.size() && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80);
+    }
+    const std::wstring shown = cut == utf8.size()
+                                   ? win32::Widen(entry)
+                                   : win32::Widen(String::FromUtf8(utf8.substr(0, cut)));
+    NativeControl& native = box_.Native();
+    const LRESULT added =
+        SendMessageW(native.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    if (added >= 0) native.entries.push_back(entry);
 }
 
 void TComboItems::Clear() {
@@ -250,6 +268,7 @@ void TComboItems::Clear() {
     const HWND hwnd = box_.Native().hwnd;
     const std::wstring shown = WindowText(hwnd);
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
+    box_.Native().entries.clear();
     SetWindowTextW(hwnd, shown.c_str());
 }
 
@@ -258,7 +277,10 @@ int TComboItems::Count() const {
 }
 
 String TComboItems::operator[](int index) const {
-    const HWND hwnd = box_.Native().hwnd;
+    const NativeControl& native = box_.Native();
+    if (index >= 0 && static_cast<std::size_t>(index) < native.entries.size())
+        return native.entries[static_cast<std::size_t>(index)];
+    const HWND hwnd = native.hwnd;
     const LRESULT length = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

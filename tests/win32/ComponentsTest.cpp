@@ -289,6 +289,24 @@ TEST_F(FormTest, DeletingTheTailKeepsTheEntryOtherTextDropsIt) {
     EXPECT_EQ(box->ItemIndex(), -1);
 }
 
+// An entry of megabytes is kept whole, once, and the lists show its beginning: the system
+// control copies what it is given into every list that offers the entry.
+TEST_F(FormTest, AHugeEntryIsKeptWholeAndListedByItsBeginning) {
+    const String huge = String::FromUtf8(std::string(5 << 20, 'x') + "end");
+    Fill(*box, {"short", huge});
+    Fill(*other, {huge});
+    EXPECT_EQ(box->Items()[1].Utf8(), huge.Utf8());
+    EXPECT_EQ(static_cast<const void*>(other->Items()[0].Utf8().data()),
+              static_cast<const void*>(huge.Utf8().data()))
+        << "the entry was copied";
+    EXPECT_EQ(SendMessageW(box->Native().hwnd, CB_GETLBTEXTLEN, 1, 0), 4096);
+    box->SetItemIndex(1);
+    EXPECT_EQ(box->ItemIndex(), 1);
+    box->Items().Clear();
+    EXPECT_EQ(box->Items().Count(), 0);
+    EXPECT_TRUE(box->Items()[0].IsEmpty());
+}
+
 TEST_F(FormTest, ClearEmptiesTheListAndSelectionButKeepsTheText) {
     Fill(*box, {"раздельно", "слитно"});
     box->SetItemIndex(1);
