@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 #include "String.h"
@@ -49,9 +50,16 @@ class Decoder {
         for (const char c : cp1251) size += table_[static_cast<unsigned char>(c)].length;
         std::string utf8(size, '\0');
         char* out = utf8.data();
+        char* const end = out + size;
         for (const char c : cp1251) {
-            const Utf8Char& to = table_[static_cast<unsigned char>(c)];
-            for (unsigned char i = 0; i < to.length; ++i) *out++ = to.bytes[i];
+            // A copy: the stores below could otherwise alias the table, forcing reloads.
+            const Utf8Char to = table_[static_cast<unsigned char>(c)];
+            if (end - out >= 3) {  // all three bytes, then step by the character's length
+                std::memcpy(out, to.bytes, 3);
+            } else {
+                std::memcpy(out, to.bytes, to.length);
+            }
+            out += to.length;
         }
         return utf8;
     }
