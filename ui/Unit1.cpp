@@ -83,7 +83,7 @@ void TForm1::FormCreate() {
         Label1->SetCaption(FromFile(content.Questions[1]));
     });
     quiz::StartQuizAfterLoad(State);
-    ShowCurrentTask();
+    ShowCurrentTask(true);  // task 1's text is on screen: a long one is not decoded twice
     UpdateControls();
 }
 
@@ -102,7 +102,7 @@ void TForm1::Button1Click() {
     UpdateControls();
 }
 
-void TForm1::ShowCurrentTask() {
+void TForm1::ShowCurrentTask(bool questionShown) {
     const quiz::TaskView view = quiz::ShowTask(State, Content);
     for (forms::TComboBox* box : ComboBoxes()) {
         box->Items().Clear();
@@ -110,7 +110,7 @@ void TForm1::ShowCurrentTask() {
         // would be recorded as none, so the field starts empty like the list.
         box->SetText("");
     }
-    Label1->SetCaption(FromFile(view.Question));
+    if (!questionShown) Label1->SetCaption(FromFile(view.Question));
     const auto labels = ItemLabels();
     for (int p = 1; p <= quiz::PositionCount; ++p)
         labels[p - 1]->SetCaption(FromFile(view.Items[p]));
