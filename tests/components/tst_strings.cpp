@@ -27,6 +27,9 @@ class StringsTest : public QObject {
         const pid_t child = fork();
         if (child == 0) {
             forms::PrepareDecoder();
+            // UBSan opens a pipe the first time it checks a type; meet String's types first.
+            const String warm = String::FromUtf8("warm");
+            const String warmCopy = warm;  // NOLINT(performance-unnecessary-copy-initialization)
             const int lowestFree = dup(0);
             if (lowestFree >= 0) close(lowestFree);
             rlimit none{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};

@@ -117,6 +117,15 @@ class WindowTest : public QObject {
     QString StartWithRoomFor(int files) {
         std::filesystem::current_path(dir_.path().toStdString());
         forms::Application->Initialize(argc_, argv_);
+        // UBSan opens a pipe the first time it checks a type: meet the load's types and the
+        // error's while descriptors are free.
+        quiz::QuizContent warm;
+        quiz::LoadQuizContent(warm);
+        try {
+            throw quiz::EInOutError(4);
+        } catch (const quiz::EInOutError&) {
+        }
+        forms::qt::ToQString(forms::String("warm"));
         const int lowestFree = dup(0);
         close(lowestFree);
         rlimit saved{};
