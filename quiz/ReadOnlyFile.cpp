@@ -49,13 +49,12 @@ int OpenForReading(const std::filesystem::path& path, std::uintmax_t& size) {
     if (fd < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
     struct stat info {};
     int error = 0;
-    if (::fstat(fd, &info) != 0) {
-        error = IoErrorCodeFromErrno(errno);
-    } else if (!S_ISREG(info.st_mode)) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known && !S_ISREG(info.st_mode)) {
         error = AccessDeniedCode;  // a folder, a device, a pipe or a socket
-    } else if (const int flags = ::fcntl(fd, F_GETFL);
+    } else if (const int flags = known ? ::fcntl(fd, F_GETFL) : -1;
                flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        error = IoErrorCodeFromErrno(errno);
+        error = IoErrorCodeFromErrno(errno);  // of whichever call failed
     }
     if (error != 0) {
         ::close(fd);

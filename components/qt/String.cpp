@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 
 #include "String.h"
@@ -22,8 +23,9 @@ class Decoder {
     Decoder() {
         const iconv_t converter = iconv_open("UTF-8", "CP1251");
         // iconv_open reports failure as (iconv_t)-1.
-        if (converter == reinterpret_cast<iconv_t>(-1))
-            return;  // NOLINT(performance-no-int-to-ptr)
+        if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+            return;
+        }
         ready_ = true;
         for (int byte = 0; byte < 256; ++byte) {
             Utf8Char& to = table_[static_cast<std::size_t>(byte)];
@@ -46,8 +48,10 @@ class Decoder {
 
     // The UTF-8 bytes that `cp1251` decodes to; the one allocation is of their exact size.
     std::string Decode(std::string_view cp1251) const {
-        std::size_t size = 0;
-        for (const char c : cp1251) size += table_[static_cast<unsigned char>(c)].length;
+        const std::size_t size = std::accumulate(
+            cp1251.begin(), cp1251.end(), std::size_t{0}, [this](std::size_t sum, char c) {
+                return sum + table_[static_cast<unsigned char>(c)].length;
+            });
         std::string utf8(size, '\0');
         char* out = utf8.data();
         char* const end = out + size;
