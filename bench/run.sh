@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every benchmark figure of docs/BENCHMARKS.md: builds the preset "bench" (build/bench,
-# Release), runs the loading benchmarks (medians of 5 repetitions) and then the start-up
-# comparison (bench/startup.sh).
+# Every benchmark figure of docs/BENCHMARKS.md but those of one huge line: builds the preset
+# "bench" (build/bench, Release), runs the loading benchmarks (medians of 5 repetitions) and
+# then the start-up comparison (bench/startup.sh). The huge-line figures come from
+# bench/huge.sh, run on its own: it needs several GiB of memory and disk.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"

@@ -1,64 +1,11 @@
 #include "QuizContent.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <new>
 
 #include "ReadOnlyFile.h"
 
 namespace quiz {
-
-std::string IoErrorMessage(int errorCode) {
-    switch (errorCode) {
-        case 2:
-            return "File not found";
-        case 3:
-            return "Invalid filename";
-        case 4:
-            return "Too many open files";
-        case 5:
-            return "File access denied";
-        case 100:
-            return "Read beyond end of file";
-        case 101:
-            return "Disk full";
-        case 106:
-            return "Invalid numeric input";
-        default:
-            return "I/O error " + std::to_string(errorCode);
-    }
-}
-
-EInOutError::EInOutError(int errorCode)
-    : std::runtime_error(IoErrorMessage(errorCode)), errorCode_(errorCode) {}
-
-// The codes are those the original run-time library reported, which are the Windows error
-// codes of the same failures; each errno takes the code of its Windows counterpart.
-int IoErrorCodeFromErrno(int errnoValue) {
-    switch (errnoValue) {
-        case ENOENT:
-            return 2;  // no such file, or a dangling link
-        case ENOTDIR:  // a folder of the name is a file
-        case ENAMETOOLONG:
-        case EINVAL:  // Windows rejects names with reserved characters so
-        case EILSEQ:
-#ifdef ELOOP
-        case ELOOP:  // a loop of symbolic links
-#endif
-            return 3;
-        case EMFILE:
-        case ENFILE:
-            return 4;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-            return 5;
-        case ENOSPC:
-            return 101;
-        default:
-            return ReadFaultCode;  // EIO and whatever else makes a read fail
-    }
-}
 
 Text ReadLine(std::istream& in) {
     Text line;
@@ -67,6 +14,16 @@ Text ReadLine(std::istream& in) {
 
     in.exceptions(std::ios::badbit);
     try {
+        // A long line from a file goes into one buffer of the file's remaining size, rather
+        // than one that doubles as the line grows (and may end up twice the line's size).
+        // The peek fills the buffer, so that a short line is seen to end there.
+        if (const auto* file = dynamic_cast<const ReadOnlyFile*>(in.rdbuf());
+            file != nullptr && in.peek() != std::istream::traits_type::eof()) {
+            try {
+                line.reserve(file->LineRoomHint());
+            } catch (const std::bad_alloc&) {  // then it grows as it goes
+            }
+        }
         std::getline(in, line, '\n');
     } catch (const EInOutError&) {
         throw;
@@ -79,6 +36,8 @@ Text ReadLine(std::istream& in) {
         line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(cr), line.end(), '\r'),
                    line.end());
     }
+    // Room reserved for the rest of the file that this line did not need goes back.
+    if (line.capacity() - line.size() > line.size() + 4096) line.shrink_to_fit();
     return line;
 }
 

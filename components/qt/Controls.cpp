@@ -20,7 +20,14 @@ namespace forms {
 
 namespace qt {
 
-QString ToQString(const String& text) { return QString::fromStdString(text.Utf8()); }
+// Converted once per text: the QString is kept with the String, and QString's own sharing
+// lets every control that shows the text hold the same copy.
+QString ToQString(const String& text) {
+    if (const auto& kept = text.NativeCopy()) return *static_cast<const QString*>(kept.get());
+    auto converted = std::make_shared<const QString>(QString::fromStdString(text.Utf8()));
+    text.KeepNativeCopy(converted);
+    return *converted;
+}
 
 String FromQString(const QString& text) { return String::FromUtf8(text.toStdString()); }
 

@@ -298,12 +298,9 @@ void TComboItems::Add(const String& entry) {
     const bool none = combo.currentIndex() < 0;
     const QString text = combo.currentText();
     const QString full = qt::ToQString(entry);
-    // The list and the edit field show one line of an entry; laying out megabytes of it at
-    // every paint would freeze the window, so they get its beginning, far wider than any
-    // screen, and the whole entry is kept beside it.
-    constexpr qsizetype kShownLength = 4096;
-    if (full.size() > kShownLength) {
-        combo.addItem(full.left(kShownLength), full);
+    // The list and the edit field show one line of an entry: its beginning.
+    if (full.size() > kShownEntryLength) {
+        combo.addItem(full.left(kShownEntryLength), full);
     } else {
         combo.addItem(full);
     }

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "Backend.h"
 #include "Controls.h"
@@ -67,6 +68,7 @@ struct NativeControl {
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     TNotifyEvent onClick;                          // a button's
     std::wstring caption;                          // a label's, as drawn
+    std::vector<String> entries;                   // a combo box's entries, whole
     bool typing = false;       // a combo box's, while a typed character goes into its field
     bool settingText = false;  // and while the program, or the box itself, sets that field
 };

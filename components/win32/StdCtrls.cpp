@@ -238,8 +238,24 @@ void TComboBox::SetText(const String& text) {
 }
 
 void TComboItems::Add(const String& entry) {
-    SendMessageW(Native(box_).hwnd, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(win32::Widen(entry).c_str()));
+    // The list and the edit field show one line of an entry: its beginning. The system
+    // control keeps a copy of what it is given, in each list, so the whole entry is kept
+    // once, shared, beside it.
+    const std::string& utf8 = entry.Utf8();
+    std::size_t cut = 0;
+    for (int units = 0; cut < utf8.size() && units < kShownEntryLength;) {
+        units += static_cast<unsigned char>(utf8[cut]) >= 0xF0 ? 2 : 1;
+        do {
+            ++cut;
+        } while (cut < utf8.size() && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80);
+    }
+    const std::wstring shown = cut == utf8.size()
+                                   ? win32::Widen(entry)
+                                   : win32::Widen(String::FromUtf8(utf8.substr(0, cut)));
+    NativeControl& native = Native(box_);
+    const LRESULT added =
+        SendMessageW(native.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    if (added >= 0) native.entries.push_back(entry);
 }
 
 void TComboItems::Clear() {
@@ -247,6 +263,7 @@ void TComboItems::Clear() {
     const HWND hwnd = Native(box_).hwnd;
     const std::wstring shown = WindowText(hwnd);
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
+    Native(box_).entries.clear();
     SetWindowTextW(hwnd, shown.c_str());
 }
 
@@ -255,7 +272,10 @@ int TComboItems::Count() const {
 }
 
 String TComboItems::operator[](int index) const {
-    const HWND hwnd = Native(box_).hwnd;
+    const NativeControl& native = Native(box_);
+    if (index >= 0 && static_cast<std::size_t>(index) < native.entries.size())
+        return native.entries[static_cast<std::size_t>(index)];
+    const HWND hwnd = native.hwnd;
     const LRESULT length = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

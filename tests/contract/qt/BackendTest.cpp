@@ -2,6 +2,9 @@
 // and colours it picks, and its message box's text layout.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -207,6 +210,47 @@ TEST(QtComboBox, AHugeEntryIsShownByItsBeginning) {
     combo->showPopup();  // lays out one line of it, not megabytes
     combo->hidePopup();
     EXPECT_EQ(box->Items()[0].Utf8().size(), std::size_t{5} << 20);
+}
+
+// A text added to several lists is held once: the lists share its one converted copy.
+TEST(QtComboBox, OneTextInManyListsIsOneCopy) {
+    forms::TForm form;
+    auto* first = new forms::TComboBox(form);
+    auto* second = new forms::TComboBox(form);
+    const String huge = String::FromUtf8(std::string(1 << 20, 'x'));
+    first->Items().Add(huge);
+    second->Items().Add(huge);
+    const QString kept = static_cast<QComboBox*>(Widget(*first))->itemData(0).toString();
+    EXPECT_EQ(kept.size(), qsizetype{1} << 20);
+    EXPECT_EQ(static_cast<QComboBox*>(Widget(*second))->itemData(0).toString().constData(),
+              kept.constData());
+}
+
+// Once the application has started (Initialize prepares the decoder), decoding needs no file
+// handle: a shortage of them is then reported by what ran short, not as a missing converter.
+TEST(QtStrings, DecodesWithNoFileHandleLeft) {
+    const pid_t child = fork();
+    if (child == 0) {
+        forms::PrepareDecoder();
+        // UBSan opens a pipe the first time it checks a type; meet String's types first.
+        const String warm = String::FromUtf8("warm");
+        const String warmCopy = warm;  // NOLINT(performance-unnecessary-copy-initialization)
+        const int lowestFree = dup(0);
+        if (lowestFree >= 0) close(lowestFree);
+        rlimit none{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+        if (lowestFree < 0 || setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(2);
+        try {
+            _exit(String::FromAnsi("\xC7\xE0\xE4\xE0\xED\xE8\xE5").Utf8() == "Задание" ? 0 : 3);
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: it threw; 2: no limit could be set; 3: it decoded wrong";
 }
 
 // The box's text is plain text, laid out at half the screen's width at most.

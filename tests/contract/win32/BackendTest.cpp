@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Backend.h"
 #include "Driver.h"
 #include "Forms.h"
 #include "Native.h"
@@ -63,6 +64,29 @@ TEST(Win32Form, TheIconIsTheExecutablesFirstIconResource) {
         EXPECT_EQ(icon, own);
         EXPECT_NE(icon, LoadIcon(nullptr, IDI_APPLICATION));
     }
+}
+
+// An entry of megabytes is kept whole, once, and the lists show its beginning: the system
+// control copies what it is given into every list that offers the entry.
+TEST(Win32ComboBox, AHugeEntryIsKeptWholeAndListedByItsBeginning) {
+    forms::TForm form;
+    auto* box = new forms::TComboBox(form);
+    auto* other = new forms::TComboBox(form);
+    const String huge = String::FromUtf8(std::string(5 << 20, 'x') + "end");
+    box->Items().Add("short");
+    box->Items().Add(huge);
+    other->Items().Add(huge);
+    EXPECT_EQ(box->Items()[1].Utf8(), huge.Utf8());
+    EXPECT_EQ(static_cast<const void*>(other->Items()[0].Utf8().data()),
+              static_cast<const void*>(huge.Utf8().data()))
+        << "the entry was copied";
+    EXPECT_EQ(SendMessageW(forms::Native(*box).hwnd, CB_GETLBTEXTLEN, 1, 0),
+              forms::kShownEntryLength);
+    box->SetItemIndex(1);
+    EXPECT_EQ(box->ItemIndex(), 1);
+    box->Items().Clear();
+    EXPECT_EQ(box->Items().Count(), 0);
+    EXPECT_TRUE(box->Items()[0].IsEmpty());
 }
 
 }  // namespace
