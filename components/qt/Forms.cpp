@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <memory>
 
+#include "DisplayLoss.h"
 #include "Forms.h"
 #include "MessageBox.h"
 #include "QtNative.h"
@@ -69,6 +70,7 @@ void TApplication::Initialize(int& argc, char** argv) {
     static void (*const freeForms)() = [] { application.forms_.clear(); };
     qRemovePostRoutine(freeForms);
     qAddPostRoutine(freeForms);
+    qt::EndQuietlyOnDisplayLoss();
     title_ = TitleFromExecutable(qt::FromQString(QCoreApplication::applicationFilePath()));
 }
 

@@ -504,6 +504,23 @@ class Session:
         finally:
             connection.close()
 
+    def end_x_server(self):
+        """Ends the session's X server, as when the display goes away under the program."""
+        server = self._processes[0]
+        server.terminate()
+        server.wait(timeout=10)
+
+    def kill_client(self, wid):
+        """Closes the X connection of the client that owns the window, as a window manager's
+        "kill" does (XKillClient)."""
+        from Xlib import display
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            connection.create_resource_object("window", int(wid)).kill_client()
+            connection.sync()
+        finally:
+            connection.close()
+
     def key(self, *keys):
         self.xdotool("key", "--delay", "12", *keys)
 

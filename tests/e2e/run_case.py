@@ -486,6 +486,27 @@ def case_writes_nothing(s, tasks):
 case_writes_nothing.ends_program = True
 
 
+def display_lost_case(cut):
+    def case(s, tasks):
+        """When the X connection closes under the program, it ends with status 1 and one line
+        on stderr that says so, without a crash."""
+        check = Check()
+        wid = start(s)
+        wait_for_task(s, tasks[0])
+        cut(s, wid)
+        try:
+            status = s.process.wait(timeout=harness.REACTION_TIMEOUT)
+        except harness.subprocess.TimeoutExpired:
+            status = None
+        check.equal("exit status", status, 1)
+        with open(s.log_path, encoding="utf-8", errors="replace") as log:
+            check.equal("what the program wrote", log.read(),
+                        "matchtest: the connection to the display was lost\n")
+        check.done()
+    case.ends_program = True
+    return case
+
+
 def case_renamed_program(s, tasks):
     """The boxes' caption is the program's file name up to its first ".", every letter after
     the first in lower case."""
@@ -600,6 +621,8 @@ CASES = {
     "read_error": (case_read_error, {"files": {"таблица.txt": harness.Symlink("/proc/self/mem")}}),
     "closing": (case_closing, {}),
     "writes_nothing": (case_writes_nothing, {"trace": True}),
+    "display_lost": (display_lost_case(lambda s, wid: s.end_x_server()), {}),
+    "client_killed": (display_lost_case(lambda s, wid: s.kill_client(wid)), {}),
     "renamed_program": (case_renamed_program,
                         {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
     "scroll_bars": (case_scroll_bars, {}),
