@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "DisplayLoss.h"
+#include "Environment.h"
 #include "Forms.h"
 #include "MessageBox.h"
 #include "QtNative.h"
@@ -61,6 +62,7 @@ void TForm::Close() { native_->window->close(); }
 
 void TApplication::Initialize(int& argc, char** argv) {
     if (QApplication::instance() == nullptr) {
+        qt::PrepareEnvironment();
         ownedApplication = std::make_unique<QApplication>(argc, argv);
     }
     // Everything, the message boxes included, in the form's font: one face to load.

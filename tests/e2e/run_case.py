@@ -449,9 +449,11 @@ def traced_file_calls(log_path, workdir):
 
 def case_writes_nothing(s, tasks):
     """A whole pass, the report, and closing the window change nothing in the working
-    directory; the data files are opened for reading only, and nothing else is opened there."""
+    directory or the home folder; the data files are opened for reading only, and nothing else
+    is opened there; no folder is made anywhere; no process of the program's is left."""
     check = Check()
     before = snapshot(s.workdir)
+    home = snapshot(os.path.join(s.root, "home"))
     wid = start(s)
     for task in tasks:
         wait_for_task(s, task)
@@ -466,6 +468,7 @@ def case_writes_nothing(s, tasks):
     except harness.subprocess.TimeoutExpired:
         check.failures.append("the program still runs after its window was closed")
     check.equal("the working directory after the run", snapshot(s.workdir), before)
+    check.equal("processes of the program left running", s.program_processes(), [])
 
     opened = {}
     for call, path, rest in traced_file_calls(s.trace_log, s.workdir):
@@ -475,6 +478,8 @@ def case_writes_nothing(s, tasks):
                 check.true(f"{path} opened with {flag}: {call}({rest.strip()}", flag not in rest)
         elif call in CHANGING_CALLS:
             check.failures.append(f"{call}({rest.strip()} in the working directory")
+    check.equal("the home folder after the run", snapshot(os.path.join(s.root, "home")), home)
+    check.equal("folders made", folders_made(s.trace_log), [])
     check.equal("files opened in the working directory", sorted(opened),
                 sorted(["Вопросы.txt", "таблица.txt", "варианты.txt"]))
     for path, calls in opened.items():
@@ -484,6 +489,41 @@ def case_writes_nothing(s, tasks):
 
 
 case_writes_nothing.ends_program = True
+
+
+def folders_made(trace_log):
+    """The mkdir calls that made a folder (Qt checks that one exists by making it)."""
+    with open(trace_log, encoding="latin-1") as f:
+        return [line.strip() for line in f
+                if re.match(r"^(?:\d+\s+)?mkdir(?:at)?\(.* = 0$", line.strip())]
+
+
+def case_writes_nothing_outside_session(s, tasks):
+    """Without a session bus and without XDG_RUNTIME_DIR, the program starts, shows its
+    window and ends when it is closed, and: no bus is launched (a dbus-launch first on PATH
+    records being run), the working, home and temporary folders stay as they were, no folder
+    is made anywhere, and no process of the program's is left."""
+    check = Check()
+    before = snapshot(s.workdir)
+    time.sleep(1)  # the start-up's late work: the event loop runs by now
+    s.close_window(s.window)
+    try:
+        check.equal("exit status", s.process.wait(timeout=harness.REACTION_TIMEOUT), 0)
+    except harness.subprocess.TimeoutExpired:
+        check.failures.append("the program still runs after its window was closed")
+    check.equal("processes of the program left running", s.program_processes(), [])
+    check.true("dbus-launch was run", not os.path.exists(s.dbus_launch_record))
+    check.equal("the working directory after the run", snapshot(s.workdir), before)
+    # Both were made empty for the session, before the program started.
+    check.equal("the home folder after the run", snapshot(os.path.join(s.root, "home")), {})
+    check.equal("the temporary folder after the run", snapshot(s.tmpdir), {})
+    check.equal("folders made", folders_made(s.trace_log), [])
+    with open(s.log_path, encoding="utf-8", errors="replace") as log:
+        check.equal("what the program wrote", log.read(), "")
+    check.done()
+
+
+case_writes_nothing_outside_session.ends_program = True
 
 
 def display_lost_case(cut):
@@ -621,6 +661,8 @@ CASES = {
     "read_error": (case_read_error, {"files": {"таблица.txt": harness.Symlink("/proc/self/mem")}}),
     "closing": (case_closing, {}),
     "writes_nothing": (case_writes_nothing, {"trace": True}),
+    "writes_nothing_outside_session": (case_writes_nothing_outside_session,
+                                       {"trace": True, "outside_session": True}),
     "display_lost": (display_lost_case(lambda s, wid: s.end_x_server()), {}),
     "client_killed": (display_lost_case(lambda s, wid: s.kill_client(wid)), {}),
     "renamed_program": (case_renamed_program,
