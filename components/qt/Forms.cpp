@@ -10,6 +10,7 @@
 #include "Environment.h"
 #include "Forms.h"
 #include "MessageBox.h"
+#include "Placement.h"
 #include "QtNative.h"
 
 namespace forms {
@@ -34,7 +35,8 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    native_->window->PlaceFrame(QRect(left, top, width, height));
+    const TRect placed = PlaceInWorkArea({left, top, width, height}, qt::WorkAreaAt(left, top));
+    native_->window->PlaceFrame(QRect(placed.left, placed.top, placed.width, placed.height));
 }
 
 void TForm::SetCaption(const String& caption) {

@@ -13,6 +13,7 @@
 
 #include "Controls.h"
 #include "Forms.h"
+#include "Placement.h"
 #include "String.h"
 
 class QScrollArea;
@@ -32,6 +33,10 @@ QFont FormFont();
 
 // A window title shows exactly `text`: Qt's "[*]" placeholder is escaped.
 QString EscapeWindowTitle(const QString& text);
+
+// The available geometry (the screen less its panels) of the screen that holds the point, or
+// else of the primary screen; an empty rectangle when there is no screen.
+TRect WorkAreaAt(int left, int top);
 
 // The widget of a control, the window of a form, its scrolled client area and the widget that
 // holds the controls.

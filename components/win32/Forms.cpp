@@ -315,6 +315,16 @@ void ProcessMessages() {
     }
 }
 
+TRect WorkAreaAt(int left, int top) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT{left, top}, MONITOR_DEFAULTTONEAREST), &info)) {
+        return {};
+    }
+    const RECT& area = info.rcWork;
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
 HWND ModalOwner() {
     if (HWND active = GetActiveWindow(); active != nullptr && IsWindowVisible(active))
         return active;
@@ -342,7 +352,8 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    MoveWindow(native_->hwnd, left, top, width, height, TRUE);
+    const TRect placed = PlaceInWorkArea({left, top, width, height}, win32::WorkAreaAt(left, top));
+    MoveWindow(native_->hwnd, placed.left, placed.top, placed.width, placed.height, TRUE);
 }
 
 void TForm::SetCaption(const String& caption) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Placement.h"
 #include "String.h"
 
 namespace forms {
@@ -45,6 +46,9 @@ void ProcessMessages();
 
 // The owner for a modal box: the active window of this thread, else the main form's window.
 HWND ModalOwner();
+
+// The work area (the monitor less its task bars) of the monitor nearest the point.
+TRect WorkAreaAt(int left, int top);
 
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.

@@ -633,6 +633,30 @@ def layout_case(window_size):
     return case
 
 
+def case_small_screen(s, tasks):
+    """On a screen smaller than the window's design-time bounds the whole window is on the
+    screen, and «Далее» (focused at start) is in view and can be clicked."""
+    check = Check()
+    start(s)
+    wait_for_task(s, tasks[0])
+    width, height = s.screen
+    window = s.main_window()
+    check.true(f"window at {window.x},{window.y} {window.width}x{window.height} is off the "
+               f"{width}x{height} screen", window.x >= 0 and window.y >= 0
+               and window.x + window.width <= width and window.y + window.height <= height)
+    button = s.wait_for("«Далее» focused", lambda: (lambda b: b.focused and b)(controls(s)[2]))
+    bars = [b for b in window.find_all("scroll bar") if b.showing and b.width and b.height]
+    right = min([b.x for b in bars if b.height > b.width] + [window.x + window.width])
+    bottom = min([b.y for b in bars if b.width > b.height] + [window.y + window.height])
+    check.true(f"«Далее» at {button.x},{button.y} {button.width}x{button.height} is not all in "
+               f"the view {window.x},{window.y}-{right},{bottom}",
+               button.x >= window.x and button.y >= window.y
+               and button.x + button.width <= right and button.y + button.height <= bottom)
+    s.click(button)
+    wait_for_task(s, tasks[1])
+    check.done()
+
+
 def case_read_error(s, tasks):
     """A data file that opens but can't be read: the task text read before it is on screen."""
     check = Check()
@@ -668,6 +692,8 @@ CASES = {
     "renamed_program": (case_renamed_program,
                         {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
     "scroll_bars": (case_scroll_bars, {}),
+    "netbook_screen": (case_small_screen, {"screen": (1024, 600)}),
+    "small_screen": (case_small_screen, {"screen": (640, 480)}),
     "layout": (layout_case((928, 480)), {}),
     "scaled": (layout_case((1392, 720)), {"env": {"QT_SCALE_FACTOR": "1.5"},
                                           "screen": (1800, 1000)}),
