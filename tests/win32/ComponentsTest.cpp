@@ -133,6 +133,37 @@ TEST_F(FormTest, BoundsAreTheOuterSizeAndTheCaptionIsUnicode) {
     EXPECT_EQ(TextOf(form.Native().hwnd), L"Проба");
 }
 
+// Bounds that would put part of the window off the monitor's work area move it up and left,
+// and bounds larger than the work area shrink to it.
+TEST_F(FormTest, BoundsArePlacedInTheWorkArea) {
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const int width = work.right - work.left;
+    const int height = work.bottom - work.top;
+    struct Case {
+        const char* what;
+        forms::TRect asked;
+        forms::TRect placed;
+    } const cases[] = {
+        {"past the lower right corner",
+         {work.right - 100, work.bottom - 50, 500, 300},
+         {work.right - 500, work.bottom - 300, 500, 300}},
+        {"larger than the work area",
+         {192, 125, width + 200, height + 100},
+         {work.left, work.top, width, height}},
+    };
+    for (const Case& c : cases) {
+        form.SetBounds(c.asked.left, c.asked.top, c.asked.width, c.asked.height);
+        win32::ProcessMessages();
+        RECT outer{};
+        GetWindowRect(form.Native().hwnd, &outer);
+        EXPECT_EQ(outer.left, c.placed.left) << c.what;
+        EXPECT_EQ(outer.top, c.placed.top) << c.what;
+        EXPECT_EQ(outer.right - outer.left, c.placed.width) << c.what;
+        EXPECT_EQ(outer.bottom - outer.top, c.placed.height) << c.what;
+    }
+}
+
 TEST_F(FormTest, ScrollBarsAppearWhenTheFormIsSmallerThanItsControls) {
     const auto visible = [this](LONG bar) {
         return (GetWindowLongW(form.Native().hwnd, GWL_STYLE) & bar) != 0;
