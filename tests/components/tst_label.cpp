@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -7,6 +9,7 @@
 
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "TextCut.h"
 #include "qt/QtNative.h"
 
 namespace {
@@ -158,6 +161,71 @@ class LabelTest : public QObject {
         const QColor background = forms::qt::Widget(*f.label)->palette().color(QPalette::Window);
         QVERIFY(HasInk(image.copy(0, 0, 60, 15), background));
         QVERIFY(HasInk(image.copy(0, 16, 60, 17), background));
+    }
+
+    // A word wider than the box, and a run of spaces, are laid out only as far as they can
+    // show, and the label shows what the whole text shows: the word's beginning, clipped at
+    // the right edge, and the lines after it.
+    void longRunsShowAsTheWholeText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const QString word = QString(20000, u'ж');
+        QTest::newRow("one long word") << word << 401 << 41;
+        QTest::newRow("a long word, then words")
+            << "начало " + word + " и слова после него" << 401 << 41;
+        QTest::newRow("spaces, then a word") << "а" + QString(30000, u' ') + "б в" << 401 << 41;
+        QTest::newRow("a few spaces, then a long word")
+            << "а" + QString(300, u' ') + word + " в" << 401 << 41;
+        QTest::newRow("a long Latin word in a narrow box")
+            << "x " + QString(5000, u'y') + " z z z" << 60 << 49;
+        QTest::newRow("the sample's task text")
+            << QString::fromUtf8(
+                   "Установите соответствие между названием произведения и его "
+                   "автором. Для каждого произведения выберите автора из списка.")
+            << 841 << 49;
+        QTest::newRow("a word a little wider than the box")
+            << QString::fromUtf8("Достопримечательности") + " конец" << 60 << 33;
+    }
+    void longRunsShowAsTheWholeText() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        LabelOnForm f("", width, height);
+        f.label->SetCaption(forms::String::FromUtf8(text.toStdString()));
+        QCOMPARE(f.Rendered(), f.Expected(text));
+    }
+
+    // A screen reader is told at most what can show: of a caption of megabytes, a few lines.
+    void accessibleNameOfAHugeCaptionIsWhatShows_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one word") << QString(10 << 20, u'я');
+        QTest::newRow("words") << QString::fromUtf8("слово ").repeated(2 << 20);
+    }
+    void accessibleNameOfAHugeCaptionIsWhatShows() {
+        QFETCH(QString, text);
+        LabelOnForm f("");
+        f.label->SetCaption(forms::String::FromUtf8(text.toStdString()));
+        QWidget* widget = forms::qt::Widget(*f.label);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible != nullptr);
+        const QString name = accessible->text(QAccessible::Name);
+        // (A line at least 10 pixels high, two more lines than fit.)
+        QVERIFY2(name.size() <= qsizetype(forms::ShownLength(401, 41 / 10 + 2)),
+                 qPrintable(QString::number(name.size())));
+        // It fills the box: wider than the box, or as high.
+        const QRect covered = QFontMetrics(widget->font())
+                                  .boundingRect(QRect(0, 0, 401, 1 << 20), Qt::TextWordWrap, name);
+        QVERIFY2(covered.width() > 401 || covered.height() >= 41,
+                 qPrintable(QString::number(covered.width())));
+        QVERIFY(text.startsWith(name.left(403)));
+        // Made larger, it tells more, still bounded.
+        f.label->SetBounds(64, 88, 841, 200);
+        f.form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(forms::qt::Widget(f.form)));
+        QVERIFY(accessible->text(QAccessible::Name).size() > name.size());
+        QVERIFY(accessible->text(QAccessible::Name).size() <=
+                qsizetype(forms::ShownLength(841, 200 / 10 + 2)));
     }
 
     void captionIsKeptAsGiven() {
