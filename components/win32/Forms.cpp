@@ -122,8 +122,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             const HGDIOBJ old = SelectObject(item->hDC, win32::DefaultFont());
             // Wrapped at word boundaries, from the top left, "&" as the underline mark, and
             // clipped to the label's box (the control's own DC is clipped to it).
-            DrawTextW(item->hDC, label.caption.c_str(), static_cast<int>(label.caption.size()),
-                      &box, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+            const std::size_t shown =
+                std::min(label.caption.size(), win32::ShownLengthOf(item->hwndItem));
+            DrawTextW(item->hDC, label.caption.c_str(), static_cast<int>(shown), &box,
+                      DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
             SelectObject(item->hDC, old);
             return TRUE;
         }

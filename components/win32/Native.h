@@ -50,6 +50,11 @@ HWND ModalOwner();
 // The work area (the monitor less its task bars) of the monitor nearest the point.
 TRect WorkAreaAt(int left, int top);
 
+// How much of a label's caption can show in its box. DrawText breaks a word wider than the box
+// at the box's edge, so a line holds at most a character per pixel and the caption's beginning
+// (ShownLength's) is all that needs drawing.
+std::size_t ShownLengthOf(HWND label);
+
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
 constexpr int FirstControlId = 100;

@@ -4,8 +4,11 @@
 
 #include "StdCtrls.h"
 
+#include <algorithm>
+
 #include "Forms.h"
 #include "Native.h"
+#include "TextCut.h"
 
 #include <commctrl.h>  // after windows.h
 
@@ -167,6 +170,21 @@ const FontChoice& Font() {
 HFONT DefaultFont() { return Font().font; }
 std::wstring DefaultFontFace() { return Font().face; }
 
+std::size_t ShownLengthOf(HWND label) {
+    static const int lineHeight = [] {
+        const HDC dc = GetDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, DefaultFont());
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        return std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
+    }();
+    RECT box{};
+    GetClientRect(label, &box);
+    return ShownLength(box.right - box.left, (box.bottom - box.top) / lineHeight + 2);
+}
+
 }  // namespace win32
 
 // TLabel
@@ -178,8 +196,9 @@ void TLabel::SetCaption(const String& caption) {
     caption_ = caption;
     NativeControl& n = Native();
     n.caption = win32::Widen(caption);
-    // The window text is what the system's accessibility reads, without the "&" marks.
-    SetWindowTextW(n.hwnd, n.caption.c_str());
+    // The window text is what the system's accessibility reads, without the "&" marks: no
+    // more than can show.
+    SetWindowTextW(n.hwnd, n.caption.substr(0, win32::ShownLengthOf(n.hwnd)).c_str());
     InvalidateRect(n.hwnd, nullptr, TRUE);
 }
 

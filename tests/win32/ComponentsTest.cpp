@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -162,6 +163,48 @@ TEST_F(FormTest, BoundsArePlacedInTheWorkArea) {
         EXPECT_EQ(outer.right - outer.left, c.placed.width) << c.what;
         EXPECT_EQ(outer.bottom - outer.top, c.placed.height) << c.what;
     }
+}
+
+// The label's box drawn as the label draws its caption, into a bitmap of its own.
+std::vector<std::uint32_t> Drawn(const std::wstring& text, int width, int height) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ oldFont = SelectObject(dc, win32::DefaultFont());
+    RECT box{0, 0, width, height};
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+              DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// A caption of megabytes is drawn, and told to a screen reader, only as far as it can show:
+// its beginning shows what the whole text does, a word wider than the box included.
+TEST_F(FormTest, ALongCaptionIsDrawnAndToldAsFarAsItShows) {
+    const std::wstring word(20000, L'ж');
+    const std::wstring texts[] = {
+        word,
+        L"начало " + word + L" и слова после него",
+        L"слово " + std::wstring(30000, L' ') + L"конец",
+    };
+    const std::size_t shown = win32::ShownLengthOf(label->Native().hwnd);
+    ASSERT_LT(shown, 20000u);
+    for (const std::wstring& text : texts) {
+        EXPECT_EQ(Drawn(text.substr(0, shown), 200, 30), Drawn(text, 200, 30)) << text.size();
+    }
+    label->SetCaption(String::FromUtf8(std::string(10 << 20, 'x')));
+    EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(label->Native().hwnd)), shown);
 }
 
 TEST_F(FormTest, ScrollBarsAppearWhenTheFormIsSmallerThanItsControls) {
