@@ -12,7 +12,7 @@
 
 #include "Forms.h"
 #include "StdCtrls.h"
-#include "qt/QtNative.h"
+#include "qt/Native.h"
 
 namespace {
 
