@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TextCut.h"
@@ -21,6 +23,14 @@ std::u16string Repeat(std::u16string_view piece, std::size_t times) {
     return text;
 }
 
+// The pieces one after another. Appended, not added with "+": GCC 12 at -O2 warns falsely
+// (-Wrestrict) on a literal added to a temporary string.
+std::u16string Joined(std::initializer_list<std::u16string_view> pieces) {
+    std::u16string text;
+    for (const std::u16string_view piece : pieces) text += piece;
+    return text;
+}
+
 TEST(CutLongWords, Table) {
     const Case cases[] = {
         {"short words stay", u"один два три", 5, 100, u"один два три"},
@@ -33,8 +43,9 @@ TEST(CutLongWords, Table) {
         {"a text of other scripts is not cut, only ended", Repeat(u"中", 50), 2, 10,
          Repeat(u"中", 10)},
         {"the limit ends the text", u"один два три", 100, 6, u"один д"},
-        {"the limit counts what is kept", Repeat(u"я", 1000) + u" хвост", 3, 6, u"яяя хв"},
-        {"what follows a cut word is kept", u"x" + Repeat(u"y", 5000) + u" z", 2, 100, u"xy z"},
+        {"the limit counts what is kept", Joined({Repeat(u"я", 1000), u" хвост"}), 3, 6, u"яяя хв"},
+        {"what follows a cut word is kept", Joined({u"x", Repeat(u"y", 5000), u" z"}), 2, 100,
+         u"xy z"},
         {"empty", u"", 3, 10, u""},
     };
     for (const Case& c : cases) {
@@ -58,8 +69,8 @@ TEST(CutLongWords, KeepsWhatTheCallerNeeds) {
 TEST(CutLongWords, AHugeWordIsBounded) {
     const std::u16string word(8 << 20, u'ж');
     const std::size_t limit = forms::ShownLength(401, 5);
-    const std::u16string cut = forms::CutLongWords(word + u" конец", 403, limit);
-    EXPECT_EQ(cut, std::u16string(403, u'ж') + u" конец");
+    const std::u16string cut = forms::CutLongWords(Joined({word, u" конец"}), 403, limit);
+    EXPECT_EQ(cut, Joined({std::u16string(403, u'ж'), u" конец"}));
     EXPECT_LE(forms::CutLongWords(std::u16string(8 << 20, u'-'), 403, limit).size(), limit);
 }
 
