@@ -91,6 +91,10 @@ struct NativeForm {
 
 namespace win32 {
 
+// Sets a label's window text, which the system's accessibility reads, to as much of its
+// caption as can show in its box (ShownLengthOf); called again when the box changes size.
+void TellShownCaption(const NativeControl& label);
+
 // The form whose client area holds `hwnd` (a control, its child, or the form itself), or
 // nullptr.
 NativeForm* FormOf(HWND hwnd);

@@ -184,6 +184,12 @@ std::size_t ShownLengthOf(HWND label) {
     return ShownLength(box.right - box.left, (box.bottom - box.top) / lineHeight + 2);
 }
 
+void TellShownCaption(const NativeControl& label) {
+    // The system's accessibility drops the "&" marks itself.
+    const std::size_t length = std::min(label.caption.size(), ShownLengthOf(label.hwnd));
+    SetWindowTextW(label.hwnd, label.caption.substr(0, length).c_str());
+}
+
 }  // namespace win32
 
 // TLabel
@@ -195,9 +201,7 @@ void TLabel::SetCaption(const String& caption) {
     caption_ = caption;
     NativeControl& n = Native(*this);
     n.caption = win32::Widen(NormalizedCaption(caption));
-    // The window text is what the system's accessibility reads, without the "&" marks: no
-    // more than can show.
-    SetWindowTextW(n.hwnd, n.caption.substr(0, win32::ShownLengthOf(n.hwnd)).c_str());
+    win32::TellShownCaption(n);
     InvalidateRect(n.hwnd, nullptr, TRUE);
 }
 

@@ -41,6 +41,7 @@ TEST(Win32Fonts, TheWindowFontHasCyrillicLettersAndIsElevenPixelsHigh) {
 TEST(Win32Label, TheWindowTextIsTheCaptionAsDrawn) {
     forms::TForm form;
     auto* label = new forms::TLabel(form);
+    label->SetBounds(64, 88, 401, 41);
     for (const char* caption : {"<b>x</b> <img src=a>", "a && b & c", "Задание &1"}) {
         label->SetCaption(caption);
         EXPECT_EQ(win32::Narrow(TextOf(forms::Native(*label).hwnd)), String(caption));
@@ -95,6 +96,10 @@ TEST(Win32Label, ALongCaptionIsDrawnAndToldAsFarAsItShows) {
     }
     label->SetCaption(String::FromUtf8(std::string(10 << 20, 'x')));
     EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), shown);
+    // Made larger, it tells more, still bounded.
+    label->SetBounds(10, 10, 400, 60);
+    EXPECT_GT(win32::ShownLengthOf(hwnd), shown);
+    EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), win32::ShownLengthOf(hwnd));
 }
 
 }  // namespace
