@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -29,13 +31,11 @@ void PrepareEnvironment() {
     if (!IsSet("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (!IsSet("XDG_RUNTIME_DIR")) {
         const char* home = std::getenv("HOME");
-        for (const std::string& candidate :
-             {"/run/user/" + std::to_string(geteuid()), std::string(home != nullptr ? home : "")}) {
-            if (UsableAsRuntimeFolder(candidate)) {
-                setenv("XDG_RUNTIME_DIR", candidate.c_str(), 1);
-                break;
-            }
-        }
+        const std::array<std::string, 2> candidates = {"/run/user/" + std::to_string(geteuid()),
+                                                       home != nullptr ? home : ""};
+        const auto usable =
+            std::find_if(candidates.begin(), candidates.end(), UsableAsRuntimeFolder);
+        if (usable != candidates.end()) setenv("XDG_RUNTIME_DIR", usable->c_str(), 1);
     }
 }
 
