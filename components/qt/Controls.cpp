@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -35,6 +36,14 @@ QString EscapeWindowTitle(const QString& text) {
     QString escaped = text;
     escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     return escaped;
+}
+
+TRect WorkAreaAt(int left, int top) {
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
 }
 
 QWidget* Widget(const TControl& control) { return Native(control).widget; }

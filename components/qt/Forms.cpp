@@ -9,8 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "DisplayLoss.h"
+#include "Environment.h"
 #include "Forms.h"
 #include "Native.h"
+#include "Placement.h"
 
 namespace forms {
 
@@ -45,7 +48,8 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    native_->window->PlaceFrame(QRect(left, top, width, height));
+    const TRect placed = PlaceInWorkArea({left, top, width, height}, qt::WorkAreaAt(left, top));
+    native_->window->PlaceFrame(QRect(placed.left, placed.top, placed.width, placed.height));
 }
 
 void TForm::SetCaption(const String& caption) {
@@ -75,6 +79,7 @@ namespace backend {
 
 String StartToolkit(const char* programName) {
     if (QApplication::instance() == nullptr) {
+        qt::PrepareEnvironment();
         static std::string name;
         name = programName;
         toolkitArgc = 1;
@@ -88,6 +93,7 @@ String StartToolkit(const char* programName) {
     // QApplication ends without Run; the toolkit calls these routines first when it ends.
     qRemovePostRoutine(FreeForms);
     qAddPostRoutine(FreeForms);
+    qt::EndQuietlyOnDisplayLoss();
     return qt::FromQString(QCoreApplication::applicationFilePath());
 }
 

@@ -119,8 +119,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             const HGDIOBJ old = SelectObject(item->hDC, win32::DefaultFont());
             // Wrapped at word boundaries, from the top left, "&" as the underline mark, and
             // clipped to the label's box (the control's own DC is clipped to it).
-            DrawTextW(item->hDC, label.caption.c_str(), static_cast<int>(label.caption.size()),
-                      &box, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+            const std::size_t shown =
+                std::min(label.caption.size(), win32::ShownLengthOf(item->hwndItem));
+            DrawTextW(item->hDC, label.caption.c_str(), static_cast<int>(shown), &box,
+                      DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
             SelectObject(item->hDC, old);
             return TRUE;
         }
@@ -325,6 +327,16 @@ void ProcessMessages() {
     }
 }
 
+TRect WorkAreaAt(int left, int top) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT{left, top}, MONITOR_DEFAULTTONEAREST), &info)) {
+        return {};
+    }
+    const RECT& area = info.rcWork;
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
 HWND ModalOwner() {
     if (HWND active = GetActiveWindow(); active != nullptr && IsWindowVisible(active))
         return active;
@@ -352,7 +364,8 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    MoveWindow(native_->hwnd, left, top, width, height, TRUE);
+    const TRect placed = PlaceInWorkArea({left, top, width, height}, win32::WorkAreaAt(left, top));
+    MoveWindow(native_->hwnd, placed.left, placed.top, placed.width, placed.height, TRUE);
 }
 
 void TForm::SetCaption(const String& caption) {

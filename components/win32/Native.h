@@ -16,6 +16,7 @@
 
 #include "Backend.h"
 #include "Controls.h"
+#include "Placement.h"
 #include "String.h"
 
 namespace forms {
@@ -46,6 +47,14 @@ void ProcessMessages();
 
 // The owner for a modal box: the active window of this thread, else the main form's window.
 HWND ModalOwner();
+
+// The work area (the monitor less its task bars) of the monitor nearest the point.
+TRect WorkAreaAt(int left, int top);
+
+// How much of a label's caption can show in its box. DrawText breaks a word wider than the box
+// at the box's edge, so a line holds at most a character per pixel and the caption's beginning
+// (ShownLength's) is all that needs drawing.
+std::size_t ShownLengthOf(HWND label);
 
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
@@ -83,6 +92,10 @@ struct NativeForm {
 };
 
 namespace win32 {
+
+// Sets a label's window text, which the system's accessibility reads, to as much of its
+// caption as can show in its box (ShownLengthOf); called again when the box changes size.
+void TellShownCaption(const NativeControl& label);
 
 // The form whose client area holds `hwnd` (a control, its child, or the form itself), or
 // nullptr.

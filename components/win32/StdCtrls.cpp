@@ -4,8 +4,11 @@
 
 #include "StdCtrls.h"
 
+#include <algorithm>
+
 #include "Forms.h"
 #include "Native.h"
+#include "TextCut.h"
 
 #include <commctrl.h>  // after windows.h
 
@@ -166,6 +169,27 @@ const FontChoice& Font() {
 HFONT DefaultFont() { return Font().font; }
 std::wstring DefaultFontFace() { return Font().face; }
 
+std::size_t ShownLengthOf(HWND label) {
+    static const int lineHeight = [] {
+        const HDC dc = GetDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, DefaultFont());
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        return std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
+    }();
+    RECT box{};
+    GetClientRect(label, &box);
+    return ShownLength(box.right - box.left, (box.bottom - box.top) / lineHeight + 2);
+}
+
+void TellShownCaption(const NativeControl& label) {
+    // The system's accessibility drops the "&" marks itself.
+    const std::size_t length = std::min(label.caption.size(), ShownLengthOf(label.hwnd));
+    SetWindowTextW(label.hwnd, label.caption.substr(0, length).c_str());
+}
+
 }  // namespace win32
 
 // TLabel
@@ -177,8 +201,7 @@ void TLabel::SetCaption(const String& caption) {
     caption_ = caption;
     NativeControl& n = Native(*this);
     n.caption = win32::Widen(NormalizedCaption(caption));
-    // The window text is what the system's accessibility reads, without the "&" marks.
-    SetWindowTextW(n.hwnd, n.caption.c_str());
+    win32::TellShownCaption(n);
     InvalidateRect(n.hwnd, nullptr, TRUE);
 }
 

@@ -37,7 +37,13 @@ struct Rect {
         return other.left >= left && other.top >= top && other.Right() <= Right() &&
                other.Bottom() <= Bottom();
     }
+
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+inline void PrintTo(const Rect& r, std::ostream* out) {
+    *out << r.left << "," << r.top << " " << r.width << "x" << r.height;
+}
 
 enum class Key {
     Enter,
@@ -64,6 +70,8 @@ void ShowActive(forms::TForm& form);
 bool IsShown(const forms::TForm& form);
 // The window's frame on the screen.
 Rect OuterBounds(const forms::TForm& form);
+// The work area (the screen less its panels and task bars) of the screen the window is on.
+Rect WorkArea(const forms::TForm& form);
 // The title the toolkit shows.
 forms::String WindowTitle(const forms::TForm& form);
 // True when the window is laid out right to left.

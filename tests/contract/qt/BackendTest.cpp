@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -26,6 +27,7 @@
 #include "Forms.h"
 #include "Native.h"
 #include "StdCtrls.h"
+#include "TextCut.h"
 
 using forms::String;
 using forms::qt::Widget;
@@ -158,6 +160,61 @@ TEST_F(QtLabel, TheAccessibleNameIsTheCaptionWithoutMarks) {
     label->SetCaption("&Two");
     EXPECT_EQ(Widget(*label)->accessibleName(), QStringLiteral("Задание"))
         << "an explicit name stays";
+}
+
+// A word wider than the box, and a run of spaces, are laid out only as far as they can show,
+// and the label shows what the whole text shows: the word's beginning, clipped at the right
+// edge, and the lines after it.
+TEST_F(QtLabel, LongRunsShowAsTheWholeText) {
+    struct Case {
+        const char* what;
+        QString text;
+        int width;
+        int height;
+    };
+    const QString word(20000, u'ж');
+    const std::vector<Case> cases = {
+        {"one long word", word, 401, 41},
+        {"a long word, then words", "начало " + word + " и слова после него", 401, 41},
+        {"spaces, then a word", "а" + QString(30000, u' ') + "б в", 401, 41},
+        {"a few spaces, then a long word", "а" + QString(300, u' ') + word + " в", 401, 41},
+        {"a long Latin word in a narrow box", "x " + QString(5000, u'y') + " z z z", 60, 49},
+        {"the sample's task text",
+         QStringLiteral("Установите соответствие между названием произведения и его "
+                        "автором. Для каждого произведения выберите автора из списка."),
+         841, 49},
+        {"a word a little wider than the box", "Достопримечательности конец", 60, 33},
+    };
+    for (const Case& c : cases) {
+        Make(c.text.toStdString(), c.width, c.height);
+        EXPECT_EQ(Rendered(), Expected(c.text)) << c.what;
+    }
+}
+
+// A screen reader is told at most what can show: of a caption of megabytes, a few lines.
+TEST_F(QtLabel, TheAccessibleNameOfAHugeCaptionIsWhatShows) {
+    const std::vector<QString> texts = {QString(10 << 20, u'я'),
+                                        QStringLiteral("слово ").repeated(2 << 20)};
+    for (const QString& text : texts) {
+        Make(text.toStdString());
+        QWidget* widget = Widget(*label);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        const QString name = accessible->text(QAccessible::Name);
+        // (A line at least 10 pixels high, two more lines than fit.)
+        EXPECT_LE(name.size(), qsizetype(forms::ShownLength(401, 41 / 10 + 2)));
+        // It fills the box: wider than the box, or as high.
+        const QRect covered = QFontMetrics(widget->font())
+                                  .boundingRect(QRect(0, 0, 401, 1 << 20), Qt::TextWordWrap, name);
+        EXPECT_TRUE(covered.width() > 401 || covered.height() >= 41) << covered.width();
+        EXPECT_TRUE(text.startsWith(name.left(403)));
+        // Made larger, it tells more, still bounded.
+        label->SetBounds(64, 88, 841, 200);
+        contract::ShowActive(form);
+        const QString larger = accessible->text(QAccessible::Name);
+        EXPECT_GT(larger.size(), name.size());
+        EXPECT_LE(larger.size(), qsizetype(forms::ShownLength(841, 200 / 10 + 2)));
+    }
 }
 
 TEST(QtForm, BtnFaceBackgroundAndASansSerifFontElevenPixelsHigh) {

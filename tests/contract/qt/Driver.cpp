@@ -115,6 +115,12 @@ Rect OuterBounds(const forms::TForm& form) {
     return FromQRect(forms::qt::Widget(form)->frameGeometry());
 }
 
+Rect WorkArea(const forms::TForm& form) {
+    const QScreen* screen = forms::qt::Widget(form)->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return FromQRect(screen->availableGeometry());
+}
+
 forms::String WindowTitle(const forms::TForm& form) {
     const QWindow* handle = forms::qt::Widget(form)->windowHandle();
     return forms::qt::FromQString(handle != nullptr ? handle->title() : QString());

@@ -1,9 +1,12 @@
 // What only the Win32 backend has: the wide API's conversions, the font it picks, the window
-// text that the system's accessibility reads, and the executable's icon on the forms.
+// text that the system's accessibility reads, how much of a label's caption it draws, and the
+// executable's icon on the forms.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Backend.h"
 #include "Driver.h"
@@ -40,6 +43,7 @@ TEST(Win32Fonts, TheWindowFontHasCyrillicLettersAndIsElevenPixelsHigh) {
 TEST(Win32Label, TheWindowTextIsTheCaptionAsDrawn) {
     forms::TForm form;
     auto* label = new forms::TLabel(form);
+    label->SetBounds(64, 88, 401, 41);
     for (const char* caption : {"<b>x</b> <img src=a>", "a && b & c", "Задание &1"}) {
         label->SetCaption(caption);
         EXPECT_EQ(win32::Narrow(TextOf(forms::Native(*label).hwnd)), String(caption));
@@ -87,6 +91,58 @@ TEST(Win32ComboBox, AHugeEntryIsKeptWholeAndListedByItsBeginning) {
     box->Items().Clear();
     EXPECT_EQ(box->Items().Count(), 0);
     EXPECT_TRUE(box->Items()[0].IsEmpty());
+}
+
+// The label's box drawn as the label draws its caption, into a bitmap of its own.
+std::vector<std::uint32_t> Drawn(const std::wstring& text, int width, int height) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ oldFont = SelectObject(dc, win32::DefaultFont());
+    RECT box{0, 0, width, height};
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+              DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// A caption of megabytes is drawn, and told to a screen reader, only as far as it can show:
+// its beginning shows what the whole text does, a word wider than the box included.
+TEST(Win32Label, ALongCaptionIsDrawnAndToldAsFarAsItShows) {
+    forms::TForm form;
+    form.SetBounds(100, 80, 500, 300);
+    auto* label = new forms::TLabel(form);
+    label->SetBounds(10, 10, 200, 30);
+    contract::ShowActive(form);
+    const HWND hwnd = forms::Native(*label).hwnd;
+    const std::wstring word(20000, L'ж');
+    const std::wstring texts[] = {
+        word,
+        L"начало " + word + L" и слова после него",
+        L"слово " + std::wstring(30000, L' ') + L"конец",
+    };
+    const std::size_t shown = win32::ShownLengthOf(hwnd);
+    ASSERT_LT(shown, 20000u);
+    for (const std::wstring& text : texts) {
+        EXPECT_EQ(Drawn(text.substr(0, shown), 200, 30), Drawn(text, 200, 30)) << text.size();
+    }
+    label->SetCaption(String::FromUtf8(std::string(10 << 20, 'x')));
+    EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), shown);
+    // Made larger, it tells more, still bounded.
+    label->SetBounds(10, 10, 400, 60);
+    EXPECT_GT(win32::ShownLengthOf(hwnd), shown);
+    EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), win32::ShownLengthOf(hwnd));
 }
 
 }  // namespace

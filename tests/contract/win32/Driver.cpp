@@ -138,6 +138,13 @@ Rect OuterBounds(const forms::TForm& form) {
     return FromRect(r);
 }
 
+Rect WorkArea(const forms::TForm& form) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(Hwnd(form), MONITOR_DEFAULTTONEAREST), &info);
+    return FromRect(info.rcWork);
+}
+
 forms::String WindowTitle(const forms::TForm& form) {
     return forms::win32::Narrow(TextOf(Hwnd(form)));
 }
