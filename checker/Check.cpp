@@ -122,11 +122,19 @@ std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
             within[task].push_back(option);
         }
     }
+    // A task all of whose items or options are listed.
+    const auto whole = [&](const std::pair<const int, std::vector<int>>& task) {
+        const int count = kind == FileKind::Items ? PositionCount : quiz::OptionCounts[task.first];
+        return static_cast<int>(task.second.size()) == count;
+    };
+    const auto same = [&](const auto& a, const auto& b) {
+        return whole(a) ? whole(b) : a.second == b.second;
+    };
     for (auto at = within.begin(); at != within.end();) {
         auto last = at;
         std::vector<int> tasks{at->first};
         while (std::next(last) != within.end() && std::next(last)->first == last->first + 1 &&
-               std::next(last)->second == at->second) {
+               same(*at, *std::next(last))) {
             ++last;
             tasks.push_back(last->first);
         }
@@ -138,20 +146,15 @@ std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
             if (task >= tasks.front() && task <= tasks.back()) taskLines.push_back(n);
         }
         std::string what;
-        if (kind == FileKind::Items) {
-            if (numbers.size() == PositionCount) {
-                what = "все пункты";
-            } else {
-                what = numbers.size() == 1 ? "пункт " : "пункты ";
-                for (std::size_t i = 0; i < numbers.size(); ++i) {
-                    what += (i > 0 ? ", " : "") + std::string(Letters[numbers[i] - 1]);
-                }
+        if (whole(*at)) {
+            what = kind == FileKind::Items ? "все пункты" : "все варианты";
+        } else if (kind == FileKind::Items) {
+            what = numbers.size() == 1 ? "пункт " : "пункты ";
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                what += (i > 0 ? ", " : "") + std::string(Letters[numbers[i] - 1]);
             }
         } else {
-            const bool all = static_cast<int>(numbers.size()) == quiz::OptionCounts[at->first] &&
-                             tasks.size() == 1;
-            what = all ? "все варианты"
-                       : (numbers.size() == 1 ? "вариант " : "варианты ") + Ranges(numbers);
+            what = (numbers.size() == 1 ? "вариант " : "варианты ") + Ranges(numbers);
         }
         out.push_back((tasks.size() == 1 ? "задание " : "задания ") + Ranges(tasks) + ": " + what +
                       " (" + LinesWord(taskLines) + ")");
@@ -176,6 +179,7 @@ class Checker {
 
     void File(const DataFile& file, bool firstFailure) {
         file_ = &file;
+        const std::size_t first = findings_.size();
         if (file.OpenError) return NotOpened(firstFailure);
         if (file.ReadError) {
             const int line = static_cast<int>(file.Lines.size()) + 1;
@@ -192,6 +196,9 @@ class Checker {
         if (file.Kind == FileKind::Variants) SameOptions();
         Fit();
         Extra();
+        // The file's remarks in the order of its lines, those about the whole file first.
+        std::stable_sort(findings_.begin() + static_cast<std::ptrdiff_t>(first), findings_.end(),
+                         [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
     }
 
     std::vector<Finding> Take() { return std::move(findings_); }
@@ -199,8 +206,10 @@ class Checker {
   private:
     void Add(std::string where, std::string what, std::string todo,
              std::vector<std::string> details = {}, bool problem = true) {
+        const std::size_t digit = where.find_first_of("0123456789");
+        const int line = digit == std::string::npos ? 0 : std::stoi(where.substr(digit));
         findings_.push_back({file_->Name, std::move(where), std::move(what), std::move(details),
-                             std::move(todo), problem});
+                             std::move(todo), problem, line});
     }
 
     // Lines of the file that the program reads and that exist.

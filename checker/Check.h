@@ -64,6 +64,7 @@ struct Finding {
     std::vector<std::string> Details;  // lines shown under What
     std::string ToDo;
     bool Problem = true;  // false: worth knowing, but nothing to fix
+    int Line = 0;         // the first line it is about, 0 for the whole file
 };
 
 // Everything found in the files, file by file and line by line. `window` may be null: then
