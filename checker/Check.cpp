@@ -50,7 +50,7 @@ std::string Ranges(std::vector<int> numbers) {
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
         if (!out.empty()) out += ", ";
         out += std::to_string(numbers[i]);
-        if (j > i) out += (j == i + 1 ? ", " : "–") + std::to_string(numbers[j]);
+        if (j > i) out += "–" + std::to_string(numbers[j]);
         i = j + 1;
     }
     return out;
@@ -190,11 +190,12 @@ class Checker {
         }
         if (!Encoding()) return;  // the other remarks would be about garbled bytes
         Shape();
-        LineRules();
-        if (file.Kind == FileKind::Items) ItemLetters();
-        if (file.Kind != FileKind::Variants) Ampersands();
-        if (file.Kind == FileKind::Variants) SameOptions();
-        Fit();
+        if (LineRules()) {  // one long line: what is in it is not worth a remark
+            if (file.Kind == FileKind::Items) ItemLetters();
+            if (file.Kind != FileKind::Variants) Ampersands();
+            if (file.Kind == FileKind::Variants) SameOptions();
+            Fit();
+        }
         Extra();
         // The file's remarks in the order of its lines, those about the whole file first.
         std::stable_sort(findings_.begin() + static_cast<std::ptrdiff_t>(first), findings_.end(),
@@ -431,7 +432,8 @@ class Checker {
         }
     }
 
-    void LineRules() {
+    // Returns false when the file's lines end in a CR alone, so that it reads as one line.
+    bool LineRules() {
         const DataFile& file = *file_;
         std::vector<int> cut, crs;
         for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
@@ -455,16 +457,17 @@ class Checker {
             !crs.empty() && Present() < file.Needed &&
             file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs >= 2;
         if (crEnds) {
+            const auto crCount = static_cast<long long>(
+                file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs);
             const std::string path = ShellQuote(Utf8Of(file.Path));
             Add(Where(file.Kind, crs.front()),
                 "строки файла разделены одним знаком CR (так сохраняли старые Mac), а программа "
-                "делит строки по LF: она увидит одну длинную строку, склеенную из " +
-                    std::to_string(
-                        file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs + 1) +
-                    ".",
+                "делит строки по LF: она увидит одну длинную строку, склеенную из всех (в ней " +
+                    std::to_string(crCount) + " " + Plural(crCount, "знак", "знака", "знаков") +
+                    " CR).",
                 "Замените концы строк командой: sed -i 's/\\r/\\r\\n/g' " + path +
                     " (или сохраните файл с концами строк Windows, CR LF).");
-            return;
+            return false;
         }
         OneByOne(
             crs,
@@ -480,6 +483,7 @@ class Checker {
                     "Удалите этот знак или замените его пробелом.");
             },
             "и в этих строках одиночные знаки CR будут выброшены.");
+        return true;
     }
 
     void ItemLetters() {
@@ -599,9 +603,8 @@ class Checker {
     void Label(int n, const forms::TextFit& fit, const std::string& what) {
         if (fit.Fits) return;
         const DataFile& file = *file_;
-        const int line = std::max(1, fit.LineHeight);
-        const int shown = fit.BoxHeight / line;
-        const int needed = (fit.NeededHeight + line - 1) / line;
+        const int shown = fit.VisibleLines;
+        const int needed = fit.Lines;
         std::string why;
         if (fit.NeededHeight > fit.BoxHeight) {
             why = " занимает " + std::to_string(needed) + " " +

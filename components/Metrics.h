@@ -13,7 +13,8 @@ struct TextFit {
     int NeededHeight = 0;
     int BoxWidth = 0;  // the room the control gives it
     int BoxHeight = 0;
-    int LineHeight = 0;  // the distance from one line of text to the next
+    int Lines = 0;         // how many lines the text is laid out in
+    int VisibleLines = 0;  // how many lines show whole in the box
 };
 
 // Whether the label's caption shows whole: wrapped at word boundaries in the label's width,

@@ -34,7 +34,13 @@ TextFit CaptionFit(const TLabel& label) {
     fit.NeededHeight = laidOut.height();
     fit.BoxWidth = box.width();
     fit.BoxHeight = box.height();
-    fit.LineHeight = metrics.lineSpacing();
+    // The first line's height, and how far each further line adds.
+    const QRect one = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 24), kLabelFlags, "X");
+    const QRect two = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 24), kLabelFlags, "X\nX");
+    const int first = std::max(1, one.height());
+    const int next = std::max(1, two.height() - one.height());
+    fit.Lines = fit.NeededHeight <= 0 ? 0 : 1 + (fit.NeededHeight - first + next / 2) / next;
+    fit.VisibleLines = fit.BoxHeight < first ? 0 : 1 + (fit.BoxHeight - first) / next;
     fit.Fits = fit.NeededWidth <= fit.BoxWidth && fit.NeededHeight <= fit.BoxHeight;
     return fit;
 }
@@ -57,7 +63,8 @@ TextFit FieldFit(const TComboBox& box, const String& text) {
     fit.NeededHeight = metrics.height();
     fit.BoxWidth = field.width() - 2 * kLineEditMargin;
     fit.BoxHeight = field.height();
-    fit.LineHeight = metrics.lineSpacing();
+    fit.Lines = 1;
+    fit.VisibleLines = 1;
     fit.Fits = fit.NeededWidth <= fit.BoxWidth;
     return fit;
 }

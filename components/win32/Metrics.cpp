@@ -48,7 +48,9 @@ TextFit CaptionFit(const TLabel& label) {
     fit.NeededHeight = n.caption.empty() ? 0 : static_cast<int>(laidOut.bottom - laidOut.top);
     fit.BoxWidth = n.width;
     fit.BoxHeight = n.height;
-    fit.LineHeight = dc.LineHeight();
+    const int line = std::max(1, dc.LineHeight());  // DrawTextW's lines are this far apart
+    fit.Lines = (fit.NeededHeight + line - 1) / line;
+    fit.VisibleLines = fit.BoxHeight / line;
     fit.Fits = fit.NeededWidth <= fit.BoxWidth && fit.NeededHeight <= fit.BoxHeight;
     return fit;
 }
@@ -72,7 +74,8 @@ TextFit FieldFit(const TComboBox& box, const String& text) {
     fit.NeededHeight = dc.LineHeight();
     fit.BoxWidth = static_cast<int>(info.rcItem.right - info.rcItem.left) - margins;
     fit.BoxHeight = static_cast<int>(info.rcItem.bottom - info.rcItem.top);
-    fit.LineHeight = dc.LineHeight();
+    fit.Lines = 1;
+    fit.VisibleLines = 1;
     fit.Fits = fit.NeededWidth <= fit.BoxWidth;
     return fit;
 }
