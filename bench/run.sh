@@ -13,3 +13,5 @@ cmake --build "$build" -j"$(nproc)" --target load_bench > /dev/null
     --benchmark_min_time=1 2>/dev/null | grep -E "^(Benchmark|-+$|.*_median)"
 echo
 "$here/bench/startup.sh"
+echo
+"$here/bench/checker.sh"

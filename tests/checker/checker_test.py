@@ -453,6 +453,24 @@ def option_wider_than_its_list(root):
                             "выбора", "Сократите вариант примерно до ")
 
 
+@case
+def guide_gives_the_programs_key(root):
+    """The teacher's guide's key table holds the lines that the checker takes from the key."""
+    guide = os.path.join(ARGS.examples, os.pardir, "docs", "TEACHERS.md")
+    with open(guide, encoding="utf-8") as f:
+        rows = [line.split("|")[1:-1] for line in f if line.startswith("| ")]
+    table = {int(r[0]): [int(c) for c in r[4:9]] for r in rows if r[0].strip().isdigit()
+             and len(r) == 9}
+    run = check(Folder(root, SAMPLE))
+    key, task = {}, 0
+    for line in run.out.splitlines():
+        if line.startswith("Задание "):
+            task = int(line.split()[1].rstrip(":"))
+        elif " → строка " in line:
+            key.setdefault(task, []).append(int(line.split(" → строка ")[1].split()[0]))
+    assert len(key) == 15 and table == key, f"guide {table}\nchecker {key}"
+
+
 # ---- the command line
 
 
