@@ -30,7 +30,7 @@ const char* const Letters[] = {"А", "Б", "В", "Г", "Д"};
 const char32_t LetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
 
 std::string Utf8Of(const fs::path& path) {
-    const auto name = path.u8string();
+    const auto name = path.generic_u8string();
     return {name.begin(), name.end()};
 }
 

@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
         findings = check::Check(folder, files, &window);
     }
     std::cout << check::Report(folder, files, findings, withKey) << std::flush;
-    // With no form created, Run only ends the toolkit, while the program still runs.
-    forms::Application->Run();
-    return check::ExitCode(files, findings);
+    // The toolkit was started only to measure; it is left to the system rather than torn down
+    // among the static objects at exit, an order it is not made for (TApplication::Run, which
+    // would end it, runs an event loop on Win32 even without a form).
+    std::_Exit(check::ExitCode(files, findings));
 }
