@@ -17,6 +17,8 @@ import tempfile
 
 SAMPLE_FILES = ("README.md", "Вопросы.txt", "таблица.txt", "варианты.txt")
 SAMPLE_DIR = "usr/share/matchtest/examples/sample"
+TEMPLATE_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
+TEMPLATE_DIR = "usr/share/matchtest/examples/template"
 
 
 def run(*argv, **kwargs):
@@ -52,14 +54,19 @@ def main():
             return 1
         deb = debs[0]
 
-        # File list: exactly the program and the sample, with sane modes and owners.
+        # File list: exactly the program, the checker, the sample and the template, with sane
+        # modes and owners.
         entries = {}
         for line in run("dpkg-deb", "-c", deb, text=True).splitlines():
             mode, owner, _size, _date, _time, path = line.split(None, 5)
             entries[path.removeprefix("./").rstrip("/")] = (mode, owner)
         files = {p: m for p, m in entries.items() if not m[0].startswith("d")}
-        expected = {"usr/bin/matchtest": ("-rwxr-xr-x", "root/root")}
+        expected = {"usr/bin/matchtest": ("-rwxr-xr-x", "root/root"),
+                    "usr/bin/matchtest-check": ("-rwxr-xr-x", "root/root"),
+                    "usr/share/man/man1/matchtest-check.1.gz": ("-rw-r--r--", "root/root")}
         expected.update({f"{SAMPLE_DIR}/{n}": ("-rw-r--r--", "root/root") for n in SAMPLE_FILES})
+        expected.update({f"{TEMPLATE_DIR}/{n}": ("-rw-r--r--", "root/root")
+                         for n in TEMPLATE_FILES})
         if files != expected:
             for path in sorted(set(files) | set(expected)):
                 if files.get(path) != expected.get(path):
