@@ -764,13 +764,14 @@ std::string KeyTable(const std::array<DataFile, 3>& files) {
 }
 
 int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& findings) {
-    for (const DataFile& file : files) {
-        if (file.OpenError || file.ReadError) return 2;
+    if (std::any_of(files.begin(), files.end(),
+                    [](const DataFile& file) { return file.OpenError || file.ReadError; })) {
+        return 2;
     }
-    for (const Finding& finding : findings) {
-        if (finding.Problem) return 1;
-    }
-    return 0;
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& finding) { return finding.Problem; })
+               ? 1
+               : 0;
 }
 
 std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
