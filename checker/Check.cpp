@@ -188,9 +188,11 @@ class Checker {
                     Quoted(ProgramMessage(*file.ReadError)) + ", и программа покажет её.",
                 "Скопируйте файл заново (с другого носителя) и запустите проверку ещё раз.");
         }
-        if (!Encoding()) return;  // the other remarks would be about garbled bytes
+        const Coding coding = Encoding();
+        if (coding == Coding::Unreadable) return;  // every remark would be about garbled bytes
         Shape();
-        if (LineRules()) {  // one long line: what is in it is not worth a remark
+        // What the texts say is worth a remark only when they are Windows-1251 text in lines.
+        if (LineRules() && coding == Coding::Windows1251) {
             if (file.Kind == FileKind::Items) ItemLetters();
             if (file.Kind != FileKind::Variants) Ampersands();
             if (file.Kind == FileKind::Variants) SameOptions();
@@ -291,8 +293,10 @@ class Checker {
         return near;
     }
 
-    // Returns false when the file is not text in a single-byte code page at all.
-    bool Encoding() {
+    enum class Coding { Windows1251, Utf8, Unreadable };
+
+    // Tells when the file is not in Windows-1251, and what it is.
+    Coding Encoding() {
         const DataFile& file = *file_;
         const std::string path = Utf8Of(file.Path);
         const std::string first = file.Lines.empty() ? "" : file.Lines.front().Text;
@@ -307,7 +311,7 @@ class Checker {
                     "Остальные проверки этого файла пропущены.",
                 "Перекодируйте файл командой: " + ConvertCommand("UTF-16", path, false) + "." +
                     see);
-            return false;
+            return Coding::Unreadable;
         }
         const bool bom = first.rfind("\xEF\xBB\xBF", 0) == 0;
         std::vector<int> utf8Lines, otherLines, nulLines;
@@ -352,12 +356,13 @@ class Checker {
                 details.push_back("в строке " + std::to_string(line) + " знак " +
                                   Quoted(EncodeUtf8(std::u32string(1, code))) + " (" + hex +
                                   ") в Windows-1251 не существует: iconv на нём остановится — "
-                                  "замените его (например, «−» на «-», «…» оставьте)");
+                                  "замените его (например, «−» на «-»)");
             }
             Add("",
                 std::string(bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и " : "файл ") +
                     "сохранён в кодировке UTF-8, а программа читает Windows-1251: русские "
-                    "буквы будут непонятными знаками.",
+                    "буквы будут непонятными знаками. Остальное в этом файле будет проверено, "
+                    "когда он будет в Windows-1251.",
                 "Перекодируйте файл командой: " + ConvertCommand("UTF-8", path, bom) + "." + see,
                 details);
         } else if (!utf8Lines.empty()) {
@@ -372,7 +377,7 @@ class Checker {
                 "«п»ї».",
                 "Удалите метку командой: sed -i '1s/^\\xEF\\xBB\\xBF//' " + ShellQuote(path) + ".");
         }
-        return true;
+        return utf8File ? Coding::Utf8 : Coding::Windows1251;
     }
 
     void Shape() {
@@ -495,8 +500,48 @@ class Checker {
             if (line.Notes.PastEnd || line.Text.empty()) continue;  // reported as missing or empty
             if (line.Text.rfind(ItemPrefix(p), 0) != 0) wrong.push_back(n);
         }
+        // A run of items whose letters are all one place off: a line was lost or added above.
+        const auto letterAt = [&](int n) {
+            for (int q = 1; q <= PositionCount; ++q) {
+                if (file.Lines[static_cast<std::size_t>(n - 1)].Text.rfind(ItemPrefix(q), 0) == 0)
+                    return q;
+            }
+            return 0;
+        };
+        const auto shiftAt = [&](int n) {
+            const int q = letterAt(n);
+            return q == 0 ? 0 : (q - ((n - 1) % PositionCount + 1) + PositionCount) % PositionCount;
+        };
+        std::vector<int> single;
+        for (std::size_t i = 0; i < wrong.size();) {
+            const int shift = shiftAt(wrong[i]);
+            std::size_t j = i;
+            while (shift != 0 && j + 1 < wrong.size() && wrong[j + 1] == wrong[j] + 1 &&
+                   shiftAt(wrong[j + 1]) == shift) {
+                ++j;
+            }
+            if (j - i + 1 < 3) {
+                single.push_back(wrong[i++]);
+                continue;
+            }
+            const int from = wrong[i];
+            const int to = wrong[j];
+            const int p = (from - 1) % PositionCount + 1;
+            const bool lost = shift == 1;
+            Add("строки " + std::to_string(from) + "–" + std::to_string(to),
+                "буквы пунктов сдвинуты: в строке " + std::to_string(from) + " стоит " +
+                    Quoted(std::string(Letters[letterAt(from) - 1]) + ") ") + " вместо " +
+                    Quoted(std::string(Letters[p - 1]) + ") ") + ", и так до строки " +
+                    std::to_string(to) + ". Похоже, " +
+                    (lost ? "до строки " + std::to_string(from) + " пропущен пункт"
+                          : "до строки " + std::to_string(from) + " есть лишняя строка") +
+                    ": все пункты после него стоят не в своих заданиях.",
+                lost ? "Впишите пропущенный пункт: его место — " + Where(file.Kind, from) + "."
+                     : "Удалите лишнюю строку выше строки " + std::to_string(from) + ".");
+            i = j + 1;
+        }
         OneByOne(
-            wrong,
+            single,
             [&](int n) {
                 const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
                 const int p = (n - 1) % PositionCount + 1;

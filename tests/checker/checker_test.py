@@ -221,6 +221,15 @@ def utf8_file_with_the_command_that_converts_it(root):
 
 
 @case
+def utf8_file_gets_no_remarks_about_its_garbled_texts(root):
+    folder = Folder(root, SAMPLE)
+    to_utf8(folder, T)
+    to_utf8(folder, V)
+    check(folder).expect(1, "Остальное в этом файле будет проверено, когда он будет в Windows-1251",
+                         absent=("шире поля", "не помещается", "начинается не с буквы"))
+
+
+@case
 def utf8_with_a_byte_order_mark(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, T, bom=True)
@@ -368,14 +377,35 @@ def lines_ended_by_cr_alone(root):
 
 
 @case
-def item_with_another_letter(root):
+def items_shifted_by_a_lost_line(root):
     folder = Folder(root, SAMPLE)
     lines = folder.lines(T)
-    del lines[11]  # task 3's item Б: every later item moves up
+    del lines[11]  # task 3's item Б: every later item moves up a line
     folder.write_lines(T, lines + [lines[-1]])
+    check(folder).expect(1, "таблица.txt, строки 12–74: буквы пунктов сдвинуты: в строке 12 стоит "
+                            "«В) » вместо «Б) », и так до строки 74",
+                         "до строки 12 пропущен пункт",
+                         "его место — строка 12 (задание 3, пункт Б)",
+                         absent=("строка 13 (задание 3, пункт В): пункт начинается",))
+
+
+@case
+def items_shifted_by_an_extra_line(root):
+    folder = Folder(root, SAMPLE)
+    lines = folder.lines(T)
+    folder.write_lines(T, lines[:20] + [lines[19]] + lines[20:])
+    check(folder).expect(1, "таблица.txt, строки 21–75: буквы пунктов сдвинуты: в строке 21 стоит "
+                            "«Д) » вместо «А) »", "Удалите лишнюю строку выше строки 21",
+                         "строки с 76: в файле больше строк")
+
+
+@case
+def item_with_another_letter(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(T, 12, "В) Нам пора собира.. в дорогу.")
     check(folder).expect(1, "таблица.txt, строка 12 (задание 3, пункт Б): пункт начинается не с "
-                            "буквы «Б) », а с «В) ", "похоже, выше строка пропущена",
-                         "и эти пункты начинаются не со своей буквы")
+                            "буквы «Б) », а с «В) ", "Здесь стоит буква В",
+                         absent=("сдвинуты",))
 
 
 @case
