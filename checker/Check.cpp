@@ -650,6 +650,9 @@ class Checker {
         const DataFile& file = *file_;
         const int shown = fit.VisibleLines;
         const int needed = fit.Lines;
+        const long long keep = static_cast<long long>(
+            Width(Printable(file.Lines[static_cast<std::size_t>(n - 1)].Text)) *
+            static_cast<std::size_t>(shown) / static_cast<std::size_t>(std::max(1, needed)));
         std::string why;
         if (fit.NeededHeight > fit.BoxHeight) {
             why = " занимает " + std::to_string(needed) + " " +
@@ -665,9 +668,11 @@ class Checker {
                 std::to_string(fit.BoxHeight) + " пикс.):" + why + ". Текст: " +
                 Quoted(Shorten(Printable(file.Lines[static_cast<std::size_t>(n - 1)].Text), 60)) +
                 ".",
-            "Сократите текст" +
-                std::string(fit.NeededWidth > fit.BoxWidth ? " или разбейте длинное слово" : "") +
-                ".");
+            fit.NeededWidth > fit.BoxWidth
+                ? "Сократите текст или разбейте длинное слово."
+                : "Сократите текст примерно до " + std::to_string(keep) + " " +
+                      Plural(keep, "знака", "знаков", "знаков") + " (" + std::to_string(shown) +
+                      " " + Plural(shown, "строка", "строки", "строк") + ").");
     }
 
     void Extra() {
