@@ -16,8 +16,7 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
-#include "MessageBox.h"
-#include "QtNative.h"
+#include "Native.h"
 
 namespace forms {
 

@@ -4,11 +4,12 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
 
-#include "QtNative.h"
+#include "Native.h"
 
 namespace forms {
 
@@ -24,11 +25,12 @@ constexpr int kLineEditMargin = 2;
 }  // namespace
 
 TextFit CaptionFit(const TLabel& label) {
-    const QWidget* widget = qt::Widget(label);
+    const auto* widget = static_cast<const QLabel*>(qt::Widget(label));
     const QRect box = widget->contentsRect();
     const QFontMetrics metrics(widget->font());
+    // The text as the label draws it: its marks read by the layer's one rule.
     const QRect laidOut = metrics.boundingRect(QRect(0, 0, std::max(1, box.width()), 1 << 24),
-                                               kLabelFlags, qt::ToQString(label.Caption()));
+                                               kLabelFlags, widget->text());
     TextFit fit;
     fit.NeededWidth = laidOut.width();
     fit.NeededHeight = laidOut.height();

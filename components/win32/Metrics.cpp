@@ -37,7 +37,7 @@ class FontDc {
 }  // namespace
 
 TextFit CaptionFit(const TLabel& label) {
-    const NativeControl& n = label.Native();
+    const NativeControl& n = Native(label);  // its caption as drawn
     const FontDc dc;
     // The flags of the label's drawing (WM_DRAWITEM in Forms.cpp), measuring instead.
     RECT laidOut{0, 0, std::max(1, n.width), 0};
@@ -56,7 +56,7 @@ TextFit CaptionFit(const TLabel& label) {
 }
 
 TextFit FieldFit(const TComboBox& box, const String& text) {
-    const NativeControl& n = box.Native();
+    const NativeControl& n = Native(box);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(n.hwnd, &info);

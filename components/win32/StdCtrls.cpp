@@ -22,7 +22,7 @@ std::wstring WindowText(HWND hwnd) {
 
 std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const wchar_t* cls,
                                          DWORD style) {
-    NativeForm& form = owner.Native();
+    NativeForm& form = Native(owner);
     const int id = form.nextId++;
     const HWND hwnd = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
                                       form.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -37,38 +37,22 @@ bool HasFocus(const NativeControl& box) {
     return focus != nullptr && (focus == box.hwnd || focus == box.edit);
 }
 
-// True when `text` is not empty and entry `index` of the combo box begins with it, ignoring
-// case.
-bool BeginsEntry(HWND combo, int index, const std::wstring& text) {
-    if (text.empty() || index < 0) return false;
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == CB_ERR || static_cast<std::size_t>(length) < text.size()) return false;
-    std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(entry.data()));
-    const int size = static_cast<int>(text.size());
-    // Character by character, only the case folded: no linguistic rules that would, say,
-    // pass over a hyphen.
-    return CompareStringOrdinal(entry.c_str(), size, text.c_str(), size, TRUE) == CSTR_EQUAL;
+// Selects entry `index` (or none, -1) through the list itself, so that the field keeps its
+// text (CB_SETCURSEL would rewrite it).
+void SelectKeepingText(const NativeControl& box, int index) {
+    if (box.list != nullptr) SendMessageW(box.list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-// The first entry that begins with `text` (or equals it, when `whole`), ignoring case, or -1.
-// Searched here: the system's CB_FINDSTRING ignores the case of Latin letters only (Wine).
-int FindEntry(HWND combo, const std::wstring& text, bool whole) {
-    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        if (!BeginsEntry(combo, i, text)) continue;
-        if (!whole || SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) ==
-                          static_cast<LRESULT>(text.size()))
-            return i;
-    }
-    return -1;
+const TComboItems& ItemsOf(const NativeControl& box) {
+    return static_cast<const TComboBox*>(
+               reinterpret_cast<TControl*>(GetWindowLongPtrW(box.hwnd, GWLP_USERDATA)))
+        ->Items();
 }
 
 // Two behaviours the system's combo box lacks:
-// - Any change of the edit field drops the selection on its own; the selected entry is kept
-//   while the field holds its beginning (deleting the completed tail keeps it; other text
-//   selects nothing).
+// - After an edit of the field other than a typed character (see EditProc), the selection
+//   follows SelectionAfterEdit: the system's own guess (a prefix, and only while the list is
+//   open) is replaced.
 // - The mouse wheel over a combo box that does not have the focus goes to the form (which
 //   may scroll), so it never changes an answer by accident.
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
@@ -79,38 +63,53 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return SendMessageW(GetParent(box->hwnd), message, wParam, lParam);
     }
     if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE &&
-        reinterpret_cast<HWND>(lParam) == box->edit) {
+        reinterpret_cast<HWND>(lParam) == box->edit && !box->typing) {
         const auto before = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
         const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-        const auto after = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
-        if (before >= 0 && after != before && box->list != nullptr &&
-            BeginsEntry(hwnd, before, WindowText(box->edit))) {
-            // Through the list itself: CB_SETCURSEL would rewrite the field.
-            SendMessageW(box->list, LB_SETCURSEL, static_cast<WPARAM>(before), 0);
+        if (!box->settingText) {
+            SelectKeepingText(
+                *box,
+                SelectionAfterEdit(ItemsOf(*box), win32::Narrow(WindowText(box->edit)), false));
+        } else if (SendMessageW(hwnd, CB_GETCURSEL, 0, 0) != before) {
+            // A text set by the program, or by the box for the entry chosen: the system drops
+            // the selection on its own, but it stays.
+            SelectKeepingText(*box, before);
         }
         return result;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-// Typing into the edit field completes the text to the first entry that begins with it,
-// ignoring case, selects that entry and leaves the completed part selected, so typing on
-// replaces it. Backspace, Delete and editing inside the text complete nothing.
+// A character typed at the end of the field's text completes it to the first entry that
+// begins with it, ignoring case, selects that entry and leaves the completed part selected, so
+// typing on replaces it. A character typed elsewhere is an edit as any other.
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                           DWORD_PTR data) {
-    const auto* box = reinterpret_cast<const NativeControl*>(data);
+    auto* box = reinterpret_cast<NativeControl*>(data);
     if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL)
         return ComboProc(box->hwnd, message, wParam, lParam, 0, data);
+    if (message == WM_SETTEXT) {
+        const bool outer = box->settingText;
+        box->settingText = true;
+        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        box->settingText = outer;
+        return result;
+    }
     if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F)
         return DefSubclassProc(hwnd, message, wParam, lParam);
 
+    box->typing = true;
     const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    box->typing = false;
     const std::wstring typed = WindowText(hwnd);
     DWORD start = 0, end = 0;
     SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (typed.empty() || start != typed.size() || end != typed.size()) return result;
-    const int found = FindEntry(box->hwnd, typed, false);
-    if (found < 0) return result;
+    const bool atEnd = start == typed.size() && end == typed.size();
+    const int found = SelectionAfterEdit(ItemsOf(*box), win32::Narrow(typed), atEnd);
+    if (!atEnd || found < 0) {
+        SelectKeepingText(*box, found);
+        return result;
+    }
     SendMessageW(box->hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     SendMessageW(hwnd, EM_SETSEL, typed.size(), -1);
     return result;
@@ -176,8 +175,8 @@ TLabel::TLabel(TForm& owner)
 
 void TLabel::SetCaption(const String& caption) {
     caption_ = caption;
-    NativeControl& n = Native();
-    n.caption = win32::Widen(caption);
+    NativeControl& n = Native(*this);
+    n.caption = win32::Widen(NormalizedCaption(caption));
     // The window text is what the system's accessibility reads, without the "&" marks.
     SetWindowTextW(n.hwnd, n.caption.c_str());
     InvalidateRect(n.hwnd, nullptr, TRUE);
@@ -190,19 +189,18 @@ TButton::TButton(TForm& owner)
                   MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {}
 
 void TButton::SetCaption(const String& caption) {
-    SetWindowTextW(Native().hwnd, win32::Widen(caption).c_str());
+    caption_ = caption;
+    SetWindowTextW(Native(*this).hwnd, win32::Widen(NormalizedCaption(caption)).c_str());
 }
 
-String TButton::Caption() const { return win32::Narrow(WindowText(Native().hwnd)); }
-
-void TButton::SetOnClick(TNotifyEvent handler) { Native().onClick = std::move(handler); }
+void TButton::SetOnClick(TNotifyEvent handler) { Native(*this).onClick = std::move(handler); }
 
 // TComboBox and its items
 
 TComboBox::TComboBox(TForm& owner)
     : TWinControl(owner, MakeChild(owner, ControlKind::ComboBox, L"COMBOBOX",
                                    CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)) {
-    NativeControl& n = Native();
+    NativeControl& n = Native(*this);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(n.hwnd, &info);
@@ -214,12 +212,12 @@ TComboBox::TComboBox(TForm& owner)
 }
 
 int TComboBox::ItemIndex() const {
-    const LRESULT index = SendMessageW(Native().hwnd, CB_GETCURSEL, 0, 0);
+    const LRESULT index = SendMessageW(Native(*this).hwnd, CB_GETCURSEL, 0, 0);
     return index == CB_ERR ? -1 : static_cast<int>(index);
 }
 
 void TComboBox::SetItemIndex(int index) {
-    const HWND hwnd = Native().hwnd;
+    const HWND hwnd = Native(*this).hwnd;
     if (index >= 0 && index < items_.Count()) {
         SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     } else {
@@ -228,37 +226,36 @@ void TComboBox::SetItemIndex(int index) {
     }
 }
 
-String TComboBox::Text() const { return win32::Narrow(WindowText(Native().hwnd)); }
+String TComboBox::Text() const { return win32::Narrow(WindowText(Native(*this).hwnd)); }
 
 void TComboBox::SetText(const String& text) {
-    const HWND hwnd = Native().hwnd;
-    const std::wstring wide = win32::Widen(text);
-    const int found = wide.empty() ? -1 : FindEntry(hwnd, wide, true);
+    const HWND hwnd = Native(*this).hwnd;
+    const int found = SelectionAfterEdit(items_, text, false);
     // Selecting shows the entry's own text; the field then gets `text`, which differs at most
     // in case, and the selection stays (see ComboProc).
     SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    SetWindowTextW(hwnd, wide.c_str());
+    SetWindowTextW(hwnd, win32::Widen(text).c_str());
 }
 
 void TComboItems::Add(const String& entry) {
-    SendMessageW(box_.Native().hwnd, CB_ADDSTRING, 0,
+    SendMessageW(Native(box_).hwnd, CB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(win32::Widen(entry).c_str()));
 }
 
 void TComboItems::Clear() {
     // CB_RESETCONTENT empties the edit field too; it keeps what it showed.
-    const HWND hwnd = box_.Native().hwnd;
+    const HWND hwnd = Native(box_).hwnd;
     const std::wstring shown = WindowText(hwnd);
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
     SetWindowTextW(hwnd, shown.c_str());
 }
 
 int TComboItems::Count() const {
-    return static_cast<int>(SendMessageW(box_.Native().hwnd, CB_GETCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(Native(box_).hwnd, CB_GETCOUNT, 0, 0));
 }
 
 String TComboItems::operator[](int index) const {
-    const HWND hwnd = box_.Native().hwnd;
+    const HWND hwnd = Native(box_).hwnd;
     const LRESULT length = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

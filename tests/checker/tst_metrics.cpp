@@ -8,7 +8,7 @@
 #include "Forms.h"
 #include "Metrics.h"
 #include "StdCtrls.h"
-#include "qt/QtNative.h"
+#include "qt/Native.h"
 
 namespace {
 
