@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include "Dialogs.h"
 #include "Driver.h"
 #include "Forms.h"
+#include "Metrics.h"
 #include "Native.h"
 #include "StdCtrls.h"
 
@@ -207,6 +209,18 @@ TEST(QtComboBox, AHugeEntryIsShownByItsBeginning) {
     combo->showPopup();  // lays out one line of it, not megabytes
     combo->hidePopup();
     EXPECT_EQ(box->Items()[0].Utf8().size(), std::size_t{5} << 20);
+}
+
+// The room FieldFit gives an option, asked of the style before the box is shown, is the line
+// edit's once it is: its contents less the margin it keeps at either side of its text.
+TEST(QtComboBox, TheFieldsRoomIsTheLineEditsOnceShown) {
+    forms::TForm form;
+    auto* box = new forms::TComboBox(form);
+    box->SetBounds(496, 96, 145, 21);
+    const forms::TextFit fit = forms::FieldFit(*box, "жидкое вещество");
+    contract::ShowActive(form);
+    const QLineEdit* edit = static_cast<QComboBox*>(Widget(*box))->lineEdit();
+    EXPECT_EQ(fit.BoxWidth, edit->contentsRect().width() - 4);
 }
 
 // The box's text is plain text, laid out at half the screen's width at most.
