@@ -154,8 +154,9 @@ int main(int argc, char** argv) {
         findings = check::Check(folder, files, &window);
     }
     std::cout << check::Report(folder, files, findings, withKey) << std::flush;
-    // The toolkit was started only to measure; it is left to the system rather than torn down
-    // among the static objects at exit, an order it is not made for (TApplication::Run, which
-    // would end it, runs an event loop on Win32 even without a form).
-    std::_Exit(check::ExitCode(files, findings));
+    // The toolkit was started only to measure. Run, with no main form, returns at once and
+    // ends it while the program still runs: torn down among the static objects at exit, it
+    // would outlive statics of its own.
+    forms::Application->Run();
+    return check::ExitCode(files, findings);
 }
