@@ -7,9 +7,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
 runs=${RUNS:-30}
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMATCHTEST_BENCH=ON \
-    -DMATCHTEST_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j"$(nproc)" --target matchtest-check > /dev/null
+source "$here/tools/packages.sh"
+"$here/tools/deps.sh" "${BENCH_PACKAGES[@]}"
+
+cd "$here"
+cmake --preset bench > /dev/null
+cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+    --target matchtest-check > /dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
