@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "QuizTables.h"
 #include "ReadOnlyFile.h"
@@ -168,14 +169,14 @@ std::string ConvertCommand(const std::string& from, const std::string& path, boo
     const std::string qNew = ShellQuote(path + ".new");
     std::string convert = "iconv -f " + from + " -t CP1251 ";
     if (stripBom)
-        return "sed '1s/^\\xEF\\xBB\\xBF//' " + q + " | " + convert + "> " + qNew + " && mv " +
+        return R"(sed '1s/^\xEF\xBB\xBF//' )" + q + " | " + convert + "> " + qNew + " && mv " +
                qNew + " " + q;
     return convert + q + " > " + qNew + " && mv " + qNew + " " + q;
 }
 
 class Checker {
   public:
-    Checker(const fs::path& folder, Window* window) : folder_(folder), window_(window) {}
+    Checker(fs::path folder, Window* window) : folder_(std::move(folder)), window_(window) {}
 
     void File(const DataFile& file, bool firstFailure) {
         file_ = &file;
@@ -235,6 +236,7 @@ class Checker {
                              : " (о нём — после того файла, что отсутствует раньше).";
         std::string todo;
         const std::vector<std::pair<std::string, std::string>> near = NearNames();
+        details.reserve(details.size() + near.size());
         for (const auto& [name, why] : near)
             details.push_back("рядом есть " + Quoted(name) + ": " + why);
         if (!near.empty()) {
@@ -259,6 +261,7 @@ class Checker {
              it.increment(error)) {
             std::string shown = Utf8Of(it->path().filename());
             std::optional<std::u32string> name = DecodeUtf8(shown);
+            if (name && *name == wanted) continue;  // the file itself
             std::string why;
             if (!name) {  // a name in the Windows code page, as some archives keep them
                 shown = forms::String::FromAnsi(shown).Utf8();
@@ -267,8 +270,6 @@ class Checker {
                     "имя записано в кодировке Windows-1251 (так бывает после распаковки "
                     "архива), и система его не узнаёт";
                 if (!name || FoldName(*name) != FoldName(wanted)) continue;
-            } else if (*name == wanted) {
-                continue;
             } else if (FoldName(*name) == FoldName(wanted)) {
                 why = "имя отличается регистром букв или латинскими буквами, похожими на русские";
             } else if (FoldName(name->substr(0, name->find(U'.'))) == FoldName(wantedStem)) {

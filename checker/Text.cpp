@@ -99,7 +99,7 @@ std::string Printable(std::string_view cp1251) {
         // Control characters as the Control Pictures block shows them: U+2400 + the code,
         // U+2421 for DEL.
         if (byte < 0x20) {
-            codes += char32_t{0x2400} + byte;
+            codes += static_cast<char32_t>(0x2400 + byte);
         } else if (byte == 0x7F) {
             codes += char32_t{0x2421};
         } else {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -90,12 +91,10 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }
 
 std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return {std::u8string(utf8.begin(), utf8.end())};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int CheckMain(int argc, char** argv) {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
 #endif
@@ -159,4 +158,19 @@ int main(int argc, char** argv) {
     // would outlive statics of its own.
     forms::Application->Run();
     return check::ExitCode(files, findings);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // What could not be foreseen (memory run out, a failing stream) is reported as a folder
+    // that could not be read.
+    try {
+        return CheckMain(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "matchtest-check: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "matchtest-check: неизвестная ошибка\n";
+    }
+    return 2;
 }
