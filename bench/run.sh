@@ -22,3 +22,5 @@ echo
     2>/dev/null | grep -E "^(Benchmark|-+$|.*_median)"
 echo
 "$here/bench/startup.sh"
+echo
+"$here/bench/checker.sh"

@@ -8,9 +8,18 @@
 namespace quiz {
 
 Text ReadLine(std::istream& in) {
+    LineNotes notes;
+    return ReadLine(in, notes);
+}
+
+Text ReadLine(std::istream& in, LineNotes& notes) {
+    notes = {};
     Text line;
     if (in.bad()) throw EInOutError(ReadFaultCode);
-    if (!in.good()) return line;  // at the end: empty text, no error
+    if (!in.good()) {  // at the end: empty text, no error
+        notes.PastEnd = true;
+        return line;
+    }
 
     in.exceptions(std::ios::badbit);
     try {
@@ -30,11 +39,19 @@ Text ReadLine(std::istream& in) {
     } catch (const std::exception&) {
         throw EInOutError(ReadFaultCode);
     }
+    const bool endedAtLf = !in.eof();
+    notes.PastEnd = line.empty() && !endedAtLf;  // nothing was left before the end
 
-    if (const auto ctrlZ = line.find('\x1a'); ctrlZ != Text::npos) line.resize(ctrlZ);
+    if (const auto ctrlZ = line.find('\x1a'); ctrlZ != Text::npos) {
+        line.resize(ctrlZ);
+        notes.CutAtCtrlZ = true;
+    }
     if (const auto cr = line.find('\r'); cr != Text::npos) {
+        const bool crLf = endedAtLf && !notes.CutAtCtrlZ && line.back() == '\r';
+        const std::size_t before = line.size();
         line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(cr), line.end(), '\r'),
                    line.end());
+        notes.LoneCrs = before - line.size() - (crLf ? 1 : 0);
     }
     // Room reserved for the rest of the file that this line did not need goes back.
     if (line.capacity() - line.size() > line.size() + 4096) line.shrink_to_fit();

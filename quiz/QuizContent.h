@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <istream>
@@ -39,6 +40,16 @@ inline const std::filesystem::path VariantsFileName{u8"варианты.txt"};
 // stream's buffer threw if it threw one (the stream's exception mask is set to badbit so that
 // it comes through whole), code ReadFaultCode otherwise.
 Text ReadLine(std::istream& in);
+
+// What a ReadLine did to its line, for a program that explains a data file to its author.
+struct LineNotes {
+    bool PastEnd = false;     // no line was left to read: the entry is empty text
+    bool CutAtCtrlZ = false;  // a Ctrl-Z ended the entry and the rest of the line was skipped
+    std::size_t LoneCrs = 0;  // CRs dropped from the entry (not counting the CR of a CR LF)
+};
+
+// ReadLine, telling in `notes` what the line rules did; the entry is the same.
+Text ReadLine(std::istream& in, LineNotes& notes);
 
 // Called once the task texts are read, before the items and options are.
 using QuestionsReadHandler = std::function<void(const QuizContent&)>;

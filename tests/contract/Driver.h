@@ -114,6 +114,13 @@ forms::String SelectedText(const forms::TComboBox& box);
 // toolkits read "&&" and "&x" alike, so the same text here is the same picture there.
 forms::String DrawnCaption(const forms::TControl& control);
 
+// Whether the control, as its toolkit paints it, has a pixel unlike its background (the
+// colour of its lower right corner) outside the `width` x `height` rectangle at its top left.
+bool InkOutside(const forms::TControl& control, int width, int height);
+// Puts `text` in the combo box's edit field, the cursor at its start, and moves the cursor to
+// its end: true when the field scrolled to show it, its beginning out of view.
+bool FieldScrolls(forms::TComboBox& box, const forms::String& text);
+
 // Runs `action` from within the event loop, soon.
 void Later(std::function<void()> action);
 

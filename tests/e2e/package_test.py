@@ -28,6 +28,8 @@ SAMPLE_DIR = "usr/share/matchtest/examples/sample"
 APP_ID = "io.github.matchtest.matchtest"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 DOC_DIR = "usr/share/doc/matchtest"
+TEMPLATE_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
+TEMPLATE_DIR = "usr/share/matchtest/examples/template"
 
 
 def run(*argv, **kwargs):
@@ -177,6 +179,12 @@ def main():
         data += [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES]
         expected = {f"usr/bin/{p}": ("-rwxr-xr-x", "root/root") for p in programs}
         expected.update({path: ("-rw-r--r--", "root/root") for path in data})
+        expected = {"usr/bin/matchtest": ("-rwxr-xr-x", "root/root"),
+                    "usr/bin/matchtest-check": ("-rwxr-xr-x", "root/root"),
+                    "usr/share/man/man1/matchtest-check.1.gz": ("-rw-r--r--", "root/root")}
+        expected.update({f"{SAMPLE_DIR}/{n}": ("-rw-r--r--", "root/root") for n in SAMPLE_FILES})
+        expected.update({f"{TEMPLATE_DIR}/{n}": ("-rw-r--r--", "root/root")
+                         for n in TEMPLATE_FILES})
         if files != expected:
             for path in sorted(set(files) | set(expected)):
                 if files.get(path) != expected.get(path):

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "Dialogs.h"
 #include "Driver.h"
 #include "Forms.h"
+#include "Metrics.h"
 #include "Native.h"
 #include "StdCtrls.h"
 #include "TextCut.h"
@@ -308,6 +310,18 @@ TEST(QtStrings, DecodesWithNoFileHandleLeft) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "1: it threw; 2: no limit could be set; 3: it decoded wrong";
+}
+
+// The room FieldFit gives an option, asked of the style before the box is shown, is the line
+// edit's once it is: its contents less the margin it keeps at either side of its text.
+TEST(QtComboBox, TheFieldsRoomIsTheLineEditsOnceShown) {
+    forms::TForm form;
+    auto* box = new forms::TComboBox(form);
+    box->SetBounds(496, 96, 145, 21);
+    const forms::TextFit fit = forms::FieldFit(*box, "жидкое вещество");
+    contract::ShowActive(form);
+    const QLineEdit* edit = static_cast<QComboBox*>(Widget(*box))->lineEdit();
+    EXPECT_EQ(fit.BoxWidth, edit->contentsRect().width() - 4);
 }
 
 // The box's text is plain text, laid out at half the screen's width at most.
