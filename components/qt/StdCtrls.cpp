@@ -38,8 +38,17 @@ class LabelWidget : public QLabel {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    void SetCaption(const QString& caption) {
-        setText(caption);
+    LabelWidget(const LabelWidget&) = delete;
+    LabelWidget& operator=(const LabelWidget&) = delete;
+    ~LabelWidget() override { setText(QString()); }
+
+    // Shows the first `length` units of `caption`, which stays shared: the widget's text is
+    // that part of it, read in place (so it is let go of before the caption is).
+    void SetCaption(const QString& caption, qsizetype length) {
+        setText(QString());
+        whole_ = caption;
+        setText(length == whole_.size() ? whole_
+                                        : QString::fromRawData(whole_.constData(), length));
         CutForLargestBox();
         UpdateAccessibleName();
         update();
@@ -90,7 +99,7 @@ class LabelWidget : public QLabel {
             return KeptOfWord(word, width);
         };
         const std::u16string part = CutLongWords(View(shown_), keep, length);
-        if (part.size() == static_cast<std::size_t>(text().size())) return text();
+        if (part.size() == static_cast<std::size_t>(whole_.size())) return whole_;
         return QString::fromStdU16String(part);
     }
 
@@ -128,6 +137,7 @@ class LabelWidget : public QLabel {
         if (name != accessibleName()) setAccessibleName(name);
     }
 
+    QString whole_;  // the whole caption, whose beginning the widget's text may be
     QString shown_;  // the caption with its words cut for the largest box
     // The advances of the letters that words are made of, in the label's font; -1 until known.
     mutable std::array<float, 0x0530> advances_ = [] {
@@ -344,7 +354,10 @@ TLabel::TLabel(TForm& owner) : TControl(owner, std::make_unique<NativeControl>(n
 void TLabel::SetCaption(const String& caption) {
     if (caption == caption_) return;  // a long text costs nothing twice
     caption_ = caption;
-    Label(*this).SetCaption(qt::ToQString(NormalizedCaption(caption)));
+    const QString text = qt::ToQString(caption);
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.constData()),
+                                   static_cast<std::size_t>(text.size()));
+    Label(*this).SetCaption(text, static_cast<qsizetype>(NormalizedLength(view)));
 }
 
 // ---- TButton
