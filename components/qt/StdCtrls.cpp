@@ -28,6 +28,11 @@ namespace forms {
 
 namespace {
 
+std::u16string_view View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.constData()),
+            static_cast<std::size_t>(text.size())};
+}
+
 // Draws its caption itself, so that "&" marks underline without a buddy or a shortcut and
 // nothing is read as markup.
 class LabelWidget : public QLabel {
@@ -80,11 +85,6 @@ class LabelWidget : public QLabel {
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
     // Wider or higher than this, a box shows no more of a long text than a box of this size.
     static constexpr int kLargestBox = 4096;
-
-    static std::u16string_view View(const QString& text) {
-        return {reinterpret_cast<const char16_t*>(text.constData()),
-                static_cast<std::size_t>(text.size())};
-    }
 
     int LineSpacing() const { return std::max(1, fontMetrics().lineSpacing()); }
 
@@ -355,9 +355,7 @@ void TLabel::SetCaption(const String& caption) {
     if (caption == caption_) return;  // a long text costs nothing twice
     caption_ = caption;
     const QString text = qt::ToQString(caption);
-    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.constData()),
-                                   static_cast<std::size_t>(text.size()));
-    Label(*this).SetCaption(text, static_cast<qsizetype>(NormalizedLength(view)));
+    Label(*this).SetCaption(text, static_cast<qsizetype>(NormalizedLength(View(text))));
 }
 
 // ---- TButton

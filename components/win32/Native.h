@@ -79,8 +79,8 @@ struct NativeControl {
     HWND list = nullptr;                           // and its drop-down list
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     TNotifyEvent onClick;                          // a button's
-    String caption;                                // a label's
-    std::wstring_view drawn;      // what is drawn of it: the beginning of its kept UTF-16
+    String caption;                                // a label's, which keeps its UTF-16
+    std::wstring_view drawn;      // what is drawn of it: the beginning of that UTF-16
     std::vector<String> entries;  // a combo box's entries, whole
     bool typing = false;          // a combo box's, while a typed character goes into its field
     bool settingText = false;     // and while the program, or the box itself, sets that field
