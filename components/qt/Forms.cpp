@@ -1,10 +1,16 @@
 // Forms and the application object over QApplication.
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QStyle>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Forms.h"
 #include "MessageBox.h"
@@ -19,7 +25,89 @@ TApplication application;
 // The QApplication that Initialize created, if it did not join a running one.
 std::unique_ptr<QApplication> ownedApplication;
 
+// What the toolkit said while it started: kept back, and passed on once it has started. A
+// toolkit that cannot reach a display ends the process after a page of its own messages; this
+// one says so in one line instead.
+class StartupMessages {
+  public:
+    explicit StartupMessages(const char* program) {
+        program_ = program;
+        previous_ = qInstallMessageHandler(&StartupMessages::Handle);
+    }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+
+    // Restores the previous handler and hands it what was kept back.
+    ~StartupMessages() {
+        qInstallMessageHandler(previous_);
+        std::vector<Kept> kept;
+        {
+            const std::lock_guard lock(mutex_);
+            kept = std::move(kept_);
+        }
+        for (const Kept& message : kept) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+            if (previous_ != nullptr) {
+                previous_(message.type, context, message.text);
+            } else {
+                std::fprintf(stderr, "%s\n", qPrintable(message.text));
+            }
+        }
+    }
+
+  private:
+    struct Kept {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) {
+            // The only fatal error while a QApplication is made: no platform could start.
+            const std::string line =
+                qt::NoDisplayMessage(program_, std::getenv("QT_QPA_PLATFORM"),
+                                     std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+            std::fputs((line + "\n").c_str(), stderr);
+            std::fflush(stderr);
+            _exit(1);
+        }
+        const std::lock_guard lock(mutex_);
+        kept_.push_back({type, QByteArray(context.category ? context.category : ""), text});
+    }
+
+    static inline const char* program_ = "";
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::mutex mutex_;
+    static inline std::vector<Kept> kept_;
+};
+
 }  // namespace
+
+namespace qt {
+
+std::string NoDisplayMessage(std::string_view program, const char* platform, const char* display,
+                             const char* wayland) {
+    const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    const std::size_t slash = program.find_last_of('/');
+    std::string line(slash == std::string_view::npos ? program : program.substr(slash + 1));
+    line += ": needs a graphical display and could not open one (";
+    if (set(platform)) {
+        line += "tried QT_QPA_PLATFORM=";
+        line += platform;
+    } else if (set(display) && set(wayland)) {
+        line += std::string("tried DISPLAY=") + display + " and WAYLAND_DISPLAY=" + wayland;
+    } else if (set(display)) {
+        line += std::string("tried DISPLAY=") + display;
+    } else if (set(wayland)) {
+        line += std::string("tried WAYLAND_DISPLAY=") + wayland + ", DISPLAY is not set";
+    } else {
+        line += "none set: DISPLAY and WAYLAND_DISPLAY are empty";
+    }
+    return line + ")";
+}
+
+}  // namespace qt
 
 TApplication* const Application = &application;
 
@@ -60,6 +148,7 @@ void TForm::Close() { native_->window->close(); }
 
 void TApplication::Initialize(int& argc, char** argv) {
     if (QApplication::instance() == nullptr) {
+        const StartupMessages startup(argc > 0 && argv[0] != nullptr ? argv[0] : "");
         ownedApplication = std::make_unique<QApplication>(argc, argv);
     }
     // Everything, the message boxes included, in the form's font: one face to load.
