@@ -1,5 +1,7 @@
 // The message boxes of ShowMessage and ShowException.
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
@@ -35,9 +37,12 @@ QScreen* BoxScreen() {
     return QGuiApplication::primaryScreen();
 }
 
+void InstallAccessibleFactory();
+
 class MessageBox : public QDialog {
   public:
-    MessageBox(const QString& text, MessageIcon icon) : screen_(BoxScreen()) {
+    MessageBox(const QString& text, MessageIcon icon) : screen_(BoxScreen()), text_(text) {
+        InstallAccessibleFactory();
         setWindowTitle(EscapeWindowTitle(ToQString(Application->Title())));
         setModal(true);
 
@@ -93,7 +98,16 @@ class MessageBox : public QDialog {
         Arrange(KnownFrame());
     }
 
+    const QString& Text() const { return text_; }
+
   protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        // A box is read out when it appears, as the toolkit's own message box is.
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+
     bool event(QEvent* event) override {
         const bool handled = QDialog::event(event);
         switch (event->type()) {
@@ -157,11 +171,40 @@ class MessageBox : public QDialog {
     }
 
     QScreen* screen_;
+    QString text_;
     QLabel* label_ = nullptr;
     QScrollArea* textArea_ = nullptr;
     QPushButton* button_ = nullptr;
     QMargins frame_;
 };
+
+// To a screen reader a box is an alert, named by its caption as a window is, with its text as
+// the description, so that both are read when it appears.
+class MessageBoxAccessible : public QAccessibleWidget {
+  public:
+    explicit MessageBoxAccessible(MessageBox& box)
+        : QAccessibleWidget(&box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return static_cast<const MessageBox&>(*widget()).Text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
+    if (auto* box = dynamic_cast<MessageBox*>(object)) return new MessageBoxAccessible(*box);
+    return nullptr;
+}
+
+// Qt asks the factories installed last first, and the QApplication installs its own, so this
+// one is installed after it, with the first box.
+void InstallAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 }  // namespace
 

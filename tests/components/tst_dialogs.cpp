@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -24,6 +25,9 @@ struct Seen {
     bool okIsDefault = false;
     bool modal = false;
     QRect frame;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString accessibleName;
+    QString accessibleDescription;
     QRect okOnScreen;
     bool okVisible = false;
     bool textScrolls = false;
@@ -54,6 +58,11 @@ Seen Look(QDialog& box) {
         seen.textScrolls = area->verticalScrollBar()->maximum() > 0;
     }
     seen.frame = box.frameGeometry();
+    if (QAccessibleInterface* account = QAccessible::queryAccessibleInterface(&box)) {
+        seen.role = account->role();
+        seen.accessibleName = account->text(QAccessible::Name);
+        seen.accessibleDescription = account->text(QAccessible::Description);
+    }
     return seen;
 }
 
@@ -156,6 +165,35 @@ class DialogsTest : public QObject {
     }
 
     void shortTextDoesNotScroll() { QVERIFY(!ShowAndClose(Lines(5)).textScrolls); }
+
+    // A screen reader is told that a box is an alert, with its caption and its text: the
+    // report box and the error box alike. (The alert event it fires when it appears goes only
+    // to a platform with an accessibility bridge, which the test's has not.)
+    void aBoxIsAnAlertThatCarriesItsText_data() {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("report") << false << QStringLiteral("Ошибок 1\nОшибки:\nЗадание 3позиция 2");
+        QTest::newRow("error") << true << QStringLiteral("File not found.");
+    }
+    void aBoxIsAnAlertThatCarriesItsText() {
+        QFETCH(bool, error);
+        QFETCH(QString, text);
+        Seen seen;
+        ModalBox box;
+        box.Expect([&](QDialog& dialog) {
+            seen = Look(dialog);
+            dialog.accept();
+        });
+        if (error) {
+            forms::Application->ShowException(std::runtime_error("File not found"));
+        } else {
+            forms::ShowMessage(forms::String::FromUtf8(text.toStdString()));
+        }
+        QVERIFY(box.seen);
+        QCOMPARE(seen.role, QAccessible::AlertMessage);
+        QCOMPARE(seen.accessibleName, QStringLiteral("Project1"));
+        QCOMPARE(seen.accessibleDescription, text);
+    }
 
     void errorBoxHasIconAndFullStop() {
         Seen seen;
