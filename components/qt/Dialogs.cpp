@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "BoxLayout.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "MessageBox.h"
@@ -140,6 +143,16 @@ class MessageBox : public QDialog {
         return {4, bar + 4, 4, 4};
     }
 
+    // The title bar as the window system draws it: the caption in the title font, square
+    // buttons as high as the bar.
+    TitleBar CaptionBar(const QMargins& frame) const {
+        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        return {
+            title.horizontalAdvance(windowTitle()),
+            std::max(frame.top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)),
+            std::max(frame.left(), frame.right())};
+    }
+
     // Sizes the text area so that the whole box, frame included, fits on the screen, and
     // centres the box's frame there.
     void Arrange(const QMargins& frame) {
@@ -160,6 +173,13 @@ class MessageBox : public QDialog {
                                                       : Qt::ScrollBarAlwaysOff);
         textArea_->setFixedSize(label_->width() + barWidth, textHeight);
         layout()->activate();
+        // The text area widens, its text staying at the left, where the caption needs more.
+        const int missing = CaptionFitWidth(CaptionBar(allowance)) - allowance.left() -
+                            allowance.right() - sizeHint().width();
+        if (missing > 0) {
+            textArea_->setFixedSize(textArea_->width() + missing, textHeight);
+            layout()->activate();
+        }
         adjustSize();
 
         const QSize outer(width() + frame.left() + frame.right(),

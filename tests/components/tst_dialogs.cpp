@@ -1,11 +1,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <stdexcept>
 
@@ -193,6 +196,28 @@ class DialogsTest : public QObject {
         QCOMPARE(seen.role, QAccessible::AlertMessage);
         QCOMPARE(seen.accessibleName, QStringLiteral("Project1"));
         QCOMPARE(seen.accessibleDescription, text);
+    }
+
+    // A short text under a long caption: the box is as wide as the caption needs in the title
+    // bar, with room for its buttons; a short caption leaves it as narrow as its text.
+    void theBoxIsWideEnoughForItsCaption() {
+        const QString caption = QStringLiteral("Matchtest-students-edition-with-a-long-name");
+        forms::Application->SetTitle(forms::String::FromUtf8(caption.toStdString()));
+        const Seen wide = ShowAndClose(QStringLiteral("Ошибок нет"));
+        forms::Application->SetTitle("Project1");
+        const Seen narrow = ShowAndClose(QStringLiteral("Ошибок нет"));
+        const int title = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
+                              .horizontalAdvance(caption);
+        const int button = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        QCOMPARE(wide.caption, caption);
+        QVERIFY2(wide.frame.width() >= title + 2 * button,
+                 qPrintable(QStringLiteral("box %1 wide, caption %2, button %3")
+                                .arg(wide.frame.width())
+                                .arg(title)
+                                .arg(button)));
+        QVERIFY2(narrow.frame.width() < wide.frame.width(),
+                 qPrintable(QString::number(narrow.frame.width())));
+        QCOMPARE(wide.text, QStringLiteral("Ошибок нет"));
     }
 
     void errorBoxHasIconAndFullStop() {
