@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BoxLayout.h"
 #include "Forms.h"
 #include "Native.h"
 
@@ -32,7 +33,23 @@ struct Layout {
     bool scrolls;
 };
 
-Layout Measure(HWND dialog, const std::wstring& text) {
+// The width of `caption` in the title bar's font.
+int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(dialog);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
+Layout Measure(HWND dialog, const std::wstring& text, const std::wstring& caption) {
     const HDC dc = GetDC(dialog);
     const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
     RECT bounds{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
@@ -55,7 +72,12 @@ Layout Measure(HWND dialog, const std::wstring& text) {
         textHeight = std::max(available, 3 * ButtonHeight);
         textWidth += GetSystemMetrics(SM_CXVSCROLL) + 4;
     }
-    const int clientWidth = std::max(textWidth, ButtonWidth) + 2 * Margin;
+    // As wide as the caption needs in the title bar, too.
+    const int frameWidth = frame.right - frame.left;
+    const int captionFit = CaptionFitWidth(
+        {CaptionTextWidth(dialog, caption), GetSystemMetrics(SM_CXSIZE), frameWidth / 2});
+    const int clientWidth =
+        std::max(std::max(textWidth, ButtonWidth) + 2 * Margin, captionFit - frameWidth);
     const int clientHeight = 3 * Margin + textHeight + ButtonHeight;
     return {{Margin, Margin, Margin + textWidth, Margin + textHeight},
             {clientWidth, clientHeight},
@@ -63,7 +85,7 @@ Layout Measure(HWND dialog, const std::wstring& text) {
 }
 
 void LayOut(HWND dialog, MessageBoxState& state) {
-    const Layout layout = Measure(dialog, state.text);
+    const Layout layout = Measure(dialog, state.text, state.caption);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const RECT& t = layout.text;
     if (layout.scrolls) {

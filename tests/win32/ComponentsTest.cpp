@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,39 @@ TEST(Dialogs, TheErrorBoxAddsTheFullStopAndHasAnIcon) {
     EXPECT_EQ(seen.caption, L"Matchtest");
     EXPECT_EQ(seen.text, L"File not found.");
     EXPECT_TRUE(seen.icon);
+}
+
+// A short text under a long caption: the box is as wide as its caption needs in the title bar
+// (the caption font's width of it and the close button), and a short caption leaves it narrow.
+TEST(Dialogs, TheBoxIsWideEnoughForItsCaption) {
+    const std::wstring caption = L"Matchtest-students-edition-with-a-long-name";
+    const auto widthFor = [](const String& title) {
+        forms::Application->SetTitle(title);
+        RECT outer{};
+        ModalBox modal([&](HWND box) {
+            GetWindowRect(box, &outer);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        forms::ShowMessage("Ошибок нет");
+        return outer.right - outer.left;
+    };
+    const LONG wide = widthFor(win32::Narrow(caption));
+    const LONG narrow = widthFor("Matchtest");
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE text{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+
+    EXPECT_GE(wide, text.cx + 2 * GetSystemMetrics(SM_CXSIZE)) << "caption " << text.cx;
+    EXPECT_LT(narrow, wide);
 }
 
 }  // namespace
