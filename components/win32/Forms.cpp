@@ -410,7 +410,7 @@ int TApplication::Run() {
 void TApplication::ShowException(const std::exception& error) {
     const std::wstring text = win32::Widen(WithFullStop(String::FromUtf8(error.what())));
     const std::wstring caption = win32::Widen(title_);
-    MessageBoxW(win32::ModalOwner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    win32::AlertMessageBox(win32::ModalOwner(), text, caption, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace forms

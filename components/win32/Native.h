@@ -46,6 +46,10 @@ void ProcessMessages();
 // The owner for a modal box: the active window of this thread, else the main form's window.
 HWND ModalOwner();
 
+// The system's message box (MessageBoxW), which a screen reader is told is an alert with
+// `text` as its description, as ShowMessage's box is.
+int AlertMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
 constexpr int FirstControlId = 100;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,8 @@
 #include "Forms.h"
 #include "Native.h"
 #include "StdCtrls.h"
+
+#include <oleacc.h>  // after windows.h
 
 using forms::String;
 namespace win32 = forms::win32;
@@ -465,6 +469,98 @@ TEST(Dialogs, TheErrorBoxAddsTheFullStopAndHasAnIcon) {
     EXPECT_EQ(seen.caption, L"Matchtest");
     EXPECT_EQ(seen.text, L"File not found.");
     EXPECT_TRUE(seen.icon);
+}
+
+// What a screen reader is told of a box: its role, name and description, through the
+// system's accessibility interface.
+struct Account {
+    LONG role = 0;
+    std::wstring name;
+    std::wstring description;
+};
+
+Account AccountOf(HWND box) {
+    Account account;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(box, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object)))) {
+        return account;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) account.role = role.lVal;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &text)) && text != nullptr) {
+        account.name = text;
+        SysFreeString(text);
+    }
+    text = nullptr;
+    if (SUCCEEDED(object->get_accDescription(self, &text)) && text != nullptr) {
+        account.description = text;
+        SysFreeString(text);
+    }
+    object->Release();
+    return account;
+}
+
+// The windows that announced an alert while a hook was set.
+std::vector<HWND> alerts;
+void CALLBACK OnAlert(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+    alerts.push_back(hwnd);
+}
+
+// A screen reader is told that the report box is an alert, with the caption as its name and
+// the text as its description, when it appears.
+TEST(Dialogs, ShowMessageIsAnAlertThatCarriesItsText) {
+    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    forms::Application->SetTitle("Matchtest");
+    alerts.clear();
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, OnAlert,
+                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    Account account;
+    HWND shown = nullptr;
+    ModalBox modal([&](HWND box) {
+        shown = box;
+        account = AccountOf(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    forms::ShowMessage("Ошибок 1\nОшибки:\nЗадание 3позиция 2");
+    UnhookWinEvent(hook);
+    ASSERT_TRUE(modal.seen);
+    EXPECT_EQ(account.role, ROLE_SYSTEM_ALERT);
+    EXPECT_EQ(account.name, L"Matchtest");
+    EXPECT_EQ(account.description, L"Ошибок 1\r\nОшибки:\r\nЗадание 3позиция 2");
+    EXPECT_NE(std::find(alerts.begin(), alerts.end(), shown), alerts.end())
+        << "no alert event from the box";
+}
+
+// The error box, the system's own message box, is an alert with its text too.
+TEST(Dialogs, TheErrorBoxIsAnAlertThatCarriesItsText) {
+    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    alerts.clear();
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, OnAlert,
+                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    Account account;
+    HWND shown = nullptr;
+    ModalBox modal([&](HWND box) {
+        shown = box;
+        account = AccountOf(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    forms::Application->ShowException(std::runtime_error("File not found"));
+    UnhookWinEvent(hook);
+    ASSERT_TRUE(modal.seen);
+    EXPECT_EQ(account.role, ROLE_SYSTEM_ALERT);
+    EXPECT_EQ(account.description, L"File not found.");
+    EXPECT_NE(std::find(alerts.begin(), alerts.end(), shown), alerts.end())
+        << "no alert event from the box";
 }
 
 // A short text under a long caption: the box is as wide as its caption needs in the title bar
