@@ -7,9 +7,11 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
@@ -128,6 +130,7 @@ class ComboLineEdit : public QLineEdit {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     ComboWidget& combo_;
@@ -142,6 +145,44 @@ class ComboWidget : public QComboBox {
         setCompleter(nullptr);
         setInsertPolicy(QComboBox::NoInsert);
         setCurrentIndex(-1);
+        // A long entry is shown from its start: the list does not cut out its middle, and the
+        // field shows its beginning once it is chosen (typing keeps the cursor where it types).
+        view()->setTextElideMode(Qt::ElideNone);
+        connect(this, &QComboBox::currentIndexChanged, this, [this] {
+            if (!typing_) ShowStart();
+        });
+        connect(this, &QComboBox::activated, this, [this] { ShowStart(); });
+    }
+
+    // The field shows the start of its text.
+    void ShowStart() {
+        QLineEdit* edit = lineEdit();
+        if (edit->hasSelectedText() && edit->selectedText() == edit->text()) {
+            edit->setSelection(static_cast<int>(edit->text().size()),
+                               -static_cast<int>(edit->text().size()));
+        } else {
+            edit->setCursorPosition(0);
+        }
+    }
+
+    // The list opens as wide as its widest entry needs, up to the screen's width; the box
+    // itself keeps its size.
+    void showPopup() override {
+        int wanted = view()->sizeHintForColumn(0) + 2 * view()->frameWidth();
+        if (count() > maxVisibleItems()) {
+            wanted += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view());
+        }
+        const QScreen* here = screen();
+        const int room = here != nullptr ? here->availableGeometry().width() : wanted;
+        view()->setMinimumWidth(std::min(wanted, room));
+        QComboBox::showPopup();
+        // The list's own frame comes on top; keep the whole of it on the screen.
+        QWidget* popup = view()->window();
+        if (here != nullptr && popup->width() > room) {
+            view()->setMinimumWidth(std::max(0, view()->minimumWidth() - (popup->width() - room)));
+            if (popup->layout() != nullptr) popup->layout()->activate();
+            popup->setGeometry(here->availableGeometry().left(), popup->y(), room, popup->height());
+        }
     }
 
     // After an edit of the field: typed text is completed to the first entry that begins so
@@ -154,10 +195,14 @@ class ComboWidget : public QComboBox {
             for (int i = 0; i < count(); ++i) {
                 const QString entry = itemText(i);
                 if (!entry.startsWith(text, Qt::CaseInsensitive)) continue;
+                typing_ = true;
                 setCurrentIndex(i);
+                typing_ = false;
                 if (edit->text() != entry) edit->setText(entry);
-                edit->setSelection(static_cast<int>(text.size()),
-                                   static_cast<int>(entry.size() - text.size()));
+                // The completed tail is selected from its end back to the cursor, which stays
+                // after the typed letters, so the field keeps showing what was typed.
+                edit->setSelection(static_cast<int>(entry.size()),
+                                   -static_cast<int>(entry.size() - text.size()));
                 return;
             }
         }
@@ -193,6 +238,8 @@ class ComboWidget : public QComboBox {
     bool Matches(int index, const QString& text) const {
         return !text.isEmpty() && itemText(index).startsWith(text, Qt::CaseInsensitive);
     }
+
+    bool typing_ = false;  // while typing selects an entry
 };
 
 // What a screen reader is told about a combo box. Qt's own account, on Linux, names an editable
@@ -259,6 +306,13 @@ void ComboLineEdit::keyPressEvent(QKeyEvent* event) {
     const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
     QLineEdit::keyPressEvent(event);
     if (text() != before) combo_.Edited(printable);
+}
+
+// Tab selects the whole text, as the platform does, with the cursor at its start, so that
+// the field shows the beginning of a long entry.
+void ComboLineEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (hasSelectedText() && selectedText() == text()) combo_.ShowStart();
 }
 
 void ComboLineEdit::inputMethodEvent(QInputMethodEvent* event) {
@@ -343,6 +397,7 @@ void TComboItems::Clear() {
     const QString text = combo.currentText();
     combo.clear();
     if (combo.currentText() != text) combo.setEditText(text);
+    combo.ShowStart();
 }
 
 int TComboItems::Count() const { return Combo(box_).count(); }
@@ -363,6 +418,7 @@ void TComboBox::SetItemIndex(int index) {
     if (index >= 0 && index < combo.count()) {
         combo.setCurrentIndex(index);
         if (combo.currentText() != combo.itemText(index)) combo.setEditText(combo.itemText(index));
+        combo.ShowStart();
     } else {
         combo.setCurrentIndex(-1);
         combo.setEditText(QString());
@@ -380,6 +436,7 @@ void TComboBox::SetText(const String& text) {
     }
     combo.setCurrentIndex(match);
     combo.setEditText(wanted);
+    combo.ShowStart();
 }
 
 }  // namespace forms

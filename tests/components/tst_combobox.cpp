@@ -1,6 +1,8 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <initializer_list>
@@ -310,6 +312,92 @@ class ComboBoxTest : public QObject {
         QVERIFY(f.Combo().hasFocus());
         f.Wheel(1);
         QCOMPARE(f.box->ItemIndex(), 1);
+    }
+
+    // A long option can be read: the list opens as wide as its widest entry, up to the
+    // screen's width, without cutting out the middle of a text, and the box keeps its size.
+    void theListIsAsWideAsItsWidestEntry_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("capped");
+        QTest::newRow("wider than the box") << "чётное (делится на два без остатка)" << false;
+        QTest::newRow("wider than the screen")
+            << QStringLiteral("очень длинный вариант ").repeated(40) << true;
+    }
+    void theListIsAsWideAsItsWidestEntry() {
+        QFETCH(QString, entry);
+        QFETCH(bool, capped);
+        ComboOnForm f{"нечётное"};
+        f.box->Items().Add(forms::String::FromUtf8(entry.toStdString()));
+        f.form.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(forms::qt::Widget(f.form)));
+        const QRect box = f.Combo().geometry();
+        f.Combo().showPopup();
+        const QWidget* popup = f.Combo().view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const QRect screen = f.Combo().screen()->availableGeometry();
+        const int needed = f.Combo().view()->sizeHintForColumn(0);
+        const QRect list = popup->geometry();
+        if (capped) {
+            QCOMPARE(list.width(), screen.width());
+        } else {
+            QVERIFY2(list.width() >= needed && list.width() > box.width(),
+                     qPrintable(QStringLiteral("list %1, entry %2").arg(list.width()).arg(needed)));
+        }
+        QVERIFY2(screen.contains(list), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(list.x())
+                                                       .arg(list.y())
+                                                       .arg(list.width())
+                                                       .arg(list.height())));
+        QCOMPARE(f.Combo().view()->textElideMode(), Qt::ElideNone);
+        f.Combo().hidePopup();
+        QCOMPARE(f.Combo().geometry(), box);
+    }
+
+    // The field shows the start of a long option however it was chosen; typing keeps the
+    // cursor after the typed letters, the completed tail selected.
+    void theFieldShowsTheStartOfItsText_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("SetItemIndex") << "index" << 0;
+        QTest::newRow("Down key") << "down" << 0;
+        QTest::newRow("SetText") << "text" << 0;
+        QTest::newRow("Tab into the field") << "tab" << 0;
+        QTest::newRow("typing") << "type" << 2;
+    }
+    void theFieldShowsTheStartOfItsText() {
+        QFETCH(QString, how);
+        QFETCH(int, cursor);
+        const QString entry = QStringLiteral("чётное (делится на два без остатка)");
+        ComboOnForm f{"чётное (делится на два без остатка)"};
+        auto* before = new forms::TButton(f.form);
+        before->SetBounds(0, 0, 75, 25);
+        before->SetTabOrder(0);
+        f.box->SetTabOrder(1);
+        f.form.Show();
+        QVERIFY(QTest::qWaitForWindowActive(forms::qt::Widget(f.form)));
+        if (how == QLatin1String("index")) {
+            f.box->SetItemIndex(0);
+        } else if (how == QLatin1String("down")) {
+            f.Combo().setFocus();
+            f.Press(Qt::Key_Down);
+        } else if (how == QLatin1String("text")) {
+            f.box->SetText(forms::String::FromUtf8(entry.toStdString()));
+        } else if (how == QLatin1String("tab")) {
+            f.box->SetItemIndex(0);
+            QTest::keyClick(forms::qt::Widget(*before), Qt::Key_Tab);
+            QVERIFY(f.Combo().hasFocus());
+            QCOMPARE(f.Edit().selectedText(), entry);  // all of it, as the platform does
+        } else {
+            f.Combo().setFocus();
+            f.Type(QStringLiteral("чё"));
+            QCOMPARE(f.Edit().selectedText(), entry.mid(2));
+        }
+        QCOMPARE(f.Edit().text(), entry);
+        QCOMPARE(f.Edit().cursorPosition(), cursor);
+        // The field is narrower than the text: what it shows is the start.
+        QVERIFY(f.Edit().fontMetrics().horizontalAdvance(entry) > f.Edit().width());
+        const QRect at = f.Edit().inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(at.left() < f.Edit().width() / 2, qPrintable(QString::number(at.left())));
     }
 
     void disabledBoxTakesNoTyping() {
