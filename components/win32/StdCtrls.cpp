@@ -4,6 +4,8 @@
 
 #include "StdCtrls.h"
 
+#include <algorithm>
+
 #include "Forms.h"
 #include "Native.h"
 
@@ -93,6 +95,60 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+// The drop-down list opens as wide as its widest entry needs, up to the width of the screen's
+// work area; the box itself keeps its size (the list is never narrower than the box).
+void UpdateDroppedWidth(HWND combo) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(combo, MONITOR_DEFAULTTONEAREST), &monitor);
+    const int room = monitor.rcWork.right - monitor.rcWork.left;
+    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    const HDC dc = GetDC(combo);
+    const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
+    int widest = 0;
+    for (int i = 0; i < count && widest < room; ++i) {
+        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length == CB_ERR) continue;
+        std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(entry.data()));
+        // No entry shows wider than the screen: a few thousand characters are enough to measure.
+        const int measured = static_cast<int>(std::min<LRESULT>(length, 4096));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, entry.c_str(), measured, &size);
+        widest = std::max<int>(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+    // The list's border and the items' margins; a scroll bar where the entries overflow it.
+    int needed = widest + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+    if (count > 8) needed += GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::min(needed, room)), 0);
+}
+
+// Keeps the open list on the screen: a list wider than the box would run off its right edge.
+LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                          DWORD_PTR /*data*/) {
+    if (message == WM_WINDOWPOSCHANGING) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if ((pos->flags & SWP_NOMOVE) == 0) {
+            int width = pos->cx;
+            if ((pos->flags & SWP_NOSIZE) != 0) {
+                RECT now{};
+                GetWindowRect(hwnd, &now);
+                width = now.right - now.left;
+            }
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            const POINT at{pos->x, pos->y};
+            GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor);
+            pos->x = std::max<int>(monitor.rcWork.left,
+                                   std::min<int>(pos->x, monitor.rcWork.right - width));
+        }
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // Typing into the edit field completes the text to the first entry that begins with it,
 // ignoring case, selects that entry and leaves the completed part selected, so typing on
 // replaces it. Backspace, Delete and editing inside the text complete nothing.
@@ -101,6 +157,14 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     const auto* box = reinterpret_cast<const NativeControl*>(data);
     if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL)
         return ComboProc(box->hwnd, message, wParam, lParam, 0, data);
+    if (message == EM_SETSEL && wParam == 0) {
+        // The whole text selected (on a choice from the list, or on Tab) gets the caret at its
+        // start, so that the field shows the beginning of a long entry.
+        const auto length = static_cast<LONG>(GetWindowTextLengthW(hwnd));
+        const auto end = static_cast<LONG>(lParam);
+        if (length > 0 && (end < 0 || end >= length))
+            return DefSubclassProc(hwnd, EM_SETSEL, static_cast<WPARAM>(length), 0);
+    }
     if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F)
         return DefSubclassProc(hwnd, message, wParam, lParam);
 
@@ -112,7 +176,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     const int found = FindEntry(box->hwnd, typed, false);
     if (found < 0) return result;
     SendMessageW(box->hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    SendMessageW(hwnd, EM_SETSEL, typed.size(), -1);
+    // The completed tail selected from its end back to the caret, which stays after the typed
+    // letters, so the field keeps showing what was typed.
+    SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(hwnd)), typed.size());
     return result;
 }
 
@@ -210,6 +276,7 @@ TComboBox::TComboBox(TForm& owner)
     n.list = info.hwndList;
     SetWindowSubclass(n.hwnd, ComboProc, 1, reinterpret_cast<DWORD_PTR>(&n));
     if (n.edit != nullptr) SetWindowSubclass(n.edit, EditProc, 1, reinterpret_cast<DWORD_PTR>(&n));
+    if (n.list != nullptr) SetWindowSubclass(n.list, ListProc, 1, 0);
     SetBounds(0, 0, 145, 21);
 }
 
@@ -243,6 +310,7 @@ void TComboBox::SetText(const String& text) {
 void TComboItems::Add(const String& entry) {
     SendMessageW(box_.Native().hwnd, CB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(win32::Widen(entry).c_str()));
+    UpdateDroppedWidth(box_.Native().hwnd);
 }
 
 void TComboItems::Clear() {
@@ -251,6 +319,7 @@ void TComboItems::Clear() {
     const std::wstring shown = WindowText(hwnd);
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
     SetWindowTextW(hwnd, shown.c_str());
+    UpdateDroppedWidth(hwnd);
 }
 
 int TComboItems::Count() const {

@@ -294,6 +294,109 @@ TEST_F(FormTest, DeletingTheTailKeepsTheEntryOtherTextDropsIt) {
     EXPECT_EQ(box->ItemIndex(), -1);
 }
 
+// A long option can be read: the list opens as wide as its widest entry, up to the screen's
+// width and on it, and the box keeps its size.
+TEST_F(FormTest, TheListIsAsWideAsItsWidestEntry) {
+    struct Case {
+        std::wstring entry;
+        bool capped;
+    };
+    std::wstring huge;
+    for (int i = 0; i < 40; ++i) huge += L"очень длинный вариант ";
+    const std::vector<Case> cases = {{L"чётное (делится на два без остатка)", false}, {huge, true}};
+    for (const Case& c : cases) {
+        box->Items().Clear();
+        Fill(*box, {"нечётное", win32::Narrow(c.entry)});
+        const HWND hwnd = box->Native().hwnd;
+        RECT before{};
+        GetWindowRect(hwnd, &before);
+        SendMessageW(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+        win32::ProcessMessages();
+        RECT list{};
+        GetWindowRect(box->Native().list, &list);
+        SendMessageW(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+        win32::ProcessMessages();
+        RECT after{};
+        GetWindowRect(hwnd, &after);
+
+        const HDC dc = GetDC(hwnd);
+        const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
+        SIZE text{};
+        GetTextExtentPoint32W(dc, c.entry.c_str(), static_cast<int>(c.entry.size()), &text);
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        const LONG width = list.right - list.left;
+        const std::string what = Utf8(c.entry.substr(0, 20));
+        if (c.capped) {
+            EXPECT_EQ(width, work.right - work.left) << what;
+        } else {
+            EXPECT_GE(width, text.cx) << what;
+        }
+        EXPECT_GE(list.left, work.left) << what;
+        EXPECT_LE(list.right, work.right) << what;
+        EXPECT_TRUE(EqualRect(&before, &after)) << what << ": the box changed its size";
+        EXPECT_EQ(after.right - after.left, 145) << what;
+    }
+}
+
+// The field shows the start of a long option however it was chosen; typing keeps the caret
+// after the typed letters, the completed tail selected.
+TEST_F(FormTest, TheFieldShowsTheStartOfItsText) {
+    const std::wstring entry = L"чётное (делится на два без остатка)";
+    struct Case {
+        const char* how;
+        DWORD caret;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"SetItemIndex", 0}, {"Down key", 0}, {"SetText", 0}, {"Tab", 0}, {"typing", 2}}) {
+        const std::string how = c.how;
+        box->Items().Clear();
+        box->SetItemIndex(-1);
+        Fill(*box, {win32::Narrow(entry)});
+        SetFocus(button->Native().hwnd);
+        win32::ProcessMessages();
+        if (how == "SetItemIndex") {
+            box->SetItemIndex(0);
+        } else if (how == "Down key") {
+            SetFocus(box->Native().edit);
+            Press(VK_DOWN);
+        } else if (how == "SetText") {
+            box->SetText(win32::Narrow(entry));
+        } else if (how == "Tab") {
+            box->SetItemIndex(0);
+            Press(VK_TAB);
+            EXPECT_EQ(FocusedControl(), box->Native().hwnd) << how;
+        } else {
+            Type(*box, L"чё");
+        }
+        win32::ProcessMessages();
+        const HWND edit = box->Native().edit;
+        DWORD start = 0, end = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(TextOf(edit), entry) << how;
+        // For a one-line field: the first character it shows.
+        EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << how;
+        if (how == "typing") {
+            EXPECT_EQ(start, c.caret) << how;
+            EXPECT_EQ(end, entry.size()) << how;
+        }
+        if (how == "Tab" || how == "Down key") {
+            EXPECT_EQ(end - start, entry.size()) << how << ": all of it selected";
+        }
+        // Where the caret is: at the start, or after the typed letters.
+        POINT caret{};
+        GetCaretPos(&caret);
+        if (GetFocus() == edit) {
+            RECT client{};
+            GetClientRect(edit, &client);
+            EXPECT_LT(caret.x, client.right / 2) << how;
+        }
+    }
+}
+
 TEST_F(FormTest, ClearEmptiesTheListAndSelectionButKeepsTheText) {
     Fill(*box, {"раздельно", "слитно"});
     box->SetItemIndex(1);
