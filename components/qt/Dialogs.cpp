@@ -148,7 +148,7 @@ class MessageBox : public QDialog {
     TitleBar CaptionBar(const QMargins& frame) const {
         const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
         return {
-            title.horizontalAdvance(windowTitle()),
+            title.horizontalAdvance(ToQString(Application->Title())),
             std::max(frame.top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)),
             std::max(frame.left(), frame.right())};
     }
