@@ -173,6 +173,10 @@ int TApplication::Run() {
     return 0;
 }
 
+// The window system's taskbar takes the program's name from the desktop entry; the title is
+// the boxes' caption.
+void TApplication::SetTitle(const String& title) { title_ = title; }
+
 void TApplication::ShowException(const std::exception& error) {
     qt::RunMessageBox(qt::ToQString(WithFullStop(String::FromUtf8(error.what()))),
                       qt::MessageIcon::Error);

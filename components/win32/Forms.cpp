@@ -14,10 +14,12 @@ namespace forms {
 namespace {
 
 constexpr wchar_t FormClass[] = L"FormsWin32Form";
+constexpr wchar_t ApplicationClass[] = L"FormsWin32Application";
 constexpr int ScrollLine = 8;        // pixels per scroll-bar arrow click
 constexpr int DropDownHeight = 120;  // a combo box's open list, at most
 
 TApplication application;
+HWND applicationWindow = nullptr;
 
 NativeForm* NativeOf(HWND hwnd) {
     return reinterpret_cast<NativeForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -155,6 +157,14 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SETFOCUS:
             if (form->lastFocus != nullptr && IsWindow(form->lastFocus)) SetFocus(form->lastFocus);
             return 0;
+        case WM_SYSCOMMAND:
+            // The main form minimises with the application, whose taskbar button stays.
+            if ((wParam & 0xFFF0) == SC_MINIMIZE && application.MainForm() == form->form &&
+                applicationWindow != nullptr) {
+                ShowWindow(applicationWindow, SW_MINIMIZE);
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             // Closing asks nothing.
             DestroyWindow(hwnd);
@@ -165,6 +175,43 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_NCDESTROY:
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             form->hwnd = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ACTIVATE:
+            // Nothing is done in the application window itself: the window that was last
+            // active above it (the main form, or a box over it) takes the activation.
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                const HWND last = GetLastActivePopup(hwnd);
+                if (last != nullptr && last != hwnd && IsWindowVisible(last) &&
+                    IsWindowEnabled(last)) {
+                    SetActiveWindow(last);
+                } else if (TForm* main = application.MainForm();
+                           main != nullptr && IsWindowVisible(main->Native().hwnd)) {
+                    SetActiveWindow(main->Native().hwnd);
+                }
+            }
+            return 0;
+        case WM_SIZE:
+            // The forms and boxes it owns hide while it is minimised and come back with it.
+            if (wParam == SIZE_MINIMIZED) {
+                ShowOwnedPopups(hwnd, FALSE);
+            } else if (wParam == SIZE_RESTORED) {
+                ShowOwnedPopups(hwnd, TRUE);
+            }
+            return 0;
+        case WM_CLOSE:
+            // From the taskbar: the program ends as when its main form is closed.
+            if (TForm* main = application.MainForm()) main->Close();
+            return 0;
+        case WM_NCDESTROY:
+            if (hwnd == applicationWindow) applicationWindow = nullptr;
             break;
         default:
             break;
@@ -322,7 +369,30 @@ HWND ModalOwner() {
         const HWND hwnd = main->Native().hwnd;
         if (hwnd != nullptr && IsWindowVisible(hwnd)) return hwnd;
     }
-    return nullptr;
+    return ApplicationWindow();
+}
+
+HWND ApplicationWindow() {
+    if (applicationWindow != nullptr) return applicationWindow;
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = ApplicationProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = ApplicationClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+    // A caption and a window menu give its taskbar button the usual commands (restore,
+    // minimise, close); at no size, it is never seen on the screen.
+    applicationWindow =
+        CreateWindowExW(0, ApplicationClass, Widen(application.Title()).c_str(),
+                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return applicationWindow;
 }
 
 }  // namespace win32
@@ -330,9 +400,10 @@ HWND ModalOwner() {
 TForm::TForm() : native_(std::make_unique<NativeForm>()) {
     native_->form = this;
     RegisterFormClass();
+    // Owned by the application window, so that its button on the taskbar is the application's.
     CreateWindowExW(0, FormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), native_.get());
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, win32::ApplicationWindow(),
+                    nullptr, GetModuleHandleW(nullptr), native_.get());
     SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
 }
 
@@ -392,7 +463,16 @@ void TApplication::Initialize(int& argc, char** argv) {
         }
         path.resize(path.size() * 2);
     }
-    title_ = TitleFromExecutable(win32::Narrow(path));
+    SetTitle(TitleFromExecutable(win32::Narrow(path)));
+    // Shown (at no size) so that the taskbar has the program's button from the start, also
+    // while an error box is up before the main form opens.
+    ShowWindow(win32::ApplicationWindow(), SW_SHOWNOACTIVATE);
+}
+
+void TApplication::SetTitle(const String& title) {
+    title_ = title;
+    if (applicationWindow != nullptr)
+        SetWindowTextW(applicationWindow, win32::Widen(title).c_str());
 }
 
 int TApplication::Run() {
@@ -404,6 +484,7 @@ int TApplication::Run() {
         DispatchMessageW(&message);
     }
     forms_.clear();
+    if (applicationWindow != nullptr) DestroyWindow(applicationWindow);
     return 0;
 }
 

@@ -43,8 +43,16 @@ bool PreTranslate(MSG& message);
 // Dispatches the messages that are waiting, through PreTranslate, and returns.
 void ProcessMessages();
 
-// The owner for a modal box: the active window of this thread, else the main form's window.
+// The owner for a modal box: the active window of this thread, else the main form's window,
+// else the application window.
 HWND ModalOwner();
+
+// The application window, made when first asked for: a window of no size that carries the
+// application's title, owns the forms and stands for the program on the taskbar (the forms,
+// being owned, have no button there). Minimising the main form minimises it, which hides the
+// forms; activating it (from its taskbar button) activates the window last active above it;
+// closing it closes the main form.
+HWND ApplicationWindow();
 
 // The system's message box (MessageBoxW), which a screen reader is told is an alert with
 // `text` as its description, as ShowMessage's box is.

@@ -699,4 +699,133 @@ TEST(Dialogs, TheBoxIsWideEnoughForItsCaption) {
     EXPECT_LT(narrow, wide);
 }
 
+// ---- The application window
+
+// Whether the taskbar gives `hwnd` a button: a visible top-level window that is unowned and no
+// tool window, or one marked as an application window.
+bool OnTheTaskbar(HWND hwnd) {
+    const auto ex = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+    if (!IsWindowVisible(hwnd)) return false;
+    if ((ex & WS_EX_APPWINDOW) != 0) return true;
+    return GetWindow(hwnd, GW_OWNER) == nullptr && (ex & WS_EX_TOOLWINDOW) == 0;
+}
+
+BOOL CALLBACK CollectTaskbar(HWND hwnd, LPARAM list) {
+    if (OnTheTaskbar(hwnd)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    return TRUE;
+}
+
+// The taskbar shows the application's title, not the form's: a hidden application window
+// carries the title and owns the forms. Minimising the form minimises the application, and
+// restoring it brings the form back.
+TEST(Application, TheApplicationWindowStandsForTheProgramOnTheTaskbar) {
+    int argc = 1;
+    char name[] = "win32_components_tests.exe";
+    char* argv[] = {name, nullptr};
+    forms::Application->Initialize(argc, argv);
+    forms::Application->SetTitle("Тест по русскому");
+    const HWND app = win32::ApplicationWindow();
+    forms::TForm form;
+    form.SetBounds(100, 80, 400, 300);
+    form.SetCaption("Form1");
+    form.Show();
+    win32::ProcessMessages();
+    const HWND hwnd = form.Native().hwnd;
+
+    EXPECT_EQ(GetWindow(hwnd, GW_OWNER), app) << "the form is owned by the application window";
+    EXPECT_EQ(TextOf(app), L"Тест по русскому");
+    EXPECT_EQ(TextOf(hwnd), L"Form1");
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    EXPECT_EQ(GetWindowLongPtrW(app, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    RECT outer{};
+    GetWindowRect(app, &outer);
+    EXPECT_TRUE(IsRectEmpty(&outer)) << "the application window is never seen";
+    std::vector<HWND> listed;
+    EnumThreadWindows(GetCurrentThreadId(), CollectTaskbar, reinterpret_cast<LPARAM>(&listed));
+    EXPECT_EQ(listed, std::vector<HWND>{app}) << "the taskbar's buttons";
+
+    // A new title shows on the taskbar too.
+    forms::Application->SetTitle("Matchtest");
+    EXPECT_EQ(TextOf(app), L"Matchtest");
+
+    // The form is not the main form here; the main form's minimise box goes through the
+    // application window, as this does.
+    ShowWindow(app, SW_MINIMIZE);
+    win32::ProcessMessages();
+    EXPECT_TRUE(IsIconic(app));
+    EXPECT_FALSE(IsWindowVisible(hwnd)) << "the form hides with the minimised application";
+    SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    win32::ProcessMessages();
+    EXPECT_FALSE(IsIconic(app));
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "the form comes back with the application";
+}
+
+// A box is owned by the window it is over, the application window when no form is shown, so
+// it never has a taskbar button of its own.
+TEST(Application, BoxesAreOwnedAndHaveNoTaskbarButton) {
+    HWND owner = nullptr;
+    bool listed = true;
+    ModalBox modal([&](HWND box) {
+        owner = GetWindow(box, GW_OWNER);
+        listed = OnTheTaskbar(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    forms::Application->ShowException(std::runtime_error("File not found"));
+    ASSERT_TRUE(modal.seen);
+    EXPECT_EQ(owner, win32::ApplicationWindow());
+    EXPECT_FALSE(listed);
+}
+
+// What the test below saw of the main form while Run ran.
+struct MainFormSeen {
+    bool minimised = false;  // the application was minimised by the form's minimise box
+    bool hidden = false;     // and the form hidden
+    bool restored = false;   // the form back once the application was restored
+    bool ran = false;
+};
+MainFormSeen mainSeen;
+
+void CALLBACK DriveTheMainForm(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    forms::TForm* main = forms::Application->MainForm();
+    const HWND app = win32::ApplicationWindow();
+    if (main == nullptr) return;
+    const HWND hwnd = main->Native().hwnd;
+    mainSeen.ran = true;
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    win32::ProcessMessages();
+    mainSeen.minimised = IsIconic(app) != FALSE;
+    mainSeen.hidden = IsWindowVisible(hwnd) == FALSE;
+    SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    win32::ProcessMessages();
+    mainSeen.restored = IsWindowVisible(hwnd) != FALSE && IsIconic(app) == FALSE;
+    // "Close window" on the taskbar button closes the program.
+    SendMessageW(app, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (forms::TForm* main = forms::Application->MainForm()) main->Close();
+}
+
+// The main form's minimise box minimises the application (its taskbar button stays), and
+// restoring the application brings the form back; closing the application from the taskbar
+// ends Run as closing the form does.
+TEST(Application, TheMainFormMinimisesWithTheApplicationAndTheTaskbarClosesIt) {
+    forms::TForm* main = nullptr;
+    forms::Application->CreateForm(main);
+    ASSERT_EQ(forms::Application->MainForm(), main);
+    main->SetBounds(100, 80, 400, 300);
+    main->SetCaption("Form1");
+    SetTimer(nullptr, 0, 50, DriveTheMainForm);
+    const UINT_PTR safety = SetTimer(nullptr, 0, 10000, GiveUp);
+    EXPECT_EQ(forms::Application->Run(), 0);
+    KillTimer(nullptr, safety);
+    EXPECT_TRUE(mainSeen.ran);
+    EXPECT_TRUE(mainSeen.minimised);
+    EXPECT_TRUE(mainSeen.hidden);
+    EXPECT_TRUE(mainSeen.restored);
+    EXPECT_EQ(forms::Application->MainForm(), nullptr) << "Run ended by the taskbar's close";
+}
+
 }  // namespace

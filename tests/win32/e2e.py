@@ -26,6 +26,7 @@ import time
 SKIP = 77
 DATA_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
 TITLE = "matchtest"  # from the executable's name, matchtest.exe
+WS_EX_APPWINDOW = 0x00040000
 
 
 class Failure(Exception):
@@ -88,6 +89,30 @@ class Program:
             children.append(child)
         return lines[0], children
 
+    def taskbar(self, title, seconds=15):
+        """How the window titled `title` sits in the window tree: (owner's title or "-", its
+        extended style, [titles of its program's windows that have a taskbar button])."""
+        for _ in range(3):
+            try:
+                result = subprocess.run(["wine", self.probe_exe, "--taskbar", title,
+                                         str(seconds)], capture_output=True,
+                                        timeout=seconds + 10)
+            except subprocess.TimeoutExpired:
+                continue  # Wine's desktop coming back; asked again
+            if result.returncode == 0:
+                break
+        check(result.returncode == 0, f'no window "{title}" for the window tree')
+        owner, exstyle, buttons = None, None, []
+        for line in result.stdout.decode("utf-8").splitlines():
+            key, _, value = line.partition(" ")
+            if key == "owner":
+                owner = value
+            elif key == "exstyle":
+                exstyle = int(value, 16)
+            elif key == "taskbar":
+                buttons.append(value)
+        return owner, exstyle, buttons
+
     def wait_window(self, title, seconds=45):
         deadline = time.time() + seconds
         found = None
@@ -149,6 +174,13 @@ def case_start(program, sample, out):
         check(combo["selected"] == -1 and combo["text"] == "", f"a selection at start: {combo}")
     check(button["focused"] and button["text"] == "Далее", f"the button: {button}")
 
+    # The taskbar shows the application's title: a window of no size that carries it owns the
+    # form, and is the program's only window with a button there.
+    owner, exstyle, buttons = program.taskbar("Form1")
+    check(owner == TITLE, f"the form's owner is {owner!r}, not the application window")
+    check(not exstyle & WS_EX_APPWINDOW, f"the form has a taskbar button of its own: {exstyle:x}")
+    check(buttons == [TITLE], f"taskbar buttons: {buttons}")
+
     # Choose the first option of the first list from the keyboard, open the list, look.
     program.keys("Form1", "Tab", "Down", "alt+Down")
     time.sleep(0.5)
@@ -191,6 +223,11 @@ def case_missing_file(program):
     box = program.wait_window(TITLE)
     texts = [c["text"] for c in box if c["class"] == "static" and c["text"]]
     check(texts == ["File not found."], f"error box: {texts!r}")
+    # The box before the form opens: owned by the application window, whose button the
+    # taskbar shows already.
+    owner, _, buttons = program.taskbar(TITLE)
+    check(owner == TITLE, f"the error box's owner is {owner!r}")
+    check(buttons == [TITLE], f"taskbar buttons with the error box up: {buttons}")
     program.keys(TITLE, "Return")
     program.wait_gone(TITLE)
     labels, combos, button = window_state(program.wait_window("Form1"))
