@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,58 +29,51 @@ std::unique_ptr<QApplication> ownedApplication;
 // What the toolkit said while it started: kept back, and passed on once it has started. A
 // toolkit that cannot reach a display ends the process after a page of its own messages; this
 // one says so in one line instead.
+const char* startingProgram = "";
+QtMessageHandler handlerBeforeStart = nullptr;
+std::mutex keptMutex;
+std::vector<std::tuple<QtMsgType, QByteArray, QString>> keptMessages;  // type, category, text
+
+void KeepStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // The only fatal error while a QApplication is made: no platform could start.
+        const std::string line =
+            qt::NoDisplayMessage(startingProgram, std::getenv("QT_QPA_PLATFORM"),
+                                 std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        std::fputs((line + "\n").c_str(), stderr);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    const std::lock_guard lock(keptMutex);
+    keptMessages.emplace_back(type, QByteArray(context.category ? context.category : ""), text);
+}
+
 class StartupMessages {
   public:
     explicit StartupMessages(const char* program) {
-        program_ = program;
-        previous_ = qInstallMessageHandler(&StartupMessages::Handle);
+        startingProgram = program;
+        handlerBeforeStart = qInstallMessageHandler(&KeepStartupMessage);
     }
     StartupMessages(const StartupMessages&) = delete;
     StartupMessages& operator=(const StartupMessages&) = delete;
 
     // Restores the previous handler and hands it what was kept back.
     ~StartupMessages() {
-        qInstallMessageHandler(previous_);
-        std::vector<Kept> kept;
+        qInstallMessageHandler(handlerBeforeStart);
+        std::vector<std::tuple<QtMsgType, QByteArray, QString>> kept;
         {
-            const std::lock_guard lock(mutex_);
-            kept = std::move(kept_);
+            const std::lock_guard lock(keptMutex);
+            kept.swap(keptMessages);
         }
-        for (const Kept& message : kept) {
-            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-            if (previous_ != nullptr) {
-                previous_(message.type, context, message.text);
+        for (const auto& [type, category, text] : kept) {
+            const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+            if (handlerBeforeStart != nullptr) {
+                handlerBeforeStart(type, context, text);
             } else {
-                std::fprintf(stderr, "%s\n", qPrintable(message.text));
+                std::fprintf(stderr, "%s\n", qPrintable(text));
             }
         }
     }
-
-  private:
-    struct Kept {
-        QtMsgType type;
-        QByteArray category;
-        QString text;
-    };
-
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtFatalMsg) {
-            // The only fatal error while a QApplication is made: no platform could start.
-            const std::string line =
-                qt::NoDisplayMessage(program_, std::getenv("QT_QPA_PLATFORM"),
-                                     std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-            std::fputs((line + "\n").c_str(), stderr);
-            std::fflush(stderr);
-            _exit(1);
-        }
-        const std::lock_guard lock(mutex_);
-        kept_.push_back({type, QByteArray(context.category ? context.category : ""), text});
-    }
-
-    static inline const char* program_ = "";
-    static inline QtMessageHandler previous_ = nullptr;
-    static inline std::mutex mutex_;
-    static inline std::vector<Kept> kept_;
 };
 
 }  // namespace
