@@ -4,11 +4,13 @@ what the window shows is read back with window_probe.exe (the system's window me
     e2e.py CASE --exe matchtest.exe --probe window_probe.exe --sample DIR --out DIR
 
 CASE is one of:
-  start         task 1 on screen, two options in every list, nothing selected; a screenshot
-                with the first list open is left in OUT/screenshot-windows.png
+  start         task 1 on screen, two options in every list, nothing selected; the form
+                owned by the application window, the only one with a taskbar button; a
+                screenshot with the first list open is left in OUT/screenshot-windows.png
   full_pass     fifteen tasks answered from the keyboard, two answers wrong: the exact report
-  missing_file  no "таблица.txt": the error box says "File not found.", then the window opens
-                with the design-time texts and "Далее" disabled
+  missing_file  no "таблица.txt": the error box says "File not found." (owned by the
+                application window, whose taskbar button is there already), then the window
+                opens with the design-time texts and "Далее" disabled
 
 Needs DISPLAY (an X server without a window manager), and the Wine environment of
 tools/wine-env.sh; exits 77 (skipped) without them.
