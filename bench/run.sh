@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Every benchmark figure of docs/BENCHMARKS.md: builds build/bench (Release), runs the loading
-# benchmarks (medians of 5 repetitions) and then the start-up comparison (bench/startup.sh).
+# Every benchmark figure of docs/BENCHMARKS.md: builds the preset "bench" (build/bench,
+# Release), runs the loading benchmarks (medians of 5 repetitions) and then the start-up
+# comparison (bench/startup.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMATCHTEST_BENCH=ON \
-    -DMATCHTEST_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j"$(nproc)" --target load_bench > /dev/null
+source "$here/tools/packages.sh"
+"$here/tools/deps.sh" "${BENCH_PACKAGES[@]}"
+
+cd "$here"
+cmake --preset bench > /dev/null
+cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target load_bench > /dev/null
 "$build/bench/load_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=1 2>/dev/null | grep -E "^(Benchmark|-+$|.*_median)"
 echo

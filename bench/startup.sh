@@ -10,25 +10,25 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
 runs=${RUNS:-30}
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMATCHTEST_BENCH=ON \
-    -DMATCHTEST_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j"$(nproc)" --target matchtest bare_window label_window map_timer > /dev/null
+source "$here/tools/packages.sh"
+"$here/tools/deps.sh" "${BENCH_PACKAGES[@]}"
+
+cd "$here"
+cmake --preset bench > /dev/null
+cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+    --target matchtest bare_window label_window map_timer > /dev/null
 
 work="$(mktemp -d)"
-xvfb_pid=""
+source "$here/tools/xvfb.sh"
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 cp "$here/examples/sample/"*.txt "$work/"
 
 # A display of our own: no other client maps windows there, and no window manager.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

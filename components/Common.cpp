@@ -1,9 +1,11 @@
 // The parts of the component layer that do not depend on the toolkit.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
 
+#include "Backend.h"
 #include "Forms.h"
 #include "String.h"
 
@@ -118,15 +120,149 @@ String TitleFromExecutable(const String& path) {
     return String::FromUtf8(std::move(title));
 }
 
+namespace {
+
+// True when `a` and `b` are the same text, ignoring the case of Latin and Cyrillic letters;
+// with `prefix`, when `b` begins with `a`.
+bool EqualIgnoringCase(const String& a, const String& b, bool prefix) {
+    const std::string& x = a.Utf8();
+    const std::string& y = b.Utf8();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < x.size() && j < y.size()) {
+        const std::size_t startX = i;
+        const std::size_t startY = j;
+        const char32_t cx = NextCodePoint(x, i);
+        const char32_t cy = NextCodePoint(y, j);
+        if (cx == kMalformed || cy == kMalformed) {
+            if (x[startX] != y[startY]) return false;
+        } else if (ToLower(cx) != ToLower(cy)) {
+            return false;
+        }
+    }
+    return i == x.size() && (prefix || j == y.size());
+}
+
+}  // namespace
+
+int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed) {
+    if (text.IsEmpty()) return -1;
+    for (int i = 0; i < items.Count(); ++i) {
+        if (EqualIgnoringCase(text, items[i], typed)) return i;
+    }
+    return -1;
+}
+
+String NormalizedCaption(const String& caption) {
+    const std::string& text = caption.Utf8();
+    if (text.find('&') == std::string::npos) return caption;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '&') {
+            out += text[at];
+        } else if (at + 1 < text.size()) {
+            out += '&';  // "&&", or the mark of the next character
+            out += text[++at];
+        }  // a last lone "&": nothing
+    }
+    return String::FromUtf8(std::move(out));
+}
+
+String WithoutMarks(const String& caption) {
+    const std::string& text = caption.Utf8();
+    if (text.find('&') == std::string::npos) return caption;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '&') {
+            out += text[at];
+        } else if (at + 1 < text.size() && text[at + 1] == '&') {
+            out += '&';
+            ++at;
+        }
+    }
+    return String::FromUtf8(std::move(out));
+}
+
+// ---- Forms and controls
+
+namespace {
+
+TApplication application;
+
+}  // namespace
+
+TApplication* const Application = &application;
+
+NativeControl& Native(const TControl& control) { return *control.native_; }
+NativeForm& Native(const TForm& form) { return *form.native_; }
+const std::vector<TControl*>& Controls(const TForm& form) { return form.controls_; }
+
+void Dispatch(const TNotifyEvent& handler) {
+    if (!handler) return;
+    const TNotifyEvent run = handler;
+    // An exception must not cross the toolkit's event loop (nor, on Win32, a window
+    // procedure): it is reported as the platform reports one from an event handler.
+    try {
+        run();
+    } catch (const std::exception& error) {
+        Application->ShowException(error);
+    }
+}
+
+std::vector<TWinControl*> InTabOrder(const TForm& form) {
+    std::vector<TWinControl*> chain;
+    for (TControl* control : Controls(form)) {
+        if (auto* focusable = dynamic_cast<TWinControl*>(control)) chain.push_back(focusable);
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](const TWinControl* a, const TWinControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    return chain;
+}
+
+Extent ControlsExtent(const TForm& form) {
+    Extent extent;
+    for (const TControl* control : Controls(form)) {
+        extent.right = std::max(extent.right, control->Left() + control->Width());
+        extent.bottom = std::max(extent.bottom, control->Top() + control->Height());
+    }
+    return extent;
+}
+
+int ScrollLimit(int extent, int view) { return std::max(0, extent - view); }
+
+int CaptionFitWidth(const TitleBar& bar) {
+    return bar.captionWidth + 3 * bar.buttonWidth + 2 * bar.frameWidth;
+}
+
+// ---- The application
+
+void FreeForms() { application.forms_.clear(); }
+
+void TApplication::Initialize(int& argc, char** argv) {
+    const char* name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
+    SetTitle(TitleFromExecutable(backend::StartToolkit(name)));
+}
+
+void TApplication::SetTitle(const String& title) {
+    title_ = title;
+    backend::ShowTitle(title_);
+}
+
+int TApplication::Run() {
+    if (TForm* main = MainForm()) backend::RunEventLoop(*main);
+    FreeForms();
+    backend::EndToolkit();
+    return 0;
+}
+
 // An error while a form is created is shown, and the form opens all the same.
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
     const TForm& created = *form;
     forms_.push_back(std::move(form));
-    try {
-        created.FireCreate();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
+    Dispatch(created.onCreate_);
 }
 
 }  // namespace forms

@@ -40,13 +40,13 @@ class TControl {
     // without the "&" marks.
     void SetAccessibleName(const String& name);
 
-    // For the backend and its tests.
-    NativeControl& Native() const { return *native_; }
-
   protected:
     TControl(TForm& owner, std::unique_ptr<NativeControl> native);
+    TForm& Owner() const { return owner_; }
 
   private:
+    friend NativeControl& Native(const TControl& control);  // for the backends (Backend.h)
+
     TForm& owner_;
     std::unique_ptr<NativeControl> native_;
 };

@@ -31,15 +31,12 @@ class TForm {
     void Show();
     void Close();
 
-    // For the backend and its tests.
-    NativeForm& Native() const { return *native_; }
-
   private:
     friend class TApplication;
     friend class TControl;
-    void FireCreate() const {
-        if (onCreate_) onCreate_();
-    }
+    // For the backends (Backend.h).
+    friend NativeForm& Native(const TForm& form);
+    friend const std::vector<TControl*>& Controls(const TForm& form);
 
     std::unique_ptr<NativeForm> native_;
     std::vector<TControl*> controls_;  // owned; a control removes itself when deleted
@@ -50,7 +47,7 @@ class TForm {
 class TApplication {
   public:
     // Starts the toolkit (or joins one that is already running) and sets Title from the
-    // executable's name.
+    // executable's name. The program takes no arguments: the toolkit is given argv[0] alone.
     void Initialize(int& argc, char** argv);
 
     // Builds a form and fires its OnCreate. An exception from OnCreate is shown in the error
@@ -77,6 +74,8 @@ class TApplication {
     void SetTitle(const String& title);
 
   private:
+    friend void FreeForms();
+
     void AddForm(std::unique_ptr<TForm> form);
 
     std::vector<std::unique_ptr<TForm>> forms_;

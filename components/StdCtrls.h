@@ -6,7 +6,8 @@ namespace forms {
 
 // Static text in a fixed box (the platform's AutoSize off, WordWrap on): wrapped at word
 // boundaries, drawn from the top left, and cut off at the box's edges. "&&" shows one "&"; a
-// lone "&" is not shown and underlines the character after it. Nothing else is interpreted.
+// lone "&" is not shown and underlines the character after it (at the very end, it marks
+// nothing). Nothing else is interpreted.
 class TLabel : public TControl {
   public:
     explicit TLabel(TForm& owner);
@@ -18,15 +19,20 @@ class TLabel : public TControl {
     String caption_;
 };
 
-// A push button. A click, Space or Enter while it has the focus fires OnClick; a disabled
-// button fires nothing.
+// A push button. A click, Space or Enter while it has the focus fires OnClick, once per press
+// of the key (a held key's repeats fire nothing); a disabled button fires nothing. An
+// exception from OnClick is shown with Application->ShowException. The caption's "&" marks
+// are read as a label's.
 class TButton : public TWinControl {
   public:
     explicit TButton(TForm& owner);
 
     void SetCaption(const String& caption);
-    String Caption() const;
+    const String& Caption() const { return caption_; }
     void SetOnClick(TNotifyEvent handler);
+
+  private:
+    String caption_;
 };
 
 class TComboBox;
@@ -50,8 +56,11 @@ class TComboItems {
 
 // An edit field with a drop-down list (the platform's default combo box style). Typing the
 // beginning of an entry completes it and selects the first entry that begins so, ignoring
-// case; typing never adds an entry. The mouse wheel changes the selection only while the
-// box has the focus.
+// case; any other edit of the field (deleting, pasting) selects the first entry whose whole
+// text equals the field's, ignoring case, or nothing; leaving the box changes nothing. An
+// entry chosen from the list or with the Up and Down keys is selected whatever its text, an
+// empty one too. Typing never adds an entry. The mouse wheel changes the selection only while
+// the box has the focus.
 class TComboBox : public TWinControl {
   public:
     explicit TComboBox(TForm& owner);
@@ -59,15 +68,15 @@ class TComboBox : public TWinControl {
     TComboItems& Items() { return items_; }
     const TComboItems& Items() const { return items_; }
 
-    // The 0-based place of the selected entry, or -1 when none is selected (also while the
-    // edit field holds text that is no entry's beginning).
+    // The 0-based place of the selected entry, whatever its text, or -1 when none is
+    // selected.
     int ItemIndex() const;
     // Selects entry `index` and shows its text; -1, or any index outside the list, selects
     // nothing and empties the edit field.
     void SetItemIndex(int index);
 
     // The text of the edit field. Setting it selects the first entry of equal text, ignoring
-    // case, or nothing.
+    // case, or nothing (an empty text selects nothing).
     String Text() const;
     void SetText(const String& text);
 

@@ -1,17 +1,19 @@
-#!/bin/sh
-# Builds the fuzz target of the data-file reader with clang (libFuzzer, ASan, UBSan) in
-# build/fuzz, replays the committed seed corpus, then fuzzes for FUZZ_SECONDS (60 by default).
-# New inputs go to build/fuzz/corpus, never into the committed one. Exits non-zero on a finding;
-# the crashing input is left in build/fuzz/findings.
-set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+#!/usr/bin/env bash
+# Builds the fuzz target of the data-file reader with clang (libFuzzer, ASan, UBSan; the preset
+# "fuzz", in build/fuzz), replays the committed seed corpus, then fuzzes for FUZZ_SECONDS (60 by
+# default). New inputs go to build/fuzz/corpus, never into the committed one. Exits non-zero on
+# a finding; the crashing input is left in build/fuzz/findings.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds=${FUZZ_SECONDS:-60}
 
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DMATCHTEST_FUZZ=ON -DMATCHTEST_BUILD_TESTS=OFF -DMATCHTEST_BUILD_GUI=OFF >/dev/null
-cmake --build "$build" --target fuzz_quiz_content -j "$(nproc)"
+source "$root/tools/packages.sh"
+"$root/tools/deps.sh" "${FUZZ_PACKAGES[@]}"
+
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 fuzzer="$build/tests/fuzz/fuzz_quiz_content"
 seeds="$root/tests/fuzz/corpus"
@@ -28,9 +30,9 @@ run() {
     fi
 }
 
-echo "== replaying $(ls "$seeds" | wc -l) seeds"
+echo "== replaying $(find "$seeds" -type f | wc -l) seeds"
 run -artifact_prefix="$build/findings/" "$seeds"/*
-grep -c "^Executed" "$log" | sed "s/$/ seeds ran clean/"
+echo "$(grep -c "^Executed" "$log" || true) seeds ran clean"
 
 echo "== fuzzing for ${seconds}s"
 run "$build/corpus" "$seeds" -dict="$root/tests/fuzz/quiz.dict" \

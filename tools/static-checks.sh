@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the committed .clang-tidy) and cppcheck over the program's own code, quiz/,
-# components/, ui/ and app/, with the compile database of build/tidy (clang, tests left out).
+# components/, ui/ and app/, with the compile database of the preset "tidy" (build/tidy: clang,
+# tests left out).
 # Prints every finding; exits non-zero when there is any. The Win32 backend of the component
 # layer is not in a Linux compile database and is not checked here. Last, clang-format checks
 # that every C++ file is laid out as the committed .clang-format says.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/tidy"
-jobs="$(nproc)"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DMATCHTEST_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j"$jobs" > /dev/null  # generated sources, and it must compile at all
+source "$here/tools/packages.sh"
+"$here/tools/deps.sh" "${STATIC_CHECK_PACKAGES[@]}"
+
+cd "$here"
+cmake --preset tidy > /dev/null
+cmake --build --preset tidy -j"$jobs" > /dev/null  # generated sources, and it must compile at all
 
 mapfile -t sources < <(python3 - "$build/compile_commands.json" "$here" <<'PY'
 import json, os, sys
@@ -50,8 +54,18 @@ if ! cppcheck --project="$build/compile_commands.json" --std=c++20 --library=qt 
 fi
 
 echo "== clang-format"
-# Every C++ file of the project as the committed .clang-format lays it out.
-if ! (cd "$here" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror); then
+# Every C++ file of the project as the committed .clang-format lays it out: the files git
+# tracks or, outside a git checkout (an unpacked archive, say), every one outside build*/.
+cpp_files() {
+    if git -C "$here" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+        git -C "$here" ls-files -z '*.cpp' '*.h'
+    else
+        echo "(not a git checkout that git can read: taking the C++ files from find)" >&2
+        (cd "$here" && find . \( -path './build*' -o -path ./.git \) -prune -o \
+            -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
+    fi
+}
+if ! (cd "$here" && cpp_files | xargs -0 clang-format --dry-run --Werror); then
     status=1
 fi
 

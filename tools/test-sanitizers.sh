@@ -4,10 +4,14 @@
 # fails the run (halt_on_error, leaks included).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/tools/packages.sh"
+"$here/tools/deps.sh" "${CTEST_PACKAGES[@]}"
+
 cd "$here"
 cmake --preset asan > /dev/null
-cmake --build --preset asan -j"$(nproc)"
-ctest --preset asan -j"$(nproc)"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
 
 # As root the unreadable-file cases skip themselves (permission bits don't stop root): run them
 # once more as an unprivileged user.

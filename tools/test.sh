@@ -6,22 +6,31 @@ set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/packages.sh"
 "$here/tools/deps.sh" "${TEST_PACKAGES[@]}" || exit 1
+cd "$here" || exit 1
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
+# A stage passes (exit 0), is skipped (exit 77: the machine can't run it) or fails.
 passed=()
+skipped=()
 failed=()
 stage() {
     local name="$1"
     shift
     echo
     echo "======== $name"
-    if "$@"; then passed+=("$name"); else failed+=("$name"); fi
+    "$@"
+    case $? in
+        0) passed+=("$name") ;;
+        77) skipped+=("$name") ;;
+        *) failed+=("$name") ;;
+    esac
 }
 
+# The preset "test", in build/test.
 tests() {
-    local build="$here/build/test"
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null &&
-        cmake --build "$build" -j"$(nproc)" &&
-        ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    cmake --preset test > /dev/null &&
+        cmake --build --preset test -j"$jobs" &&
+        ctest --preset test -j"$jobs"
 }
 
 stage "tests" tests
@@ -34,7 +43,8 @@ fi
 
 echo
 echo "======== summary"
-for name in "${passed[@]}"; do echo "passed: $name"; done
+for name in "${passed[@]+"${passed[@]}"}"; do echo "passed: $name"; done
+for name in "${skipped[@]+"${skipped[@]}"}"; do echo "skipped: $name"; done
 for name in "${failed[@]+"${failed[@]}"}"; do echo "FAILED: $name"; done
-echo "stages: ${#passed[@]} passed, ${#failed[@]} failed"
+echo "stages: ${#passed[@]} passed, ${#skipped[@]} skipped, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ]

@@ -4,6 +4,7 @@
 #include "QuizContent.h"
 #include "QuizReport.h"
 #include "QuizState.h"
+#include "Unit1Testing.h"
 
 TForm1* Form1 = nullptr;
 
@@ -33,6 +34,13 @@ const char* const ItemLetters[] = {"А", "Б", "В", "Г", "Д"};
 forms::String FromFile(const quiz::Text& text) { return forms::String::FromAnsi(text); }
 
 }  // namespace
+
+void ResetRunForTests() {
+    Content = {};
+    State = {};
+    Report = {};
+    Form1 = nullptr;
+}
 
 TForm1::TForm1() {
     using namespace forms;

@@ -18,11 +18,9 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "BoxLayout.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "MessageBox.h"
-#include "QtNative.h"
+#include "Native.h"
 
 namespace forms {
 

@@ -9,22 +9,24 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "Forms.h"
-#include "MessageBox.h"
-#include "QtNative.h"
+#include "Native.h"
 
 namespace forms {
 
 namespace {
 
-TApplication application;
-
 // The QApplication that Initialize created, if it did not join a running one.
 std::unique_ptr<QApplication> ownedApplication;
+
+// What the QApplication is given: the program's name alone. Qt keeps the references.
+int toolkitArgc = 1;
+char* toolkitArgv[] = {nullptr, nullptr};
 
 // What the toolkit said while it started: kept back, and passed on once it has started. A
 // toolkit that cannot reach a display ends the process after a page of its own messages; this
@@ -103,11 +105,9 @@ std::string NoDisplayMessage(std::string_view program, const char* platform, con
 
 }  // namespace qt
 
-TApplication* const Application = &application;
-
 // ---- TForm
 
-TForm::TForm() : native_(std::make_unique<NativeForm>()) {}
+TForm::TForm() : native_(std::make_unique<NativeForm>()) { native_->form = this; }
 
 TForm::~TForm() {
     while (!controls_.empty()) delete controls_.back();  // each removes itself
@@ -140,36 +140,40 @@ void TForm::Close() { native_->window->close(); }
 
 // ---- TApplication
 
-void TApplication::Initialize(int& argc, char** argv) {
+namespace backend {
+
+String StartToolkit(const char* programName) {
     if (QApplication::instance() == nullptr) {
-        const StartupMessages startup(argc > 0 && argv[0] != nullptr ? argv[0] : "");
-        ownedApplication = std::make_unique<QApplication>(argc, argv);
+        static std::string name;
+        name = programName;
+        toolkitArgc = 1;
+        toolkitArgv[0] = name.data();
+        const StartupMessages startup(programName);
+        ownedApplication = std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
     }
     // Everything, the message boxes included, in the form's font: one face to load.
     QApplication::setFont(qt::FormFont());
     // The forms' widgets must go while the toolkit still runs, also when a test's
     // QApplication ends without Run; the toolkit calls these routines first when it ends.
-    static void (*const freeForms)() = [] { application.forms_.clear(); };
-    qRemovePostRoutine(freeForms);
-    qAddPostRoutine(freeForms);
-    title_ = TitleFromExecutable(qt::FromQString(QCoreApplication::applicationFilePath()));
+    qRemovePostRoutine(FreeForms);
+    qAddPostRoutine(FreeForms);
+    return qt::FromQString(QCoreApplication::applicationFilePath());
 }
 
-int TApplication::Run() {
-    if (TForm* main = MainForm()) {
-        // Closing the main window ends the program, even while other windows are open.
-        main->Native().onClosed = [] { QCoreApplication::quit(); };
-        main->Show();
-        QApplication::exec();
-    }
-    forms_.clear();
-    ownedApplication.reset();
-    return 0;
+void RunEventLoop(TForm& main) {
+    // Closing the main window ends the program, even while other windows are open.
+    Native(main).onClosed = [] { QCoreApplication::quit(); };
+    main.Show();
+    QApplication::exec();
 }
+
+void EndToolkit() { ownedApplication.reset(); }
 
 // The window system's taskbar takes the program's name from the desktop entry; the title is
 // the boxes' caption.
-void TApplication::SetTitle(const String& title) { title_ = title; }
+void ShowTitle(const String&) {}
+
+}  // namespace backend
 
 void TApplication::ShowException(const std::exception& error) {
     qt::RunMessageBox(qt::ToQString(WithFullStop(String::FromUtf8(error.what()))),

@@ -15,30 +15,14 @@
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
-#include <exception>
 
 #include "Forms.h"
-#include "QtNative.h"
+#include "Native.h"
 #include "StdCtrls.h"
 
 namespace forms {
 
 namespace {
-
-// The caption as a screen reader should say it: "&&" is one "&", a lone "&" is dropped.
-QString WithoutMnemonics(const QString& caption) {
-    if (!caption.contains(u'&')) return caption;
-    QString plain;
-    plain.reserve(caption.size());
-    for (auto at = caption.cbegin(); at != caption.cend(); ++at) {
-        if (*at == u'&') {
-            if (at + 1 == caption.cend() || at[1] != u'&') continue;
-            ++at;
-        }
-        plain += *at;
-    }
-    return plain;
-}
 
 // Draws its caption itself, so that "&" marks underline without a buddy or a shortcut and
 // nothing is read as markup.
@@ -104,16 +88,7 @@ class ButtonWidget : public QPushButton {
     }
 
   private:
-    void Fire() {
-        if (!handler_) return;
-        // An exception must not cross the toolkit's event loop: it is reported as the
-        // platform reports one from an event handler.
-        try {
-            handler_();
-        } catch (const std::exception& error) {
-            Application->ShowException(error);
-        }
-    }
+    void Fire() const { Dispatch(handler_); }
 
     TNotifyEvent handler_;
 };
@@ -121,11 +96,11 @@ class ButtonWidget : public QPushButton {
 class ComboWidget;
 void InstallAccessibleFactory();
 
-// Tells its combo box which edits were typed, so that only typing completes: a deletion must
-// not bring the deleted tail back.
+// Tells its combo box whether an edit of the field was a character typed at the end of the
+// text: only that completes, so a deletion never brings the deleted tail back.
 class ComboLineEdit : public QLineEdit {
   public:
-    explicit ComboLineEdit(ComboWidget& combo) : combo_(combo) {}
+    explicit ComboLineEdit(ComboWidget& combo);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -134,22 +109,28 @@ class ComboLineEdit : public QLineEdit {
 
   private:
     ComboWidget& combo_;
+    bool typing_ = false;  // while a typed character is being inserted
 };
 
 class ComboWidget : public QComboBox {
   public:
-    ComboWidget() {
+    explicit ComboWidget(TComboBox& box) : box_(box) {
         InstallAccessibleFactory();
         setFocusPolicy(Qt::StrongFocus);  // the wheel gives no focus
-        setLineEdit(new ComboLineEdit(*this));
+        auto* edit = new ComboLineEdit(*this);
+        setLineEdit(edit);
         setCompleter(nullptr);
         setInsertPolicy(QComboBox::NoInsert);
+        // QComboBox selects the entry of equal text when the field loses the focus or takes
+        // Enter; here only an edit, the list or the keys select.
+        QObject::disconnect(edit, &QLineEdit::editingFinished, nullptr, nullptr);
+        QObject::disconnect(edit, &QLineEdit::returnPressed, nullptr, nullptr);
         setCurrentIndex(-1);
         // A long entry is shown from its start: the list does not cut out its middle, and the
         // field shows its beginning once it is chosen (typing keeps the cursor where it types).
         view()->setTextElideMode(Qt::ElideNone);
         connect(this, &QComboBox::currentIndexChanged, this, [this] {
-            if (!typing_) ShowStart();
+            if (!selectingByEdit_) ShowStart();
         });
         connect(this, &QComboBox::activated, this, [this] { ShowStart(); });
     }
@@ -176,51 +157,55 @@ class ComboWidget : public QComboBox {
         const int room = here != nullptr ? here->availableGeometry().width() : wanted;
         view()->setMinimumWidth(std::min(wanted, room));
         QComboBox::showPopup();
-        // The list's own frame comes on top; keep the whole of it on the screen.
+        // The list's own frame comes on top, and the style may shift it: the whole of it is
+        // placed on the screen, by its final geometry.
         QWidget* popup = view()->window();
-        if (here != nullptr && popup->width() > room) {
-            view()->setMinimumWidth(std::max(0, view()->minimumWidth() - (popup->width() - room)));
+        if (here == nullptr) return;
+        const QRect area = here->availableGeometry();
+        const QRect frame = popup->frameGeometry();
+        const int excess = std::max(0, frame.width() - area.width());
+        if (excess > 0) {
+            view()->setMinimumWidth(std::max(0, view()->minimumWidth() - excess));
             if (popup->layout() != nullptr) popup->layout()->activate();
-            popup->setGeometry(here->availableGeometry().left(), popup->y(), room, popup->height());
         }
+        const int right = frame.right() - excess;
+        const int shift = std::max(std::min(0, area.right() - right), area.left() - frame.left());
+        const QRect inner = popup->geometry();
+        popup->setGeometry(inner.x() + shift, inner.y(), inner.width() - excess, inner.height());
     }
 
-    // After an edit of the field: typed text is completed to the first entry that begins so
-    // and selects it, with the untyped tail selected in the field; text that no entry begins
-    // with selects nothing.
+    // After the user edited the field (typed: a character typed at the end of the text): the
+    // selection follows SelectionAfterEdit; typed text is completed to the entry it selects,
+    // with the completed tail selected in the field.
     void Edited(bool typed) {
         QLineEdit* edit = lineEdit();
         const QString text = edit->text();
-        if (typed && !text.isEmpty()) {
-            for (int i = 0; i < count(); ++i) {
-                const QString entry = itemText(i);
-                if (!entry.startsWith(text, Qt::CaseInsensitive)) continue;
-                typing_ = true;
-                setCurrentIndex(i);
-                typing_ = false;
-                if (edit->text() != entry) edit->setText(entry);
-                // The completed tail is selected from its end back to the cursor, which stays
-                // after the typed letters, so the field keeps showing what was typed.
-                edit->setSelection(static_cast<int>(entry.size()),
-                                   -static_cast<int>(entry.size() - text.size()));
-                return;
-            }
+        const int index = SelectionAfterEdit(box_.Items(), qt::FromQString(text), typed);
+        if (typed && index >= 0) {
+            const QString entry = itemText(index);
+            selectingByEdit_ = true;
+            setCurrentIndex(index);
+            selectingByEdit_ = false;
+            if (edit->text() != entry) edit->setText(entry);
+            // The completed tail is selected from its end back to the cursor, which stays
+            // after the typed letters, so the field keeps showing what was typed.
+            edit->setSelection(static_cast<int>(entry.size()),
+                               -static_cast<int>(entry.size() - text.size()));
+            return;
         }
-        if (currentIndex() >= 0 && !Matches(currentIndex(), text)) SelectNoneKeepingText();
+        SelectKeepingText(index);
     }
 
-    // The selection as the platform reports it: none while the field holds text that is not
-    // the beginning of the current entry.
-    int Selected() const {
-        const int index = currentIndex();
-        return index >= 0 && Matches(index, currentText()) ? index : -1;
-    }
-
-    void SelectNoneKeepingText() {
+    // Selects entry `index` (or none, -1) while the field keeps its text and cursor.
+    void SelectKeepingText(int index) {
         QLineEdit* edit = lineEdit();
         const QString text = edit->text();
         const int cursor = edit->cursorPosition();
-        setCurrentIndex(-1);
+        if (currentIndex() != index) {
+            selectingByEdit_ = true;
+            setCurrentIndex(index);
+            selectingByEdit_ = false;
+        }
         if (edit->text() != text) edit->setText(text);
         edit->setCursorPosition(cursor);
     }
@@ -235,11 +220,8 @@ class ComboWidget : public QComboBox {
     }
 
   private:
-    bool Matches(int index, const QString& text) const {
-        return !text.isEmpty() && itemText(index).startsWith(text, Qt::CaseInsensitive);
-    }
-
-    bool typing_ = false;  // while typing selects an entry
+    TComboBox& box_;
+    bool selectingByEdit_ = false;  // while an edit of the field selects an entry
 };
 
 // What a screen reader is told about a combo box. Qt's own account, on Linux, names an editable
@@ -300,12 +282,18 @@ QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
+ComboLineEdit::ComboLineEdit(ComboWidget& combo) : combo_(combo) {
+    // Every edit by the user, the mouse's paste included; never a change made by the program.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        combo_.Edited(typing_ && !hasSelectedText() && cursorPosition() == text().size());
+    });
+}
+
 void ComboLineEdit::keyPressEvent(QKeyEvent* event) {
-    const QString before = text();
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    typing_ = !typed.isEmpty() && typed.at(0).isPrint();
     QLineEdit::keyPressEvent(event);
-    if (text() != before) combo_.Edited(printable);
+    typing_ = false;
 }
 
 // Tab selects the whole text, as the platform does, with the cursor at its start, so that
@@ -316,10 +304,9 @@ void ComboLineEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void ComboLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-    const QString before = text();
-    const bool committed = !event->commitString().isEmpty();
+    typing_ = !event->commitString().isEmpty();
     QLineEdit::inputMethodEvent(event);
-    if (text() != before) combo_.Edited(committed);
+    typing_ = false;
 }
 
 void InstallAccessibleFactory() {
@@ -350,10 +337,9 @@ void TLabel::SetCaption(const String& caption) {
     if (caption == caption_) return;  // a long text costs nothing twice
     caption_ = caption;
     LabelWidget& label = Label(*this);
-    const QString text = qt::ToQString(caption);
-    label.setText(text);
+    label.setText(qt::ToQString(NormalizedCaption(caption)));
     if (!label.property(qt::kExplicitAccessibleName).toBool()) {
-        label.setAccessibleName(WithoutMnemonics(text));
+        label.setAccessibleName(qt::ToQString(WithoutMarks(caption)));
     }
     label.update();
 }
@@ -363,9 +349,10 @@ void TLabel::SetCaption(const String& caption) {
 TButton::TButton(TForm& owner)
     : TWinControl(owner, std::make_unique<NativeControl>(new ButtonWidget)) {}
 
-void TButton::SetCaption(const String& caption) { Button(*this).setText(qt::ToQString(caption)); }
-
-String TButton::Caption() const { return qt::FromQString(Button(*this).text()); }
+void TButton::SetCaption(const String& caption) {
+    caption_ = caption;
+    Button(*this).setText(qt::ToQString(NormalizedCaption(caption)));
+}
 
 void TButton::SetOnClick(TNotifyEvent handler) { Button(*this).SetHandler(std::move(handler)); }
 
@@ -409,9 +396,9 @@ String TComboItems::operator[](int index) const {
 }
 
 TComboBox::TComboBox(TForm& owner)
-    : TWinControl(owner, std::make_unique<NativeControl>(new ComboWidget)) {}
+    : TWinControl(owner, std::make_unique<NativeControl>(new ComboWidget(*this))) {}
 
-int TComboBox::ItemIndex() const { return Combo(*this).Selected(); }
+int TComboBox::ItemIndex() const { return Combo(*this).currentIndex(); }
 
 void TComboBox::SetItemIndex(int index) {
     ComboWidget& combo = Combo(*this);
@@ -429,13 +416,8 @@ String TComboBox::Text() const { return qt::FromQString(Combo(*this).currentText
 
 void TComboBox::SetText(const String& text) {
     ComboWidget& combo = Combo(*this);
-    const QString wanted = qt::ToQString(text);
-    int match = -1;
-    for (int i = 0; i < combo.count() && match < 0; ++i) {
-        if (combo.itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) match = i;
-    }
-    combo.setCurrentIndex(match);
-    combo.setEditText(wanted);
+    combo.setCurrentIndex(SelectionAfterEdit(items_, text, false));
+    combo.setEditText(qt::ToQString(text));
     combo.ShowStart();
 }
 

@@ -18,15 +18,13 @@ TControl::TControl(TForm& owner, std::unique_ptr<NativeControl> native)
     : owner_(owner), native_(std::move(native)) {
     SetWindowLongPtrW(native_->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     owner_.controls_.push_back(this);
-    owner_.Native().controls.push_back(this);
 }
 
 TControl::~TControl() {
     auto& owned = owner_.controls_;
     owned.erase(std::remove(owned.begin(), owned.end(), this), owned.end());
-    auto& listed = owner_.Native().controls;
-    listed.erase(std::remove(listed.begin(), listed.end(), this), listed.end());
-    if (owner_.Native().lastFocus == native_->hwnd) owner_.Native().lastFocus = nullptr;
+    if (Native(owner_).lastFocus == native_->hwnd) Native(owner_).lastFocus = nullptr;
+    win32::UpdateScrollBars(Native(owner_));  // it no longer counts
     if (IsWindow(native_->hwnd)) SetWindowLongPtrW(native_->hwnd, GWLP_USERDATA, 0);
 }
 
@@ -36,8 +34,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     n.top = top;
     n.width = std::max(width, 0);
     n.height = std::max(height, 0);
-    win32::PlaceControl(owner_.Native(), n);
-    win32::UpdateScrollBars(owner_.Native());
+    win32::PlaceControl(Native(owner_), n);
+    win32::UpdateScrollBars(Native(owner_));
 }
 
 int TControl::Left() const { return native_->left; }
@@ -68,7 +66,7 @@ void TControl::SetAccessibleName(const String& name) {
 
 void TWinControl::SetTabOrder(int order) {
     tabOrder_ = order;
-    if (NativeForm* form = win32::FormOf(Native().hwnd)) win32::ApplyTabOrder(*form->form);
+    win32::ApplyTabOrder(Owner());
 }
 
 }  // namespace forms

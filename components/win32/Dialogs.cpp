@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "BoxLayout.h"
 #include "Forms.h"
 #include "Native.h"
 
@@ -21,9 +20,9 @@ namespace forms {
 
 namespace {
 
-constexpr int TextId = 1000;
-constexpr int Margin = 12;
-constexpr int ButtonWidth = 75, ButtonHeight = 25;
+constexpr int kTextId = 1000;
+constexpr int kMargin = 12;
+constexpr int kButtonWidth = 75, kButtonHeight = 25;
 
 struct MessageBoxState {
     std::wstring text;     // with CR LF line breaks
@@ -70,11 +69,11 @@ Layout Measure(HWND dialog, const std::wstring& text, const std::wstring& captio
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    const int chrome = (frame.bottom - frame.top) + 3 * Margin + ButtonHeight;
+    const int chrome = (frame.bottom - frame.top) + 3 * kMargin + kButtonHeight;
     const int available = (work.bottom - work.top) - chrome;
     const bool scrolls = textHeight > available;
     if (scrolls) {
-        textHeight = std::max(available, 3 * ButtonHeight);
+        textHeight = std::max(available, 3 * kButtonHeight);
         textWidth += GetSystemMetrics(SM_CXVSCROLL) + 4;
     }
     // As wide as the caption needs in the title bar, too.
@@ -82,9 +81,9 @@ Layout Measure(HWND dialog, const std::wstring& text, const std::wstring& captio
     const int captionFit = CaptionFitWidth(
         {CaptionTextWidth(dialog, caption), GetSystemMetrics(SM_CXSIZE), frameWidth / 2});
     const int clientWidth =
-        std::max(std::max(textWidth, ButtonWidth) + 2 * Margin, captionFit - frameWidth);
-    const int clientHeight = 3 * Margin + textHeight + ButtonHeight;
-    return {{Margin, Margin, Margin + textWidth, Margin + textHeight},
+        std::max(std::max(textWidth, kButtonWidth) + 2 * kMargin, captionFit - frameWidth);
+    const int clientHeight = 3 * kMargin + textHeight + kButtonHeight;
+    return {{kMargin, kMargin, kMargin + textWidth, kMargin + textHeight},
             {clientWidth, clientHeight},
             scrolls};
 }
@@ -100,7 +99,7 @@ void LayOut(HWND dialog, MessageBoxState& state) {
             0, L"EDIT", state.text.c_str(),
             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
             t.left, t.top, t.right - t.left, t.bottom - t.top, dialog,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(TextId)), instance, nullptr);
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
         SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()),
                      FALSE);
         SendMessageW(state.textControl, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
@@ -108,14 +107,14 @@ void LayOut(HWND dialog, MessageBoxState& state) {
         state.textControl = CreateWindowExW(
             0, L"STATIC", state.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, t.left,
             t.top, t.right - t.left, t.bottom - t.top, dialog,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(TextId)), instance, nullptr);
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
         SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()),
                      FALSE);
     }
     const HWND ok = CreateWindowExW(
         0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-        (layout.client.cx - ButtonWidth) / 2, t.bottom + Margin, ButtonWidth, ButtonHeight, dialog,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+        (layout.client.cx - kButtonWidth) / 2, t.bottom + kMargin, kButtonWidth, kButtonHeight,
+        dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
     SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
     SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
 

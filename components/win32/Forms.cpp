@@ -13,12 +13,11 @@ namespace forms {
 
 namespace {
 
-constexpr wchar_t FormClass[] = L"FormsWin32Form";
-constexpr wchar_t ApplicationClass[] = L"FormsWin32Application";
-constexpr int ScrollLine = 8;        // pixels per scroll-bar arrow click
-constexpr int DropDownHeight = 120;  // a combo box's open list, at most
+constexpr wchar_t kFormClass[] = L"FormsWin32Form";
+constexpr wchar_t kApplicationClass[] = L"FormsWin32Application";
+constexpr int kScrollLine = 8;        // pixels per scroll-bar arrow click
+constexpr int kDropDownHeight = 120;  // a combo box's open list, at most
 
-TApplication application;
 HWND applicationWindow = nullptr;
 
 NativeForm* NativeOf(HWND hwnd) {
@@ -41,7 +40,7 @@ HWND FirstTabStop(HWND form) { return GetNextDlgTabItem(form, nullptr, FALSE); }
 // selected, as in a dialog.
 void FocusControl(HWND control) {
     SetFocus(control);
-    if (TControl* c = ControlOf(control); c != nullptr && c->Native().kind == ControlKind::ComboBox)
+    if (TControl* c = ControlOf(control); c != nullptr && Native(*c).kind == ControlKind::ComboBox)
         SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
@@ -53,10 +52,10 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
     int pos = info.nPos;
     switch (request) {
         case SB_LINEUP:
-            pos -= ScrollLine;
+            pos -= kScrollLine;
             break;
         case SB_LINEDOWN:
-            pos += ScrollLine;
+            pos += kScrollLine;
             break;
         case SB_PAGEUP:
             pos -= page;
@@ -84,7 +83,7 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
     if (pos == info.nPos) return;
     SetScrollPos(form.hwnd, bar, pos, TRUE);
     (bar == SB_HORZ ? form.scrollX : form.scrollY) = pos;
-    for (TControl* control : form.controls) win32::PlaceControl(form, control->Native());
+    for (TControl* control : Controls(*form.form)) win32::PlaceControl(form, Native(*control));
     InvalidateRect(form.hwnd, nullptr, TRUE);
 }
 
@@ -102,11 +101,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
                 if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
-                    control != nullptr && control->Native().kind == ControlKind::Button &&
-                    control->Native().onClick && control->Enabled()) {
-                    // The handler may change the control; run a copy.
-                    const TNotifyEvent handler = control->Native().onClick;
-                    handler();
+                    control != nullptr && Native(*control).kind == ControlKind::Button &&
+                    control->Enabled()) {
+                    Dispatch(Native(*control).onClick);
                 }
                 return 0;
             }
@@ -115,7 +112,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             TControl* control = ControlOf(item->hwndItem);
             if (item->CtlType != ODT_STATIC || control == nullptr) break;
-            const NativeControl& label = control->Native();
+            const NativeControl& label = Native(*control);
             RECT box = item->rcItem;
             FillRect(item->hDC, &box, GetSysColorBrush(COLOR_BTNFACE));
             SetBkMode(item->hDC, TRANSPARENT);
@@ -140,7 +137,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_MOUSEWHEEL:
             Scroll(*form, SB_VERT, -1,
-                   -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * ScrollLine);
+                   -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * kScrollLine);
             return 0;
         case WM_ACTIVATE:
             // A plain window forgets its focused control when it is deactivated (by a message
@@ -159,7 +156,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_SYSCOMMAND:
             // The main form minimises with the application, whose taskbar button stays.
-            if ((wParam & 0xFFF0) == SC_MINIMIZE && application.MainForm() == form->form &&
+            if ((wParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == form->form &&
                 applicationWindow != nullptr) {
                 ShowWindow(applicationWindow, SW_MINIMIZE);
                 return 0;
@@ -170,7 +167,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:
-            if (application.MainForm() == form->form) PostQuitMessage(0);
+            if (Application->MainForm() == form->form) PostQuitMessage(0);
             break;
         case WM_NCDESTROY:
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -192,9 +189,9 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
                 if (last != nullptr && last != hwnd && IsWindowVisible(last) &&
                     IsWindowEnabled(last)) {
                     SetActiveWindow(last);
-                } else if (TForm* main = application.MainForm();
-                           main != nullptr && IsWindowVisible(main->Native().hwnd)) {
-                    SetActiveWindow(main->Native().hwnd);
+                } else if (TForm* main = Application->MainForm();
+                           main != nullptr && IsWindowVisible(Native(*main).hwnd)) {
+                    SetActiveWindow(Native(*main).hwnd);
                 }
             }
             return 0;
@@ -208,7 +205,7 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             return 0;
         case WM_CLOSE:
             // From the taskbar: the program ends as when its main form is closed.
-            if (TForm* main = application.MainForm()) main->Close();
+            if (TForm* main = Application->MainForm()) main->Close();
             return 0;
         case WM_NCDESTROY:
             if (hwnd == applicationWindow) applicationWindow = nullptr;
@@ -228,7 +225,7 @@ void RegisterFormClass() {
         wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = FormClass;
+        wc.lpszClassName = kFormClass;
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
@@ -236,15 +233,13 @@ void RegisterFormClass() {
 
 }  // namespace
 
-TApplication* const Application = &application;
-
 namespace win32 {
 
 NativeForm* FormOf(HWND hwnd) {
     for (; hwnd != nullptr; hwnd = GetParent(hwnd)) {
         wchar_t name[32] = {};
         GetClassNameW(hwnd, name, 32);
-        if (std::wstring_view(name) == FormClass) return NativeOf(hwnd);
+        if (std::wstring_view(name) == kFormClass) return NativeOf(hwnd);
     }
     return nullptr;
 }
@@ -258,7 +253,7 @@ void PlaceControl(const NativeForm& form, const NativeControl& control) {
     }
     // A combo box's window height is its closed field and its drop-down list together; the
     // closed field's height follows from its item height, set so that it is the control's.
-    SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height + DropDownHeight,
+    SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height + kDropDownHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     RECT box{};
     GetWindowRect(control.hwnd, &box);
@@ -277,16 +272,11 @@ void UpdateScrollBars(NativeForm& form) {
     static int depth = 0;
     if (depth > 2 || form.hwnd == nullptr) return;
     ++depth;
-    int right = 0, bottom = 0;
-    for (TControl* control : form.controls) {
-        const NativeControl& n = control->Native();
-        right = std::max(right, n.left + n.width);
-        bottom = std::max(bottom, n.top + n.height);
-    }
+    const Extent extent = ControlsExtent(*form.form);
     RECT client{};
     GetClientRect(form.hwnd, &client);
     const auto set = [&](int bar, int extent, int page, int& pos) {
-        pos = std::clamp(pos, 0, std::max(0, extent - page));
+        pos = std::clamp(pos, 0, ScrollLimit(extent, page));
         SCROLLINFO info{sizeof info,
                         SIF_RANGE | SIF_PAGE | SIF_POS,
                         0,
@@ -298,27 +288,20 @@ void UpdateScrollBars(NativeForm& form) {
         SetScrollInfo(form.hwnd, bar, &info, TRUE);
     };
     const int oldX = form.scrollX, oldY = form.scrollY;
-    set(SB_HORZ, right, client.right, form.scrollX);
+    set(SB_HORZ, extent.right, client.right, form.scrollX);
     GetClientRect(form.hwnd, &client);
-    set(SB_VERT, bottom, client.bottom, form.scrollY);
+    set(SB_VERT, extent.bottom, client.bottom, form.scrollY);
     if (form.scrollX != oldX || form.scrollY != oldY) {
-        for (TControl* control : form.controls) PlaceControl(form, control->Native());
+        for (TControl* control : Controls(*form.form)) PlaceControl(form, Native(*control));
         InvalidateRect(form.hwnd, nullptr, TRUE);
     }
     --depth;
 }
 
-void ApplyTabOrder(TForm& form) {
-    std::vector<TWinControl*> order;
-    for (TControl* control : form.Native().controls) {
-        if (auto* focusable = dynamic_cast<TWinControl*>(control)) order.push_back(focusable);
-    }
-    std::stable_sort(order.begin(), order.end(), [](const TWinControl* a, const TWinControl* b) {
-        return a->TabOrder() < b->TabOrder();
-    });
+void ApplyTabOrder(const TForm& form) {
     HWND after = HWND_TOP;
-    for (TWinControl* control : order) {
-        const HWND hwnd = control->Native().hwnd;
+    for (TWinControl* control : InTabOrder(form)) {
+        const HWND hwnd = Native(*control).hwnd;
         SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = hwnd;
     }
@@ -328,19 +311,22 @@ bool PreTranslate(MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     NativeForm* form = FormOf(message.hwnd);
     if (form == nullptr || message.hwnd == form->hwnd) return false;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0,
+               shift = GetKeyState(VK_SHIFT) < 0;
     if (message.wParam == VK_TAB && !ctrl && !alt) {
-        const bool back = GetKeyState(VK_SHIFT) < 0;
+        const bool back = shift;
         const HWND current = ChildOf(form->hwnd, message.hwnd);
         if (HWND next = GetNextDlgTabItem(form->hwnd, current, back ? TRUE : FALSE))
             FocusControl(next);
         return true;
     }
-    if (message.wParam == VK_RETURN && !alt) {
-        // Only a focused push button takes Enter; a combo box's edit field does nothing
-        // with it (the window has no default button).
+    if (message.wParam == VK_RETURN && !alt && !ctrl && !shift) {
+        // Only a focused push button takes Enter, without Ctrl, Alt or Shift; a combo box's edit
+        // field does nothing with it (the window has no default button). A held key presses once:
+        // its repeats (bit 30 of lParam, the key was down before) are swallowed.
         TControl* control = ControlOf(message.hwnd);
-        if (control != nullptr && control->Native().kind == ControlKind::Button) {
+        if (control != nullptr && Native(*control).kind == ControlKind::Button) {
+            if ((message.lParam & (LPARAM{1} << 30)) != 0) return true;
             SendMessageW(form->hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
                          reinterpret_cast<LPARAM>(message.hwnd));
             return true;
@@ -365,8 +351,8 @@ void ProcessMessages() {
 HWND ModalOwner() {
     if (HWND active = GetActiveWindow(); active != nullptr && IsWindowVisible(active))
         return active;
-    if (TForm* main = application.MainForm(); main != nullptr) {
-        const HWND hwnd = main->Native().hwnd;
+    if (TForm* main = Application->MainForm(); main != nullptr) {
+        const HWND hwnd = Native(*main).hwnd;
         if (hwnd != nullptr && IsWindowVisible(hwnd)) return hwnd;
     }
     return ApplicationWindow();
@@ -381,14 +367,14 @@ HWND ApplicationWindow() {
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = ApplicationClass;
+        wc.lpszClassName = kApplicationClass;
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
     // A caption and a window menu give its taskbar button the usual commands (restore,
     // minimise, close); at no size, it is never seen on the screen.
     applicationWindow =
-        CreateWindowExW(0, ApplicationClass, Widen(application.Title()).c_str(),
+        CreateWindowExW(0, kApplicationClass, Widen(Application->Title()).c_str(),
                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                         GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -401,9 +387,9 @@ TForm::TForm() : native_(std::make_unique<NativeForm>()) {
     native_->form = this;
     RegisterFormClass();
     // Owned by the application window, so that its button on the taskbar is the application's.
-    CreateWindowExW(0, FormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, win32::ApplicationWindow(),
-                    nullptr, GetModuleHandleW(nullptr), native_.get());
+    CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    win32::ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), native_.get());
     SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
 }
 
@@ -446,9 +432,9 @@ void TForm::Close() {
     if (native_->hwnd != nullptr) PostMessageW(native_->hwnd, WM_CLOSE, 0, 0);
 }
 
-void TApplication::Initialize(int& argc, char** argv) {
-    (void)argc;
-    (void)argv;
+namespace backend {
+
+String StartToolkit(const char*) {
     // COM for the accessibility properties; the result does not matter (already started is
     // fine, and without it the controls keep their derived names).
     (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -463,30 +449,32 @@ void TApplication::Initialize(int& argc, char** argv) {
         }
         path.resize(path.size() * 2);
     }
-    SetTitle(TitleFromExecutable(win32::Narrow(path)));
     // Shown (at no size) so that the taskbar has the program's button from the start, also
-    // while an error box is up before the main form opens.
+    // while an error box is up before the main form opens. Initialize gives it the title.
     ShowWindow(win32::ApplicationWindow(), SW_SHOWNOACTIVATE);
+    return win32::Narrow(path);
 }
 
-void TApplication::SetTitle(const String& title) {
-    title_ = title;
-    if (applicationWindow != nullptr)
-        SetWindowTextW(applicationWindow, win32::Widen(title).c_str());
-}
-
-int TApplication::Run() {
-    if (TForm* main = MainForm()) main->Show();
+void RunEventLoop(TForm& main) {
+    main.Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (win32::PreTranslate(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    forms_.clear();
-    if (applicationWindow != nullptr) DestroyWindow(applicationWindow);
-    return 0;
 }
+
+void EndToolkit() {
+    if (applicationWindow != nullptr) DestroyWindow(applicationWindow);
+}
+
+void ShowTitle(const String& title) {
+    if (applicationWindow != nullptr)
+        SetWindowTextW(applicationWindow, win32::Widen(title).c_str());
+}
+
+}  // namespace backend
 
 void TApplication::ShowException(const std::exception& error) {
     const std::wstring text = win32::Widen(WithFullStop(String::FromUtf8(error.what())));

@@ -12,8 +12,8 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
+#include "Backend.h"
 #include "Controls.h"
 #include "String.h"
 
@@ -36,8 +36,8 @@ std::wstring DefaultFontFace();
 
 // What the application's message loop does with a message before it is dispatched: Tab and
 // Shift+Tab move the focus through the form's controls by their tab order, and Enter presses
-// the focused push button. Returns true when the message was handled and must not be
-// dispatched. Tests that pump messages themselves call it too.
+// the focused push button, once per press (the key's repeats are swallowed). Returns true when the
+// message was handled and must not be dispatched. Tests that pump messages themselves call it too.
 bool PreTranslate(MSG& message);
 
 // Dispatches the messages that are waiting, through PreTranslate, and returns.
@@ -60,7 +60,7 @@ int AlertMessageBox(HWND owner, const std::wstring& text, const std::wstring& ca
 
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
-constexpr int FirstControlId = 100;
+constexpr int kFirstControlId = 100;
 
 }  // namespace win32
 
@@ -79,6 +79,9 @@ struct NativeControl {
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     TNotifyEvent onClick;                          // a button's
     std::wstring caption;                          // a label's, as drawn
+    bool typing = false;       // a combo box's, while a typed character goes into its field
+    bool settingText = false;  // and while the program, or the box itself, sets that field
+    int widestEntry = 0;       // a combo box's widest entry, in pixels, up to the screen's width
 };
 
 struct NativeForm {
@@ -86,9 +89,8 @@ struct NativeForm {
     TForm* form = nullptr;
     int scrollX = 0, scrollY = 0;  // how far the client area is scrolled
     bool shown = false;
-    int nextId = win32::FirstControlId;
-    HWND lastFocus = nullptr;         // the control to give the focus back to on activation
-    std::vector<TControl*> controls;  // in creation order; TForm owns them
+    int nextId = win32::kFirstControlId;
+    HWND lastFocus = nullptr;  // the control to give the focus back to on activation
 };
 
 namespace win32 {
@@ -103,8 +105,8 @@ void PlaceControl(const NativeForm& form, const NativeControl& control);
 // Recomputes the scroll bars from the controls' extent and the client area's size.
 void UpdateScrollBars(NativeForm& form);
 
-// Lays the form's focusable controls in z order by TabOrder, which is the order Tab follows.
-void ApplyTabOrder(TForm& form);
+// Lays the form's focusable controls in z order by the tab order, which Tab then follows.
+void ApplyTabOrder(const TForm& form);
 
 }  // namespace win32
 }  // namespace forms

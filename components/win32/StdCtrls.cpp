@@ -24,7 +24,7 @@ std::wstring WindowText(HWND hwnd) {
 
 std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const wchar_t* cls,
                                          DWORD style) {
-    NativeForm& form = owner.Native();
+    NativeForm& form = Native(owner);
     const int id = form.nextId++;
     const HWND hwnd = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
                                       form.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -39,38 +39,22 @@ bool HasFocus(const NativeControl& box) {
     return focus != nullptr && (focus == box.hwnd || focus == box.edit);
 }
 
-// True when `text` is not empty and entry `index` of the combo box begins with it, ignoring
-// case.
-bool BeginsEntry(HWND combo, int index, const std::wstring& text) {
-    if (text.empty() || index < 0) return false;
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == CB_ERR || static_cast<std::size_t>(length) < text.size()) return false;
-    std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(entry.data()));
-    const int size = static_cast<int>(text.size());
-    // Character by character, only the case folded: no linguistic rules that would, say,
-    // pass over a hyphen.
-    return CompareStringOrdinal(entry.c_str(), size, text.c_str(), size, TRUE) == CSTR_EQUAL;
+// Selects entry `index` (or none, -1) through the list itself, so that the field keeps its
+// text (CB_SETCURSEL would rewrite it).
+void SelectKeepingText(const NativeControl& box, int index) {
+    if (box.list != nullptr) SendMessageW(box.list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-// The first entry that begins with `text` (or equals it, when `whole`), ignoring case, or -1.
-// Searched here: the system's CB_FINDSTRING ignores the case of Latin letters only (Wine).
-int FindEntry(HWND combo, const std::wstring& text, bool whole) {
-    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        if (!BeginsEntry(combo, i, text)) continue;
-        if (!whole || SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) ==
-                          static_cast<LRESULT>(text.size()))
-            return i;
-    }
-    return -1;
+const TComboItems& ItemsOf(const NativeControl& box) {
+    return static_cast<const TComboBox*>(
+               reinterpret_cast<TControl*>(GetWindowLongPtrW(box.hwnd, GWLP_USERDATA)))
+        ->Items();
 }
 
 // Two behaviours the system's combo box lacks:
-// - Any change of the edit field drops the selection on its own; the selected entry is kept
-//   while the field holds its beginning (deleting the completed tail keeps it; other text
-//   selects nothing).
+// - After an edit of the field other than a typed character (see EditProc), the selection
+//   follows SelectionAfterEdit: the system's own guess (a prefix, and only while the list is
+//   open) is replaced.
 // - The mouse wheel over a combo box that does not have the focus goes to the form (which
 //   may scroll), so it never changes an answer by accident.
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
@@ -81,14 +65,17 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return SendMessageW(GetParent(box->hwnd), message, wParam, lParam);
     }
     if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE &&
-        reinterpret_cast<HWND>(lParam) == box->edit) {
+        reinterpret_cast<HWND>(lParam) == box->edit && !box->typing) {
         const auto before = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
         const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-        const auto after = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
-        if (before >= 0 && after != before && box->list != nullptr &&
-            BeginsEntry(hwnd, before, WindowText(box->edit))) {
-            // Through the list itself: CB_SETCURSEL would rewrite the field.
-            SendMessageW(box->list, LB_SETCURSEL, static_cast<WPARAM>(before), 0);
+        if (!box->settingText) {
+            SelectKeepingText(
+                *box,
+                SelectionAfterEdit(ItemsOf(*box), win32::Narrow(WindowText(box->edit)), false));
+        } else if (SendMessageW(hwnd, CB_GETCURSEL, 0, 0) != before) {
+            // A text set by the program, or by the box for the entry chosen: the system drops
+            // the selection on its own, but it stays.
+            SelectKeepingText(*box, before);
         }
         return result;
     }
@@ -96,34 +83,30 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // The drop-down list opens as wide as its widest entry needs, up to the width of the screen's
-// work area; the box itself keeps its size (the list is never narrower than the box).
-void UpdateDroppedWidth(HWND combo) {
+// work area; the box itself keeps its size (the list is never narrower than the box). `added`
+// is the entry just added, or null after the list was emptied.
+void UpdateDroppedWidth(NativeControl& box, const std::wstring* added) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(combo, MONITOR_DEFAULTTONEAREST), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(box.hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
     const int room = monitor.rcWork.right - monitor.rcWork.left;
-    const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    const HDC dc = GetDC(combo);
-    const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
-    int widest = 0;
-    for (int i = 0; i < count && widest < room; ++i) {
-        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-        if (length == CB_ERR) continue;
-        std::wstring entry(static_cast<std::size_t>(length) + 1, L'\0');
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i),
-                     reinterpret_cast<LPARAM>(entry.data()));
+    if (added == nullptr) {
+        box.widestEntry = 0;
+    } else if (box.widestEntry < room) {
+        const HDC dc = GetDC(box.hwnd);
+        const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
         // No entry shows wider than the screen: a few thousand characters are enough to measure.
-        const int measured = static_cast<int>(std::min<LRESULT>(length, 4096));
+        const auto measured = static_cast<int>(std::min<std::size_t>(added->size(), 4096));
         SIZE size{};
-        GetTextExtentPoint32W(dc, entry.c_str(), measured, &size);
-        widest = std::max<int>(widest, size.cx);
+        GetTextExtentPoint32W(dc, added->c_str(), measured, &size);
+        SelectObject(dc, old);
+        ReleaseDC(box.hwnd, dc);
+        box.widestEntry = std::max<int>(box.widestEntry, size.cx);
     }
-    SelectObject(dc, old);
-    ReleaseDC(combo, dc);
     // The list's border and the items' margins; a scroll bar where the entries overflow it.
-    int needed = widest + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
-    if (count > 8) needed += GetSystemMetrics(SM_CXVSCROLL);
-    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::min(needed, room)), 0);
+    int needed = box.widestEntry + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+    if (SendMessageW(box.hwnd, CB_GETCOUNT, 0, 0) > 8) needed += GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(box.hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::min(needed, room)), 0);
 }
 
 // Keeps the open list on the screen: a list wider than the box would run off its right edge.
@@ -149,12 +132,12 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-// Typing into the edit field completes the text to the first entry that begins with it,
-// ignoring case, selects that entry and leaves the completed part selected, so typing on
-// replaces it. Backspace, Delete and editing inside the text complete nothing.
+// A character typed at the end of the field's text completes it to the first entry that
+// begins with it, ignoring case, selects that entry and leaves the completed part selected, so
+// typing on replaces it. A character typed elsewhere is an edit as any other.
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                           DWORD_PTR data) {
-    const auto* box = reinterpret_cast<const NativeControl*>(data);
+    auto* box = reinterpret_cast<NativeControl*>(data);
     if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL)
         return ComboProc(box->hwnd, message, wParam, lParam, 0, data);
     if (message == EM_SETSEL && wParam == 0) {
@@ -165,16 +148,28 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         if (length > 0 && (end < 0 || end >= length))
             return DefSubclassProc(hwnd, EM_SETSEL, static_cast<WPARAM>(length), 0);
     }
+    if (message == WM_SETTEXT) {
+        const bool outer = box->settingText;
+        box->settingText = true;
+        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        box->settingText = outer;
+        return result;
+    }
     if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F)
         return DefSubclassProc(hwnd, message, wParam, lParam);
 
+    box->typing = true;
     const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    box->typing = false;
     const std::wstring typed = WindowText(hwnd);
     DWORD start = 0, end = 0;
     SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (typed.empty() || start != typed.size() || end != typed.size()) return result;
-    const int found = FindEntry(box->hwnd, typed, false);
-    if (found < 0) return result;
+    const bool atEnd = start == typed.size() && end == typed.size();
+    const int found = SelectionAfterEdit(ItemsOf(*box), win32::Narrow(typed), atEnd);
+    if (!atEnd || found < 0) {
+        SelectKeepingText(*box, found);
+        return result;
+    }
     SendMessageW(box->hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
     // The completed tail selected from its end back to the caret, which stays after the typed
     // letters, so the field keeps showing what was typed.
@@ -242,8 +237,8 @@ TLabel::TLabel(TForm& owner)
 
 void TLabel::SetCaption(const String& caption) {
     caption_ = caption;
-    NativeControl& n = Native();
-    n.caption = win32::Widen(caption);
+    NativeControl& n = Native(*this);
+    n.caption = win32::Widen(NormalizedCaption(caption));
     // The window text is what the system's accessibility reads, without the "&" marks.
     SetWindowTextW(n.hwnd, n.caption.c_str());
     InvalidateRect(n.hwnd, nullptr, TRUE);
@@ -256,19 +251,18 @@ TButton::TButton(TForm& owner)
                   MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {}
 
 void TButton::SetCaption(const String& caption) {
-    SetWindowTextW(Native().hwnd, win32::Widen(caption).c_str());
+    caption_ = caption;
+    SetWindowTextW(Native(*this).hwnd, win32::Widen(NormalizedCaption(caption)).c_str());
 }
 
-String TButton::Caption() const { return win32::Narrow(WindowText(Native().hwnd)); }
-
-void TButton::SetOnClick(TNotifyEvent handler) { Native().onClick = std::move(handler); }
+void TButton::SetOnClick(TNotifyEvent handler) { Native(*this).onClick = std::move(handler); }
 
 // TComboBox and its items
 
 TComboBox::TComboBox(TForm& owner)
     : TWinControl(owner, MakeChild(owner, ControlKind::ComboBox, L"COMBOBOX",
                                    CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)) {
-    NativeControl& n = Native();
+    NativeControl& n = Native(*this);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(n.hwnd, &info);
@@ -281,12 +275,12 @@ TComboBox::TComboBox(TForm& owner)
 }
 
 int TComboBox::ItemIndex() const {
-    const LRESULT index = SendMessageW(Native().hwnd, CB_GETCURSEL, 0, 0);
+    const LRESULT index = SendMessageW(Native(*this).hwnd, CB_GETCURSEL, 0, 0);
     return index == CB_ERR ? -1 : static_cast<int>(index);
 }
 
 void TComboBox::SetItemIndex(int index) {
-    const HWND hwnd = Native().hwnd;
+    const HWND hwnd = Native(*this).hwnd;
     if (index >= 0 && index < items_.Count()) {
         SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     } else {
@@ -295,39 +289,39 @@ void TComboBox::SetItemIndex(int index) {
     }
 }
 
-String TComboBox::Text() const { return win32::Narrow(WindowText(Native().hwnd)); }
+String TComboBox::Text() const { return win32::Narrow(WindowText(Native(*this).hwnd)); }
 
 void TComboBox::SetText(const String& text) {
-    const HWND hwnd = Native().hwnd;
-    const std::wstring wide = win32::Widen(text);
-    const int found = wide.empty() ? -1 : FindEntry(hwnd, wide, true);
+    const HWND hwnd = Native(*this).hwnd;
+    const int found = SelectionAfterEdit(items_, text, false);
     // Selecting shows the entry's own text; the field then gets `text`, which differs at most
     // in case, and the selection stays (see ComboProc).
     SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    SetWindowTextW(hwnd, wide.c_str());
+    SetWindowTextW(hwnd, win32::Widen(text).c_str());
 }
 
 void TComboItems::Add(const String& entry) {
-    SendMessageW(box_.Native().hwnd, CB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>(win32::Widen(entry).c_str()));
-    UpdateDroppedWidth(box_.Native().hwnd);
+    NativeControl& box = Native(box_);
+    const std::wstring text = win32::Widen(entry);
+    SendMessageW(box.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    UpdateDroppedWidth(box, &text);
 }
 
 void TComboItems::Clear() {
     // CB_RESETCONTENT empties the edit field too; it keeps what it showed.
-    const HWND hwnd = box_.Native().hwnd;
+    const HWND hwnd = Native(box_).hwnd;
     const std::wstring shown = WindowText(hwnd);
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
     SetWindowTextW(hwnd, shown.c_str());
-    UpdateDroppedWidth(hwnd);
+    UpdateDroppedWidth(Native(box_), nullptr);
 }
 
 int TComboItems::Count() const {
-    return static_cast<int>(SendMessageW(box_.Native().hwnd, CB_GETCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(Native(box_).hwnd, CB_GETCOUNT, 0, 0));
 }
 
 String TComboItems::operator[](int index) const {
-    const HWND hwnd = box_.Native().hwnd;
+    const HWND hwnd = Native(box_).hwnd;
     const LRESULT length = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

@@ -7,7 +7,7 @@ namespace forms {
 
 namespace {
 
-constexpr UINT Cyrillic = 1251;
+constexpr UINT kCyrillic = 1251;
 
 std::wstring Decode(UINT codePage, std::string_view bytes) {
     if (bytes.empty()) return {};
@@ -21,7 +21,7 @@ std::wstring Decode(UINT codePage, std::string_view bytes) {
 }  // namespace
 
 String String::FromAnsi(std::string_view cp1251) {
-    std::wstring wide = Decode(Cyrillic, cp1251);
+    std::wstring wide = Decode(kCyrillic, cp1251);
     // Byte 0x98 has no character in code page 1251; it stands for the control code of the same
     // number, whatever the system's tables make of it.
     if (wide.size() == cp1251.size()) {

@@ -1,20 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "QuizState.h"
 
 using namespace quiz;
 
 namespace {
 
+// `prefix` followed by the number. Appended, not "q" + std::to_string(n): GCC 12 at -O2 warns
+// falsely (-Wrestrict) on a literal plus a temporary string.
+std::string Numbered(std::string prefix, int n) {
+    prefix += std::to_string(n);
+    return prefix;
+}
+
 QuizContent NumberedContent() {
     QuizContent content;
     for (int t = 1; t <= TaskCount; ++t) {
-        content.Questions[t] = "q" + std::to_string(t);
+        content.Questions[t] = Numbered("q", t);
         for (int p = 1; p <= PositionCount; ++p) {
-            content.ItemTable[t][p] = "i" + std::to_string(t) + "." + std::to_string(p);
+            content.ItemTable[t][p] = Numbered(Numbered("i", t) + ".", p);
         }
     }
-    for (int n = 1; n <= VariantCount; ++n) content.Variants[n] = "v" + std::to_string(n);
+    for (int n = 1; n <= VariantCount; ++n) content.Variants[n] = Numbered("v", n);
     return content;
 }
 

@@ -2,6 +2,7 @@
 and read through the accessibility interface.
 
 Usage: /usr/bin/python3 run_case.py --program PATH --sample DIR CASE
+       /usr/bin/python3 run_case.py --list
 Runs one case (pyatspi binds to one D-Bus session per process). Exit status 0 when it passes,
 1 when it fails, 77 when the machine lacks a tool the cases need.
 """
@@ -130,10 +131,22 @@ def choose_with_mouse(s, combo, place):
               str(node.y + node.height // 2), "click", "--delay", "0", "1")
 
     def popup_item():
-        item = s.reread(node).find_all("list item")[place - 1]
+        # The items keep the extents of their last showing while the list is closed: wait
+        # for the list itself, or the click may land on the window below it.
+        now = s.reread(node)
+        popup = now.find("list")
+        if not (popup.showing and popup.width > 0):
+            return None
+        item = now.find_all("list item")[place - 1]
         return item.showing and item.width > 0 and item.y > 0 and item
     item = s.wait_for(f"the list of {combo.name!r} open", popup_item)
     s.click(item)
+
+    # A click while the list is still open only closes it: the next one waits.
+    def popup_closed():
+        popup = s.reread(node).find("list")
+        return not (popup.showing and popup.width > 0)
+    s.wait_for(f"the list of {combo.name!r} closed", popup_closed)
 
 
 def keys_for_place(place, open_key):
@@ -614,11 +627,18 @@ CASES = {
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--sample", required=True)
+    parser.add_argument("--list", action="store_true",
+                        help="print the names of the cases, one a line, and exit")
+    parser.add_argument("--program")
+    parser.add_argument("--sample")
     parser.add_argument("--keep-screenshot", help="on failure, save the screen to this PNG")
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", nargs="?", choices=sorted(CASES))
     args = parser.parse_args()
+    if args.list:
+        print("\n".join(CASES))
+        return 0
+    if not (args.program and args.sample and args.case):
+        parser.error("--program, --sample and a case are needed")
     if harness.report_missing_tools():
         return harness.SKIP
 

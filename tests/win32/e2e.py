@@ -2,6 +2,7 @@
 what the window shows is read back with window_probe.exe (the system's window messages).
 
     e2e.py CASE --exe matchtest.exe --probe window_probe.exe --sample DIR --out DIR
+    e2e.py --list   (prints the case names)
 
 CASE is one of:
   start         task 1 on screen, two options in every list, nothing selected; the form
@@ -240,9 +241,20 @@ def case_missing_file(program):
     close_main_window(program)
 
 
+# Each case: how it runs, and the data file it leaves out of the working folder (or None).
+CASES = {
+    "start": (lambda program, args, root: case_start(program, args.sample, args.out), None),
+    "full_pass": (lambda program, args, root: case_full_pass(program, args.sample, root), None),
+    "missing_file": (lambda program, args, root: case_missing_file(program), "таблица.txt"),
+}
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:  # the case names, one a line, for CMake
+        print("\n".join(CASES))
+        return 0
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=("start", "full_pass", "missing_file"))
+    parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--exe", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--sample", required=True)
@@ -254,20 +266,15 @@ def main():
               f"wine, xdotool, imagemagick; missing: {missing}")
         return SKIP
     root = os.path.dirname(os.path.dirname(os.path.abspath(args.sample)))
+    run, left_out = CASES[args.case]
     workdir = tempfile.mkdtemp(prefix=f"e2e-{args.case}-", dir=args.out)
     program = None
     try:
         for name in DATA_FILES:
-            if args.case == "missing_file" and name == "таблица.txt":
-                continue
-            shutil.copy(os.path.join(args.sample, name), workdir)
+            if name != left_out:
+                shutil.copy(os.path.join(args.sample, name), workdir)
         program = Program(args.exe, args.probe, workdir)
-        if args.case == "start":
-            case_start(program, args.sample, args.out)
-        elif args.case == "full_pass":
-            case_full_pass(program, args.sample, root)
-        else:
-            case_missing_file(program)
+        run(program, args, root)
         print(f"{args.case}: passed")
         return 0
     except Failure as failure:

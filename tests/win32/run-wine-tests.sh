@@ -17,23 +17,8 @@ for tool in Xvfb wine wineserver; do
     fi
 done
 
-# A display number nobody uses.
-display=
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=$n
-        break
-    fi
-done
-[ -n "$display" ] || { echo "run-wine-tests: no free X display" >&2; exit 1; }
-
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$display"
+source "$root/tools/xvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb "$build/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp
 
 "$root/tools/wine-env.sh" ctest --test-dir "$build" --output-on-failure "$@"

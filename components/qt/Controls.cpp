@@ -14,7 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "QtNative.h"
+#include "Native.h"
 
 namespace forms {
 
@@ -30,10 +30,10 @@ QString EscapeWindowTitle(const QString& text) {
     return escaped;
 }
 
-QWidget* Widget(const TControl& control) { return control.Native().widget; }
-QWidget* Widget(const TForm& form) { return form.Native().window.get(); }
-QScrollArea* ClientArea(const TForm& form) { return form.Native().clientArea; }
-QWidget* Content(const TForm& form) { return form.Native().content; }
+QWidget* Widget(const TControl& control) { return Native(control).widget; }
+QWidget* Widget(const TForm& form) { return Native(form).window.get(); }
+QScrollArea* ClientArea(const TForm& form) { return Native(form).clientArea; }
+QWidget* Content(const TForm& form) { return Native(form).content; }
 
 void FramedWindow::PlaceFrame(const QRect& outer) {
     outer_ = outer;
@@ -172,57 +172,20 @@ NativeForm::NativeForm() : window(std::make_unique<FormWindow>(*this)) {
 
 NativeForm::~NativeForm() = default;
 
-void NativeForm::Attach(NativeControl& control) {
-    control.form = this;
-    controls.push_back(&control);
-    control.widget->setParent(content);
-    control.widget->show();
-}
-
-void NativeForm::Detach(NativeControl& control) {
-    std::erase(controls, &control);
-    control.form = nullptr;
-    UpdateExtent();
-}
-
 void NativeForm::UpdateExtent() {
-    int right = 0;
-    int bottom = 0;
-    for (const NativeControl* control : controls) {
-        if (control->widget == nullptr) continue;
-        const QRect r = control->widget->geometry();
-        right = std::max(right, r.x() + r.width());
-        bottom = std::max(bottom, r.y() + r.height());
-    }
-    content->setMinimumSize(right, bottom);
+    const Extent extent = ControlsExtent(*form);
+    content->setMinimumSize(extent.right, extent.bottom);
 }
-
-namespace {
-
-std::vector<const TWinControl*> InTabOrder(const std::vector<NativeControl*>& controls) {
-    std::vector<const TWinControl*> chain;
-    for (const NativeControl* control : controls) {
-        if (const auto* win = dynamic_cast<const TWinControl*>(control->control)) {
-            chain.push_back(win);
-        }
-    }
-    std::stable_sort(chain.begin(), chain.end(), [](const TWinControl* a, const TWinControl* b) {
-        return a->TabOrder() < b->TabOrder();
-    });
-    return chain;
-}
-
-}  // namespace
 
 void NativeForm::ApplyTabOrder() {
-    const auto chain = InTabOrder(controls);
+    const std::vector<TWinControl*> chain = InTabOrder(*form);
     for (std::size_t i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(qt::Widget(*chain[i - 1]), qt::Widget(*chain[i]));
     }
 }
 
 QWidget* NativeForm::FirstInTabOrder() const {
-    for (const TWinControl* control : InTabOrder(controls)) {
+    for (const TWinControl* control : InTabOrder(*form)) {
         QWidget* widget = qt::Widget(*control);
         if (widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus) return widget;
     }
@@ -235,17 +198,18 @@ TControl::TControl(TForm& owner, std::unique_ptr<NativeControl> native)
     : owner_(owner), native_(std::move(native)) {
     native_->control = this;
     owner_.controls_.push_back(this);
-    owner_.Native().Attach(*native_);
+    native_->widget->setParent(Native(owner_).content);
+    native_->widget->show();
 }
 
 TControl::~TControl() {
     std::erase(owner_.controls_, this);
-    owner_.Native().Detach(*native_);
+    Native(owner_).UpdateExtent();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     native_->widget->setGeometry(left, top, width, height);
-    owner_.Native().UpdateExtent();
+    Native(owner_).UpdateExtent();
 }
 
 int TControl::Left() const { return native_->widget->x(); }
@@ -263,7 +227,7 @@ void TControl::SetAccessibleName(const String& name) {
 
 void TWinControl::SetTabOrder(int order) {
     tabOrder_ = order;
-    if (Native().form != nullptr) Native().form->ApplyTabOrder();
+    Native(Owner()).ApplyTabOrder();
 }
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 #pragma once
 
-// The Qt widgets behind the components. Only the backend and the tests include this header.
+// The Qt backend's side of the components: what stands behind NativeControl and NativeForm,
+// and the helpers its sources share. Private to components/qt and its tests.
 
 #include <QFont>
 #include <QMargins>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Backend.h"
 #include "Controls.h"
 #include "Forms.h"
 #include "String.h"
@@ -41,6 +43,11 @@ std::string NoDisplayMessage(std::string_view program, const char* platform, con
 
 // A window title shows exactly `text`: Qt's "[*]" placeholder is escaped.
 QString EscapeWindowTitle(const QString& text);
+
+enum class MessageIcon { None, Error };
+
+// Shows the modal message box of ShowMessage and ShowException and returns when it is closed.
+void RunMessageBox(const QString& text, MessageIcon icon);
 
 // The widget of a control, the window of a form, its scrolled client area and the widget that
 // holds the controls.
@@ -85,7 +92,6 @@ struct NativeControl {
 
     QPointer<QWidget> widget;  // owned
     TControl* control = nullptr;
-    NativeForm* form = nullptr;
 };
 
 struct NativeForm {
@@ -94,19 +100,17 @@ struct NativeForm {
     NativeForm& operator=(const NativeForm&) = delete;
     ~NativeForm();
 
-    void Attach(NativeControl& control);
-    void Detach(NativeControl& control);
     // The client area's content is as large as the controls' extent, so the scroll bars
     // appear when the window is smaller than that.
     void UpdateExtent();
-    // Chains the focusable controls by TabOrder, then by the order of their creation.
+    // Chains the focusable controls in the form's tab order.
     void ApplyTabOrder();
     QWidget* FirstInTabOrder() const;
 
     std::unique_ptr<qt::FramedWindow> window;
-    QScrollArea* clientArea = nullptr;     // child of window
-    QWidget* content = nullptr;            // child of clientArea
-    std::vector<NativeControl*> controls;  // in the order of creation
+    QScrollArea* clientArea = nullptr;  // child of window
+    QWidget* content = nullptr;         // child of clientArea
+    TForm* form = nullptr;
     String caption;
     bool shown = false;
     TNotifyEvent onClosed;  // after the user or Close() closed the window

@@ -1,0 +1,88 @@
+#pragma once
+
+// The rules of the component layer that do not depend on the toolkit, as the backends (and
+// their tests) use them, and the few things each backend provides for the shared code. The
+// window's code does not include this header.
+
+#include <vector>
+
+#include "Controls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "String.h"
+
+namespace forms {
+
+// The backend's widget behind a control or a form.
+NativeControl& Native(const TControl& control);
+NativeForm& Native(const TForm& form);
+
+// The form's controls, in the order of their creation.
+const std::vector<TControl*>& Controls(const TForm& form);
+
+// Runs an event handler (a copy of it: the handler may replace itself). An exception from it
+// is shown with Application->ShowException and goes no further.
+void Dispatch(const TNotifyEvent& handler);
+
+// The form's focusable controls in the order Tab follows: by TabOrder, then by creation.
+std::vector<TWinControl*> InTabOrder(const TForm& form);
+
+// The right and bottom edges of the controls together: the size the client area must offer
+// before it needs no scroll bars.
+struct Extent {
+    int right = 0;
+    int bottom = 0;
+};
+Extent ControlsExtent(const TForm& form);
+
+// How far a client area of `view` pixels can scroll over content of `extent` pixels.
+int ScrollLimit(int extent, int view);
+
+// The entry that an edit of a combo box's field selects, or -1 for none. A character typed at
+// the end of the text (`typed`) selects the first entry that begins with the text, which the
+// field is then completed to; any other edit selects the first entry whose whole text equals
+// the field's. Both ignore case; an empty field selects nothing.
+int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed);
+
+// A caption's "&" marks, read once for both toolkits: "&&" is one "&", a lone "&" is not shown
+// and marks the character after it, and a lone "&" at the end is not shown and marks nothing.
+// Returns the caption written so that a toolkit's own "&" handling (Win32's DrawText, Qt's
+// mnemonic text) shows just that: "&&" and "&x" kept, a last lone "&" dropped.
+String NormalizedCaption(const String& caption);
+// The caption as it reads, without its marks.
+String WithoutMarks(const String& caption);
+
+// A message box's title bar, in pixels: its caption's width in the title bar's font, the width
+// of one of the bar's buttons, and the width of the window's frame at one side.
+struct TitleBar {
+    int captionWidth = 0;
+    int buttonWidth = 0;
+    int frameWidth = 0;
+};
+
+// The narrowest outer width, frame included, at which the title bar shows the whole caption:
+// the caption with a button's width before it (the window menu or icon) and two after it (the
+// close button and the gap to it), inside the frame. A box is at least this wide, as the
+// system's message box is, so that its caption is never cut short.
+int CaptionFitWidth(const TitleBar& bar);
+
+// Frees the application's forms; Run does so at its end.
+void FreeForms();
+
+// What each backend provides for the shared TApplication.
+namespace backend {
+
+// Starts the toolkit, or joins one that is already running, and returns the executable's
+// path. The toolkit is given the program's name only: the program takes no arguments.
+String StartToolkit(const char* programName);
+// Shows `main` and runs the event loop until it is closed.
+void RunEventLoop(TForm& main);
+// After the forms are freed at the end of Run.
+void EndToolkit();
+// The application's title is now `title`: shown where the platform shows a program's name
+// besides the boxes' caption (on Win32, the taskbar button).
+void ShowTitle(const String& title);
+
+}  // namespace backend
+
+}  // namespace forms

@@ -1,0 +1,120 @@
+// Buttons: what presses them, once per press, and what happens to an error in OnClick.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "Driver.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+using contract::Key;
+using forms::String;
+
+namespace {
+
+// A shown form whose button holds the focus and counts its clicks.
+class ButtonOnForm : public ::testing::Test {
+  protected:
+    ButtonOnForm() {
+        form.SetBounds(100, 100, 400, 300);
+        button->SetBounds(20, 20, 75, 25);
+        button->SetCaption("Далее");
+        button->SetTabOrder(0);
+        box->SetBounds(20, 60, 145, 21);
+        box->SetTabOrder(1);
+        button->SetOnClick([this] { ++clicks; });
+        contract::ShowActive(form);
+    }
+
+    forms::TForm form;
+    forms::TButton* button = new forms::TButton(form);
+    forms::TComboBox* box = new forms::TComboBox(form);
+    int clicks = 0;
+};
+
+TEST_F(ButtonOnForm, TheCaptionIsKeptAsGiven) { EXPECT_EQ(button->Caption(), String("Далее")); }
+
+TEST_F(ButtonOnForm, EnterSpaceAndKeypadEnterPressTheFocusedButtonOnce) {
+    ASSERT_TRUE(contract::HasFocus(*button));
+    int expected = 0;
+    for (const Key key : {Key::Enter, Key::Space, Key::KeypadEnter}) {
+        contract::Press(key);
+        EXPECT_EQ(clicks, ++expected) << static_cast<int>(key);
+    }
+}
+
+// Held down, Enter and Space press the button once: the key's repeats fire nothing.
+TEST_F(ButtonOnForm, AHeldKeyPressesOnce) {
+    for (const Key key : {Key::Enter, Key::Space}) {
+        clicks = 0;
+        contract::Press(key, 20);
+        EXPECT_EQ(clicks, 1) << static_cast<int>(key);
+    }
+}
+
+TEST_F(ButtonOnForm, OtherKeysDoNotPress) {
+    contract::Press(Key::LetterA);
+    contract::Press(Key::CtrlEnter);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonOnForm, AClickPresses) {
+    contract::Click(*button);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonOnForm, EnterInAComboBoxPressesNoButton) {
+    box->Items().Add("один");
+    box->Items().Add("два");
+    contract::Focus(*box);
+    contract::Press(Key::Enter);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(box->Items().Count(), 2) << "Enter adds no entry";
+}
+
+TEST_F(ButtonOnForm, ADisabledButtonFiresNothing) {
+    button->SetEnabled(false);
+    EXPECT_FALSE(button->Enabled());
+    contract::Click(*button);
+    contract::Press(Key::Enter);
+    contract::Press(Key::Space);
+    EXPECT_EQ(clicks, 0);
+    button->SetEnabled(true);
+    contract::Click(*button);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonOnForm, NoHandlerIsNoFault) {
+    button->SetOnClick(nullptr);
+    contract::Click(*button);
+    contract::Press(Key::Enter);
+    EXPECT_EQ(clicks, 0);
+}
+
+// An exception from OnClick is shown in the error box and goes no further, whether the
+// button was clicked or pressed with a key; the window goes on working.
+TEST_F(ButtonOnForm, AnExceptionFromOnClickIsShownInTheErrorBox) {
+    button->SetOnClick([this] {
+        ++clicks;
+        throw std::runtime_error("Invalid input");
+    });
+    const std::vector<std::function<void()>> presses = {
+        [this] { contract::Click(*button); },
+        [] { contract::Press(Key::Enter); },
+        [] { contract::Press(Key::Space); },
+    };
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        contract::Focus(*button);  // the window got the focus back after the last box
+        const contract::Box box = contract::ReadAndClose(presses[i]);
+        EXPECT_TRUE(box.opened) << "press " << i;
+        EXPECT_TRUE(box.closed) << "press " << i;
+        EXPECT_EQ(box.caption, forms::Application->Title()) << "press " << i;
+        EXPECT_EQ(box.text, String("Invalid input.")) << "press " << i;
+        EXPECT_TRUE(box.icon) << "press " << i;
+        EXPECT_EQ(clicks, static_cast<int>(i) + 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,458 @@
+// Combo boxes: the list, what selects an entry (typing, other edits, the list's keys) and
+// what does not (leaving the box, the wheel without the focus).
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+using contract::Key;
+using forms::String;
+
+namespace {
+
+// A shown form with a combo box and the button after it in the tab order.
+class ComboOnForm : public ::testing::Test {
+  protected:
+    ComboOnForm() {
+        form.SetBounds(100, 100, 400, 300);
+        box->SetBounds(96, 36, 145, 21);
+        box->SetTabOrder(0);
+        next->SetBounds(96, 200, 75, 25);
+        next->SetCaption("Далее");
+        next->SetTabOrder(1);
+        contract::ShowActive(form);
+    }
+
+    void Fill(std::initializer_list<const char*> entries) {
+        box->Items().Clear();
+        box->SetItemIndex(-1);
+        for (const char* entry : entries) box->Items().Add(entry);
+    }
+
+    // The box focused with its field emptied, as at the start of a task.
+    void Start(std::initializer_list<const char*> entries) {
+        Fill(entries);
+        contract::Focus(*box);
+    }
+
+    forms::TForm form;
+    forms::TComboBox* box = new forms::TComboBox(form);
+    forms::TButton* next = new forms::TButton(form);
+};
+
+TEST_F(ComboOnForm, StartsWithNothingSelectedAndAddingSelectsNothing) {
+    Fill({"Яблоко", "Груша"});
+    EXPECT_EQ(box->Items().Count(), 2);
+    EXPECT_EQ(box->Items()[1], String("Груша"));
+    EXPECT_EQ(box->ItemIndex(), -1);
+    EXPECT_EQ(box->Text(), String(""));
+    box->SetItemIndex(0);
+    box->Items().Add("Слива");
+    EXPECT_EQ(box->ItemIndex(), 0) << "adding keeps the selection";
+    EXPECT_EQ(box->Text(), String("Яблоко"));
+}
+
+TEST_F(ComboOnForm, EntriesAreKeptAsWritten) {
+    Fill({"<b>x</b>", "a && b", "&"});
+    EXPECT_EQ(box->Items()[0], String("<b>x</b>"));
+    EXPECT_EQ(box->Items()[1], String("a && b"));
+    box->SetItemIndex(1);
+    EXPECT_EQ(box->Text(), String("a && b"));
+}
+
+TEST_F(ComboOnForm, AHugeEntryIsKeptAndChosenWhole) {
+    const std::string huge = std::string(1 << 20, 'x') + "end";
+    Fill({"short"});
+    box->Items().Add(String::FromUtf8(huge));
+    EXPECT_EQ(box->Items()[1].Utf8(), huge);
+    box->SetItemIndex(1);
+    EXPECT_EQ(box->ItemIndex(), 1);
+    box->SetText("");
+    contract::Focus(*box);
+    contract::Type("X");
+    EXPECT_EQ(box->ItemIndex(), 1);
+}
+
+// Typing the beginning of an entry completes it, the untyped tail selected, and selects the
+// first entry that begins so, whatever the case; other text selects nothing.
+TEST_F(ComboOnForm, TypingCompletesToTheFirstEntryThatBeginsSo) {
+    struct Case {
+        const char* typed;
+        const char* text;
+        const char* tail;
+        int index;
+    };
+    const std::vector<Case> cases = {
+        {"я", "Яблоко", "блоко", 0},
+        {"Я", "Яблоко", "блоко", 0},  // the first of two that begin so
+        {"яг", "Ягода", "ода", 1},    // the second letter picks the other
+        {"груша", "Груша", "", 2},    // the whole entry
+        {"яб", "Яблоко", "локо", 0},  // typed over the tail, the same letter
+        {"LE", "Lemon", "mon", 3},
+        {"сл", "слитно", "итно", 4},
+        {"слитнор", "слитнор", "", -1},  // the hyphen counts
+        {"Ягx", "Ягx", "", -1},          // no entry begins so
+        {"zz", "zz", "", -1},
+    };
+    for (const Case& c : cases) {
+        Start({"Яблоко", "Ягода", "Груша", "Lemon", "слитно", "слитно-раздельно"});
+        contract::Type(c.typed);
+        EXPECT_EQ(box->Text(), String(c.text)) << c.typed;
+        EXPECT_EQ(contract::SelectedText(*box), String(c.tail)) << c.typed;
+        EXPECT_EQ(box->ItemIndex(), c.index) << c.typed;
+        EXPECT_EQ(box->Items().Count(), 6) << c.typed;
+    }
+}
+
+// Every edit other than a typed character selects the first entry whose whole text is the
+// field's, ignoring case, or nothing: what is selected is what the field shows.
+TEST_F(ComboOnForm, OtherEditsSelectTheEntryOfEqualTextOrNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;  // after typing "яб" (completed to "Яблоко")
+        const char* text;
+        int index;
+    };
+    const std::vector<Case> cases = {
+        {"Delete removes the completed tail", {Key::Delete}, "Яб", -1},
+        {"Backspace removes the completed tail", {Key::Backspace}, "Яб", -1},
+        {"Backspace twice: entry 2's whole text", {Key::Backspace, Key::Backspace}, "Я", 2},
+        {"down to nothing", {Key::Backspace, Key::Backspace, Key::Backspace}, "", -1},
+    };
+    for (const Case& c : cases) {
+        Start({"Яблоко", "Груша", "Я"});
+        contract::Type("яб");
+        ASSERT_EQ(box->ItemIndex(), 0) << c.name;
+        for (const Key key : c.keys) contract::Press(key);
+        EXPECT_EQ(box->Text(), String(c.text)) << c.name;
+        EXPECT_EQ(box->ItemIndex(), c.index) << c.name;
+    }
+    // Backspace to the whole text of an entry selects it.
+    Start({"Яблоко", "Груша", "Я"});
+    contract::Type("яx");
+    EXPECT_EQ(box->ItemIndex(), -1);
+    contract::Press(Key::Backspace);
+    EXPECT_EQ(box->Text(), String("Я"));
+    EXPECT_EQ(box->ItemIndex(), 2) << "\"Я\" is entry 2's whole text";
+    contract::Type("г");
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
+// With "Da" and "Net": "Dax" selects nothing, Backspace to "Da" selects "Da", and «Далее»
+// (or Tab) changes nothing. "D" completes to "Da"; Delete leaves "D", which selects nothing.
+TEST_F(ComboOnForm, WhatIsSelectedIsWhatTheFieldShows) {
+    Start({"Da", "Net"});
+    contract::Type("Dax");
+    EXPECT_EQ(box->Text(), String("Dax"));
+    EXPECT_EQ(box->ItemIndex(), -1);
+    contract::Press(Key::Backspace);
+    EXPECT_EQ(box->Text(), String("Da"));
+    EXPECT_EQ(box->ItemIndex(), 0);
+    contract::Click(*next);
+    EXPECT_TRUE(contract::HasFocus(*next));
+    EXPECT_EQ(box->ItemIndex(), 0);
+
+    Start({"Da", "Net"});
+    contract::Type("D");
+    EXPECT_EQ(box->Text(), String("Da"));
+    EXPECT_EQ(box->ItemIndex(), 0);
+    contract::Press(Key::Delete);
+    EXPECT_EQ(box->Text(), String("D"));
+    EXPECT_EQ(box->ItemIndex(), -1);
+    contract::Click(*next);
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
+// Leaving the box (a click elsewhere, Tab) never selects the entry the field's text equals:
+// here the field kept its text when the list was cleared, and the next list has that entry.
+TEST_F(ComboOnForm, LeavingTheBoxChangesNothing) {
+    for (const bool byTab : {false, true}) {
+        Start({"Яблоко"});
+        contract::Type("Слива");
+        box->Items().Clear();
+        box->Items().Add("Слива");
+        box->Items().Add("Вишня");
+        EXPECT_EQ(box->ItemIndex(), -1);
+        EXPECT_EQ(box->Text(), String("Слива"));
+        contract::Focus(*box);
+        if (byTab) {
+            contract::Press(Key::Tab);
+        } else {
+            contract::Click(*next);
+        }
+        EXPECT_TRUE(contract::HasFocus(*next)) << byTab;
+        EXPECT_EQ(box->ItemIndex(), -1) << byTab;
+        EXPECT_EQ(box->Text(), String("Слива")) << byTab;
+    }
+    // Selected by an edit that typed nothing, an entry stays selected when the box is left.
+    Start({"Da", "Net"});
+    contract::Type("nets");
+    EXPECT_EQ(box->ItemIndex(), -1);
+    contract::Press(Key::Backspace);
+    EXPECT_EQ(box->Text(), String("Net"));
+    EXPECT_EQ(box->ItemIndex(), 1);
+    contract::Press(Key::Tab);
+    EXPECT_EQ(box->ItemIndex(), 1);
+}
+
+// A paste is an edit as any other: the whole text decides.
+TEST_F(ComboOnForm, PastedTextSelectsTheEntryOfEqualTextOrNothing) {
+    struct Case {
+        const char* pasted;
+        int index;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"Груша", 1}, {"груша", 1}, {"Гру", -1}, {"Слива", -1}}) {
+        Start({"Яблоко", "Груша"});
+        contract::Paste(c.pasted);
+        EXPECT_EQ(box->Text(), String(c.pasted)) << c.pasted;
+        EXPECT_EQ(box->ItemIndex(), c.index) << c.pasted;
+    }
+}
+
+// Typed inside the text, a character completes nothing.
+TEST_F(ComboOnForm, TypingInsideTheTextCompletesNothing) {
+    Start({"Яблоко", "Груша"});
+    box->SetItemIndex(0);
+    contract::Focus(*box);
+    contract::Press(Key::Home);
+    contract::Press(Key::Right);
+    contract::Type("x");
+    EXPECT_EQ(box->Text(), String("Яxблоко"));
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
+TEST_F(ComboOnForm, TypingOverASelectionThatMatchesNothingSelectsNothing) {
+    Start({"Яблоко", "Груша"});
+    box->SetItemIndex(1);
+    contract::Press(Key::ShiftTab);
+    contract::Press(Key::Tab);  // Tab into the box selects its whole text
+    contract::Type("Слива");
+    EXPECT_EQ(box->Text(), String("Слива"));
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
+TEST_F(ComboOnForm, EnterAddsNoEntryAndChangesNoSelection) {
+    struct Case {
+        const char* typed;
+        int index;
+    };
+    for (const Case& c : std::vector<Case>{{"Слива", -1}, {"гр", 1}}) {
+        Start({"Яблоко", "Груша"});
+        contract::Type(c.typed);
+        contract::Press(Key::Enter);
+        contract::Press(Key::KeypadEnter);
+        EXPECT_EQ(box->Items().Count(), 2) << c.typed;
+        EXPECT_EQ(box->ItemIndex(), c.index) << c.typed;
+    }
+}
+
+TEST_F(ComboOnForm, ClearEmptiesTheListAndTheSelectionButKeepsTheText) {
+    for (const bool selected : {true, false}) {
+        Start({"Яблоко", "Груша"});
+        if (selected) {
+            box->SetItemIndex(1);
+        } else {
+            contract::Type("Слива");
+        }
+        const String shown = box->Text();
+        box->Items().Clear();
+        EXPECT_EQ(box->Items().Count(), 0);
+        EXPECT_EQ(box->ItemIndex(), -1);
+        EXPECT_EQ(box->Text(), shown);
+        // The next task's entries are added with nothing selected.
+        box->Items().Add("Слива");
+        box->Items().Add("Вишня");
+        EXPECT_EQ(box->ItemIndex(), -1);
+        EXPECT_EQ(box->Text(), shown);
+    }
+}
+
+TEST_F(ComboOnForm, SetItemIndex) {
+    struct Case {
+        int index;
+        int selected;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, "Яблоко"}, {1, 1, "Груша"}, {2, 2, ""}, {-1, -1, ""}, {3, -1, ""}, {-5, -1, ""},
+    };
+    for (const Case& c : cases) {
+        Start({"Яблоко", "Груша", ""});
+        contract::Type("abc");
+        box->SetItemIndex(c.index);
+        EXPECT_EQ(box->ItemIndex(), c.selected) << c.index;
+        EXPECT_EQ(box->Text(), String(c.text)) << c.index;
+    }
+}
+
+TEST_F(ComboOnForm, SetTextSelectsTheEntryOfEqualTextIgnoringCase) {
+    struct Case {
+        const char* text;
+        int selected;
+    };
+    const std::vector<Case> cases = {
+        {"Груша", 1}, {"ГРУША", 1}, {"Гру", -1}, {"Слива", -1}, {"", -1},
+    };
+    for (const Case& c : cases) {
+        Fill({"Яблоко", "Груша", ""});
+        box->SetItemIndex(0);
+        box->SetText(c.text);
+        EXPECT_EQ(box->ItemIndex(), c.selected) << c.text;
+        EXPECT_EQ(box->Text(), String(c.text)) << c.text;
+    }
+}
+
+// The keys choose an entry whatever its text: an empty one is chosen by its place.
+TEST_F(ComboOnForm, UpAndDownChooseEveryEntryAnEmptyOneToo) {
+    Start({"Яблоко", "", "Груша"});
+    contract::Press(Key::Down);
+    EXPECT_EQ(box->ItemIndex(), 0);
+    contract::Press(Key::Down);
+    EXPECT_EQ(box->ItemIndex(), 1);
+    EXPECT_EQ(box->Text(), String(""));
+    contract::Click(*next);
+    EXPECT_EQ(box->ItemIndex(), 1) << "an empty entry stays chosen";
+    contract::Focus(*box);
+    contract::Press(Key::Down);
+    EXPECT_EQ(box->ItemIndex(), 2);
+    EXPECT_EQ(box->Text(), String("Груша"));
+    contract::Press(Key::Up);
+    EXPECT_EQ(box->ItemIndex(), 1);
+}
+
+// An entry chosen from the list is selected by its place, whatever its text: an empty one, or
+// one whose text another entry has too.
+TEST_F(ComboOnForm, TheListChoosesEveryEntryAnEmptyOneToo) {
+    struct Case {
+        int chosen;
+        const char* text;
+    };
+    for (const Case& c : std::vector<Case>{{1, ""}, {3, "Груша"}, {0, "Груша"}, {2, ""}}) {
+        Start({"Груша", "", "", "Груша"});
+        contract::Type("Сли");
+        contract::ChooseFromList(*box, c.chosen);
+        EXPECT_EQ(box->ItemIndex(), c.chosen) << c.chosen;
+        EXPECT_EQ(box->Text(), String(c.text)) << c.chosen;
+        contract::Press(Key::Tab);
+        EXPECT_EQ(box->ItemIndex(), c.chosen) << c.chosen << ", after Tab";
+    }
+}
+
+// The wheel over a box without the focus changes nothing; with the focus it moves the
+// selection as usual.
+TEST_F(ComboOnForm, TheWheelNeedsTheFocus) {
+    Fill({"Яблоко", "Груша", "Слива"});
+    box->SetItemIndex(0);
+    contract::Focus(*next);
+    contract::Wheel(*box, 1);
+    EXPECT_EQ(box->ItemIndex(), 0);
+    EXPECT_FALSE(contract::HasFocus(*box));
+    contract::Focus(*box);
+    contract::Wheel(*box, 1);
+    EXPECT_EQ(box->ItemIndex(), 1);
+}
+
+// A long option can be read: the list opens as wide as its widest entry, up to the width of
+// the screen and on it, and the box keeps its size.
+TEST_F(ComboOnForm, TheListIsAsWideAsItsWidestEntry) {
+    std::string huge;
+    for (int i = 0; i < 40; ++i) huge += "очень длинный вариант ";
+    struct Case {
+        const char* name;
+        std::string entry;
+        bool capped;  // wider than the screen
+    };
+    for (const Case& c :
+         std::vector<Case>{{"wider than the box", "чётное (делится на два без остатка)", false},
+                           {"wider than the screen", huge, true}}) {
+        Fill({"нечётное"});
+        const String entry = String::FromUtf8(c.entry);
+        box->Items().Add(entry);
+        const contract::Rect before = contract::ShownBounds(*box);
+        const contract::Rect list = contract::OpenListBounds(*box);
+        const contract::Rect screen = contract::WorkArea(*box);
+        if (c.capped) {
+            EXPECT_EQ(list.width, screen.width) << c.name;
+        } else {
+            EXPECT_GE(list.width, contract::TextWidth(*box, entry)) << c.name;
+            EXPECT_GT(list.width, before.width) << c.name;
+        }
+        EXPECT_GE(list.left, screen.left) << c.name << ": off the screen";
+        EXPECT_LE(list.Right(), screen.Right()) << c.name << ": off the screen";
+        const contract::Rect after = contract::ShownBounds(*box);
+        EXPECT_EQ(after.width, 145) << c.name << ": the box changed its size";
+        EXPECT_EQ(after.height, before.height) << c.name;
+        EXPECT_EQ(after.left, before.left) << c.name;
+    }
+}
+
+// The field shows the start of a long option however it was chosen; typing keeps the cursor
+// after the typed letters, the completed tail selected, so what was typed stays in sight.
+TEST_F(ComboOnForm, TheFieldShowsTheStartOfALongOption) {
+    const String entry = "чётное (делится на два без остатка)";
+    enum class How { SetItemIndex, DownKey, SetText, Tab, FromTheList, Typing };
+    struct Case {
+        const char* name;
+        How how;
+    };
+    for (const Case& c : std::vector<Case>{{"SetItemIndex", How::SetItemIndex},
+                                           {"the Down key", How::DownKey},
+                                           {"SetText", How::SetText},
+                                           {"Tab into the field", How::Tab},
+                                           {"chosen from the list", How::FromTheList},
+                                           {"typing", How::Typing}}) {
+        Fill({"чётное (делится на два без остатка)"});
+        contract::Focus(*next);
+        switch (c.how) {
+            case How::SetItemIndex:
+                box->SetItemIndex(0);
+                break;
+            case How::DownKey:
+                contract::Focus(*box);
+                contract::Press(Key::Down);
+                break;
+            case How::SetText:
+                box->SetText(entry);
+                break;
+            case How::Tab:
+                box->SetItemIndex(0);
+                contract::Press(Key::Tab);
+                EXPECT_TRUE(contract::HasFocus(*box)) << c.name;
+                EXPECT_EQ(contract::SelectedText(*box), entry) << c.name << ": all of it";
+                break;
+            case How::FromTheList:
+                contract::Focus(*box);
+                contract::ChooseFromList(*box, 0);
+                break;
+            case How::Typing:
+                contract::Focus(*box);
+                contract::Type("чё");
+                EXPECT_EQ(contract::SelectedText(*box), String("тное (делится на два без остатка)"))
+                    << c.name;
+                break;
+        }
+        EXPECT_EQ(box->Text(), entry) << c.name;
+        EXPECT_EQ(box->ItemIndex(), 0) << c.name;
+        EXPECT_GT(contract::TextWidth(*box, entry), contract::ShownBounds(*box).width)
+            << "the field is narrower than the text";
+        EXPECT_EQ(contract::FirstShownCharacter(*box), 0) << c.name;
+    }
+}
+
+TEST_F(ComboOnForm, ADisabledBoxTakesNoTyping) {
+    Fill({"Яблоко"});
+    contract::Focus(*box);
+    box->SetEnabled(false);
+    EXPECT_FALSE(box->Enabled());
+    contract::Type("я");
+    EXPECT_EQ(box->ItemIndex(), -1);
+}
+
+}  // namespace

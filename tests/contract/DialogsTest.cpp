@@ -1,0 +1,141 @@
+// The message box of ShowMessage and the error box of ShowException.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Driver.h"
+#include "Forms.h"
+
+using contract::CloseBy;
+using forms::String;
+
+namespace {
+
+std::string Lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) text += '\n';
+        text += "Задание " + std::to_string(i) + "позиция " + std::to_string(i % 5 + 1);
+    }
+    return text;
+}
+
+class Dialogs : public ::testing::Test {
+  protected:
+    Dialogs() : title_(forms::Application->Title()) { forms::Application->SetTitle("Project1"); }
+    ~Dialogs() override { forms::Application->SetTitle(title_); }
+
+  private:
+    String title_;
+};
+
+TEST_F(Dialogs, ShowMessageHasTheTitleNoIconAndOneFocusedOkButton) {
+    const String text = "Ошибок 2\nОшибки:\nЗадание 3позиция 2\nЗадание 11позиция 5";
+    const contract::Box box = contract::ReadAndClose([&] { forms::ShowMessage(text); });
+    ASSERT_TRUE(box.opened);
+    EXPECT_TRUE(box.closed);
+    EXPECT_EQ(box.caption, String("Project1"));
+    EXPECT_EQ(box.text, text);
+    EXPECT_FALSE(box.icon);
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_TRUE(box.okFocused);
+    EXPECT_FALSE(box.scrolls);
+}
+
+TEST_F(Dialogs, EnterEscSpaceAndOkCloseIt) {
+    for (const CloseBy by : {CloseBy::Enter, CloseBy::Escape, CloseBy::Space, CloseBy::OkButton}) {
+        const contract::Box box =
+            contract::ReadAndClose([] { forms::ShowMessage("Ошибок 1"); }, by);
+        EXPECT_TRUE(box.opened) << static_cast<int>(by);
+        EXPECT_TRUE(box.closed) << static_cast<int>(by);
+    }
+}
+
+TEST_F(Dialogs, TheTextIsShownAsWritten) {
+    const String text = "a < b > c &amp; <b>x</b>\n&Далее";
+    EXPECT_EQ(contract::ReadAndClose([&] { forms::ShowMessage(text); }).text, text);
+}
+
+TEST_F(Dialogs, TheBoxIsCentredOnTheScreen) {
+    const contract::Box box =
+        contract::ReadAndClose([] { forms::ShowMessage("Ошибок 2\nОшибки:"); });
+    ASSERT_TRUE(box.opened);
+    const int screenMiddle = box.screen.left + box.screen.Right();
+    EXPECT_NEAR(box.outer.left + box.outer.Right(), screenMiddle, 3);
+    EXPECT_NEAR(box.outer.top + box.outer.Bottom(), box.screen.top + box.screen.Bottom(), 3);
+}
+
+// The report of 75 mistakes is taller than the screen: the box stays on it, the text
+// scrolls, and OK can be seen and pressed.
+TEST_F(Dialogs, ATallTextScrollsInsideABoxThatFitsTheScreen) {
+    const String text = String::FromUtf8("Ошибок 75\nОшибки:\n" + Lines(75));
+    const contract::Box box = contract::ReadAndClose([&] { forms::ShowMessage(text); });
+    ASSERT_TRUE(box.opened);
+    EXPECT_TRUE(box.closed);
+    EXPECT_TRUE(box.scrolls);
+    EXPECT_TRUE(box.screen.Contains(box.outer));
+    EXPECT_TRUE(box.screen.Contains(box.ok));
+    EXPECT_GT(box.ok.height, 0);
+    EXPECT_EQ(box.text, text);
+}
+
+TEST_F(Dialogs, AShortTextDoesNotScroll) {
+    const String text = String::FromUtf8(Lines(5));
+    EXPECT_FALSE(contract::ReadAndClose([&] { forms::ShowMessage(text); }).scrolls);
+}
+
+// A screen reader is told that a box is an alert, named by its caption, with its text as the
+// description, so that it reads both when the box appears: the report box and the error box.
+TEST_F(Dialogs, ABoxIsAnAlertThatCarriesItsText) {
+    struct Case {
+        const char* name;
+        std::function<void()> opens;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"report", [] { forms::ShowMessage("Ошибок 1\nОшибки:\nЗадание 3позиция 2"); },
+         "Ошибок 1\nОшибки:\nЗадание 3позиция 2"},
+        {"error", [] { forms::Application->ShowException(std::runtime_error("File not found")); },
+         "File not found."},
+    };
+    for (const Case& c : cases) {
+        const contract::Box box = contract::ReadAndClose(c.opens);
+        ASSERT_TRUE(box.opened) << c.name;
+        EXPECT_TRUE(box.alert) << c.name;
+        EXPECT_EQ(box.accessibleName, String("Project1")) << c.name;
+        EXPECT_EQ(box.accessibleDescription, String(c.text)) << c.name;
+    }
+}
+
+// A short text under a long caption: the box is as wide as its caption needs in the title bar,
+// beside its buttons; a short caption leaves it as narrow as its text.
+TEST_F(Dialogs, TheBoxIsWideEnoughForItsCaption) {
+    const String caption = "Matchtest-students-edition-with-a-long-name";
+    forms::Application->SetTitle(caption);
+    const contract::Box wide = contract::ReadAndClose([] { forms::ShowMessage("Ошибок нет"); });
+    forms::Application->SetTitle("Project1");
+    const contract::Box narrow = contract::ReadAndClose([] { forms::ShowMessage("Ошибок нет"); });
+    ASSERT_TRUE(wide.opened && narrow.opened);
+    EXPECT_EQ(wide.caption, caption);
+    EXPECT_EQ(wide.text, String("Ошибок нет"));
+    EXPECT_GE(wide.outer.width, contract::TitleBarNeeds(caption));
+    EXPECT_LT(narrow.outer.width, wide.outer.width);
+}
+
+TEST_F(Dialogs, TheErrorBoxHasAnIconAndAddsTheFullStop) {
+    const contract::Box box = contract::ReadAndClose(
+        [] { forms::Application->ShowException(std::runtime_error("File not found")); });
+    ASSERT_TRUE(box.opened);
+    EXPECT_TRUE(box.closed);
+    EXPECT_EQ(box.caption, String("Project1"));
+    EXPECT_EQ(box.text, String("File not found."));
+    EXPECT_TRUE(box.icon);
+    EXPECT_EQ(box.buttons, 1);
+}
+
+}  // namespace

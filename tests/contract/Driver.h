@@ -1,0 +1,146 @@
+#pragma once
+
+// What the contract's cases do to the components and read back, as a user would and as the
+// toolkit shows it. Each backend implements it (qt/Driver.cpp, win32/Driver.cpp); the cases
+// are written once against forms:: and this.
+
+#include <functional>
+#include <ostream>
+
+#include "Controls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "String.h"
+
+namespace forms {
+
+// How the cases print a text that differs: its beginning, in quotes, and its length.
+inline void PrintTo(const String& text, std::ostream* out) {
+    const std::string& utf8 = text.Utf8();
+    *out << '"' << utf8.substr(0, 80) << (utf8.size() > 80 ? "\"... (" : "\" (") << utf8.size()
+         << " bytes)";
+}
+
+}  // namespace forms
+
+namespace contract {
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    int Right() const { return left + width; }
+    int Bottom() const { return top + height; }
+    bool Contains(const Rect& other) const {
+        return other.left >= left && other.top >= top && other.Right() <= Right() &&
+               other.Bottom() <= Bottom();
+    }
+};
+
+enum class Key {
+    Enter,
+    KeypadEnter,
+    CtrlEnter,
+    Space,
+    Tab,
+    ShiftTab,
+    Backspace,
+    Delete,
+    Up,
+    Down,
+    Home,
+    Right,
+    Escape,
+    LetterA,
+};
+
+// Handles the events that are waiting, and those they cause.
+void ProcessEvents();
+
+// Shows the form and makes it the active window, its first control focused.
+void ShowActive(forms::TForm& form);
+bool IsShown(const forms::TForm& form);
+// The window's frame on the screen.
+Rect OuterBounds(const forms::TForm& form);
+// The title the toolkit shows.
+forms::String WindowTitle(const forms::TForm& form);
+// True when the window is laid out right to left.
+bool Mirrored(const forms::TForm& form);
+
+// The client area's scroll bars: whether each is shown, and how far it scrolls.
+struct ScrollBars {
+    bool horizontal = false;
+    bool vertical = false;
+    int horizontalRange = 0;
+    int verticalRange = 0;
+};
+ScrollBars ScrollBarsOf(const forms::TForm& form);
+// Scrolls the client area to its far right and bottom.
+void ScrollToEnd(forms::TForm& form);
+
+// The control's window in the client area as it is seen (scrolled); a combo box's closed field.
+Rect ShownBounds(const forms::TControl& control);
+
+void Focus(const forms::TControl& control);
+bool HasFocus(const forms::TControl& control);
+
+// Types `text` where the focus is, one character at a time, as the keyboard does.
+void Type(const forms::String& text);
+// Presses `key` where the focus is and lets it go; with `repeats`, the key is held down for
+// that many of the keyboard's repeats first.
+void Press(Key key, int repeats = 0);
+// Pastes `text` from the clipboard where the focus is.
+void Paste(const forms::String& text);
+// A click of the left mouse button in the middle of the control.
+void Click(const forms::TControl& control);
+// Opens the combo box's drop-down list and chooses entry `index` in it.
+void ChooseFromList(forms::TComboBox& box, int index);
+// Turns the mouse wheel over the control, `steps` notches towards the user.
+void Wheel(const forms::TControl& control, int steps);
+
+// The text selected in a combo box's edit field.
+forms::String SelectedText(const forms::TComboBox& box);
+// The index of the first character that a combo box's edit field shows at its left edge.
+int FirstShownCharacter(const forms::TComboBox& box);
+// How wide `text` is in the font of a combo box's field and list, in pixels.
+int TextWidth(const forms::TComboBox& box, const forms::String& text);
+// Opens the combo box's drop-down list, reads where it is on the screen, and closes it.
+Rect OpenListBounds(forms::TComboBox& box);
+// The work area of the screen that the control is on.
+Rect WorkArea(const forms::TControl& control);
+// The caption that a label or a button hands to its toolkit to draw, marks included: the
+// toolkits read "&&" and "&x" alike, so the same text here is the same picture there.
+forms::String DrawnCaption(const forms::TControl& control);
+
+// Runs `action` from within the event loop, soon.
+void Later(std::function<void()> action);
+
+// A modal box as it was seen while it was open.
+struct Box {
+    bool opened = false;
+    bool closed = false;  // by the way asked for (else the driver closed it)
+    forms::String caption;
+    forms::String text;  // lines separated by "\n"
+    bool icon = false;
+    int buttons = 0;
+    bool okFocused = false;
+    bool scrolls = false;  // the text scrolls inside the box
+    Rect outer;
+    Rect ok;
+    Rect screen;  // the work area of the box's screen
+    // What a screen reader is told of the box: whether it is an alert, its name and its
+    // description (lines separated by "\n").
+    bool alert = false;
+    forms::String accessibleName;
+    forms::String accessibleDescription;
+};
+enum class CloseBy { Enter, Escape, Space, OkButton };
+// The narrowest title bar that shows `caption` whole: the caption in the title bar's font,
+// and two of the bar's buttons beside it.
+int TitleBarNeeds(const forms::String& caption);
+// Runs `opens`, which opens a modal box; once the box is up, reads it and closes it by `by`.
+Box ReadAndClose(const std::function<void()>& opens, CloseBy by = CloseBy::Enter);
+
+}  // namespace contract

@@ -1,0 +1,139 @@
+// Texts: the error box's full stop, the title from the executable's name, the data files'
+// code page, and the "&" marks of captions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "String.h"
+
+using forms::String;
+
+namespace {
+
+struct Conversion {
+    const char* from;
+    const char* to;
+};
+
+TEST(Strings, AFullStopIsAddedAfterACharacterAboveIt) {
+    const std::vector<Conversion> cases = {
+        {"File not found", "File not found."},  // a letter
+        {"I/O error 103", "I/O error 103."},    // a digit
+        {"", ""},
+        {"Done.", "Done."},
+        {"Stop!", "Stop!"},  // below the full stop
+        {"Trailing ", "Trailing "},
+        {"(see)", "(see)"},
+        {"Why?", "Why?."},  // above it
+        {"a/", "a/."},
+        {"Файл не найден", "Файл не найден."},
+    };
+    for (const Conversion& c : cases) {
+        EXPECT_EQ(forms::WithFullStop(c.from).Utf8(), c.to) << '"' << c.from << '"';
+    }
+}
+
+TEST(Strings, TheTitleIsTheExecutablesNameUpToTheFirstDotInLowerCaseAfterItsFirstLetter) {
+    const std::vector<Conversion> cases = {
+        {"/opt/x/QuizRun.exe", "Quizrun"},
+        {"/usr/bin/Match.test.bin", "Match"},
+        {"/usr/local/bin/MATCHTEST", "Matchtest"},
+        {"/a/project1", "project1"},
+        {"C:\\Tests\\PROJECT1.EXE", "Project1"},
+        {"Project1.exe", "Project1"},
+        {"/home/u.v/Run", "Run"},
+        {"/x/A1_B-2", "A1_b-2"},
+        {"/x/.Hidden", ""},
+        {"/x/ТЕСТ.exe", "Тест"},
+        {"/x/ЁЁҐ", "Ёёґ"},
+        {"/x/ÉCOLE", "École"},
+        {"/x/AB\xFF\xD0", "Ab\xFF\xD0"},  // malformed bytes are kept
+    };
+    for (const Conversion& c : cases) {
+        EXPECT_EQ(forms::TitleFromExecutable(c.from).Utf8(), c.to) << c.from;
+    }
+}
+
+TEST(Strings, FromAnsiKeepsAscii) {
+    std::string bytes;
+    for (int b = 1; b < 0x80; ++b) bytes += static_cast<char>(b);
+    EXPECT_EQ(String::FromAnsi(bytes).Utf8(), bytes);
+    EXPECT_EQ(String::FromAnsi(std::string_view("a\0b", 3)).Utf8(), std::string("a\0b", 3));
+    EXPECT_TRUE(String::FromAnsi("").IsEmpty());
+}
+
+std::string Utf8Of(char32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// Every byte of the upper half, one character each, as the code page assigns them; 0x98,
+// unassigned, is U+0098.
+TEST(Strings, FromAnsiDecodesEveryByteOfTheUpperHalf) {
+    static const char32_t k80toBF[64] = {
+        0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+        0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+        0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+        0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+        0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+        0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+        0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+        0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+    };
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const char byte = static_cast<char>(b);
+        // From 0xC0 on: А..Я and а..я in order.
+        const char32_t expected = b < 0xC0 ? k80toBF[b - 0x80] : 0x0410 + (b - 0xC0);
+        EXPECT_EQ(String::FromAnsi(std::string_view(&byte, 1)).Utf8(), Utf8Of(expected))
+            << "byte 0x" << std::hex << b;
+    }
+}
+
+TEST(Strings, FromAnsiDecodesText) {
+    EXPECT_EQ(String::FromAnsi("\xC7\xE0\xE4\xE0\xED\xE8\xE5").Utf8(), "Задание");
+    EXPECT_EQ(String::FromAnsi("\xA8\xE6 & <b>").Utf8(), "Ёж & <b>");
+}
+
+// "&&" is one "&"; a lone "&" marks the next character; a lone "&" at the end marks nothing
+// and is not shown.
+TEST(Strings, CaptionMarksAreReadOnceForBothToolkits) {
+    struct Case {
+        std::string caption;
+        std::string drawn;  // as handed to the toolkit
+        std::string reads;  // without the marks
+    };
+    const std::vector<Case> cases = {
+        {"Далее", "Далее", "Далее"},
+        {"&Далее", "&Далее", "Далее"},
+        {"A && B", "A && B", "A & B"},
+        {"end&", "end", "end"},
+        {"&", "", ""},
+        {"&&&", "&&", "&"},
+        {"&&&x", "&&&x", "&x"},
+        {"&&&&", "&&&&", "&&"},
+        {"a&&&", "a&&", "a&"},
+        {"&Ж&", "&Ж", "Ж"},  // a mark before a letter of two bytes
+        {"<b>x</b>", "<b>x</b>", "<b>x</b>"},
+        {std::string(2001, '&'), std::string(2000, '&'), std::string(1000, '&')},
+    };
+    for (const Case& c : cases) {
+        const String caption = String::FromUtf8(c.caption);
+        EXPECT_EQ(forms::NormalizedCaption(caption).Utf8(), c.drawn) << c.caption.substr(0, 20);
+        EXPECT_EQ(forms::WithoutMarks(caption).Utf8(), c.reads) << c.caption.substr(0, 20);
+    }
+}
+
+}  // namespace

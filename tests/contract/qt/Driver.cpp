@@ -1,0 +1,357 @@
+// The contract's driver on the Qt backend: events sent as the window system would send them.
+
+#include "Driver.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "Native.h"
+
+namespace contract {
+
+namespace {
+
+QString Q(const forms::String& text) { return forms::qt::ToQString(text); }
+
+Rect FromQRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+struct KeyOf {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+KeyOf Translate(Key key) {
+    switch (key) {
+        case Key::Enter:
+            return {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
+        case Key::KeypadEnter:
+            return {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")};
+        case Key::CtrlEnter:
+            return {Qt::Key_Return, Qt::ControlModifier, QString()};
+        case Key::Space:
+            return {Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")};
+        case Key::Tab:
+            return {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")};
+        case Key::ShiftTab:
+            return {Qt::Key_Backtab, Qt::ShiftModifier, QString()};
+        case Key::Backspace:
+            return {Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b")};
+        case Key::Delete:
+            return {Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f")};
+        case Key::Up:
+            return {Qt::Key_Up, Qt::NoModifier, QString()};
+        case Key::Down:
+            return {Qt::Key_Down, Qt::NoModifier, QString()};
+        case Key::Home:
+            return {Qt::Key_Home, Qt::NoModifier, QString()};
+        case Key::Right:
+            return {Qt::Key_Right, Qt::NoModifier, QString()};
+        case Key::Escape:
+            return {Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")};
+        case Key::LetterA:
+            return {Qt::Key_A, Qt::NoModifier, QStringLiteral("a")};
+    }
+    return {Qt::Key_unknown, Qt::NoModifier, QString()};
+}
+
+// The widget that takes the keys: the focused one, else the active window.
+QWidget* KeyTarget() {
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    return QApplication::activeWindow();
+}
+
+void SendKey(QWidget* target, QEvent::Type type, const KeyOf& key, bool repeat) {
+    if (target == nullptr) return;
+    QKeyEvent event(type, key.key, key.modifiers, key.text, repeat);
+    QApplication::sendEvent(target, &event);
+}
+
+void WaitFor(const std::function<bool()>& condition) {
+    const QDeadlineTimer deadline(3000);
+    while (!condition() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+}  // namespace
+
+void ProcessEvents() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+void ShowActive(forms::TForm& form) {
+    form.Show();
+    QWidget* window = forms::qt::Widget(form);
+    window->activateWindow();
+    WaitFor([window] { return QApplication::activeWindow() == window; });
+    ProcessEvents();
+}
+
+bool IsShown(const forms::TForm& form) { return forms::qt::Widget(form)->isVisible(); }
+
+Rect OuterBounds(const forms::TForm& form) {
+    return FromQRect(forms::qt::Widget(form)->frameGeometry());
+}
+
+forms::String WindowTitle(const forms::TForm& form) {
+    const QWindow* handle = forms::qt::Widget(form)->windowHandle();
+    return forms::qt::FromQString(handle != nullptr ? handle->title() : QString());
+}
+
+bool Mirrored(const forms::TForm& form) {
+    return forms::qt::Widget(form)->layoutDirection() == Qt::RightToLeft ||
+           QGuiApplication::isRightToLeft();
+}
+
+ScrollBars ScrollBarsOf(const forms::TForm& form) {
+    ProcessEvents();
+    const QScrollArea* area = forms::qt::ClientArea(form);
+    const QScrollBar* h = area->horizontalScrollBar();
+    const QScrollBar* v = area->verticalScrollBar();
+    return {h->isVisible(), v->isVisible(), h->maximum(), v->maximum()};
+}
+
+void ScrollToEnd(forms::TForm& form) {
+    QScrollArea* area = forms::qt::ClientArea(form);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    ProcessEvents();
+}
+
+Rect ShownBounds(const forms::TControl& control) {
+    QWidget* widget = forms::qt::Widget(control);
+    // The controls' parent is the client area's content, in its viewport.
+    const QWidget* viewport = widget->parentWidget()->parentWidget();
+    return FromQRect(QRect(widget->mapTo(viewport, QPoint()), widget->size()));
+}
+
+void Focus(const forms::TControl& control) {
+    QWidget* widget = forms::qt::Widget(control);
+    QWidget* window = widget->window();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        WaitFor([window] { return QApplication::activeWindow() == window; });
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    ProcessEvents();
+}
+
+bool HasFocus(const forms::TControl& control) { return forms::qt::Widget(control)->hasFocus(); }
+
+void Type(const forms::String& text) {
+    for (const QChar c : Q(text)) {
+        const KeyOf key{Qt::Key_unknown, Qt::NoModifier, QString(c)};
+        SendKey(KeyTarget(), QEvent::KeyPress, key, false);
+        SendKey(KeyTarget(), QEvent::KeyRelease, key, false);
+    }
+    ProcessEvents();
+}
+
+void Press(Key which, int repeats) {
+    const KeyOf key = Translate(which);
+    SendKey(KeyTarget(), QEvent::KeyPress, key, false);
+    // A held key repeats as the window system reports it: a release and a press, both marked
+    // as repeats.
+    for (int i = 0; i < repeats; ++i) {
+        SendKey(KeyTarget(), QEvent::KeyRelease, key, true);
+        SendKey(KeyTarget(), QEvent::KeyPress, key, true);
+    }
+    SendKey(KeyTarget(), QEvent::KeyRelease, key, false);
+    ProcessEvents();
+}
+
+void Paste(const forms::String& text) {
+    QGuiApplication::clipboard()->setText(Q(text));
+    const KeyOf key{Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16")};
+    SendKey(KeyTarget(), QEvent::KeyPress, key, false);
+    SendKey(KeyTarget(), QEvent::KeyRelease, key, false);
+    ProcessEvents();
+}
+
+void Click(const forms::TControl& control) {
+    QWidget* widget = forms::qt::Widget(control);
+    // What the window system's click does first (Qt does it for its own events only).
+    if ((widget->focusPolicy() & Qt::ClickFocus) != 0 && widget->isEnabled()) {
+        widget->setFocus(Qt::MouseFocusReason);
+    }
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    ProcessEvents();
+}
+
+void ChooseFromList(forms::TComboBox& box, int index) {
+    auto* combo = static_cast<QComboBox*>(forms::qt::Widget(box));
+    combo->showPopup();
+    ProcessEvents();
+    QAbstractItemView* list = combo->view();
+    list->setCurrentIndex(combo->model()->index(index, combo->modelColumn()));
+    // Enter in the open list takes its current entry, as a click on it does.
+    SendKey(list, QEvent::KeyPress, Translate(Key::Enter), false);
+    SendKey(list, QEvent::KeyRelease, Translate(Key::Enter), false);
+    ProcessEvents();
+}
+
+void Wheel(const forms::TControl& control, int steps) {
+    QWidget* widget = forms::qt::Widget(control);
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+    ProcessEvents();
+}
+
+forms::String SelectedText(const forms::TComboBox& box) {
+    const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
+    return forms::qt::FromQString(combo->lineEdit()->selectedText());
+}
+
+int FirstShownCharacter(const forms::TComboBox& box) {
+    const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
+    QLineEdit* edit = combo->lineEdit();
+    // The field scrolls its text as it paints.
+    ProcessEvents();
+    edit->repaint();
+    return edit->cursorPositionAt(QPoint(0, edit->height() / 2));
+}
+
+int TextWidth(const forms::TComboBox& box, const forms::String& text) {
+    const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
+    return QFontMetrics(combo->view()->font()).horizontalAdvance(Q(text));
+}
+
+Rect OpenListBounds(forms::TComboBox& box) {
+    auto* combo = static_cast<QComboBox*>(forms::qt::Widget(box));
+    combo->showPopup();
+    const QWidget* popup = combo->view()->window();
+    // Where the toolkit placed the list, a frameless popup, as it opened: the test's offscreen
+    // platform later shifts a popup by a window frame that it never draws.
+    const Rect bounds = popup->isVisible() ? FromQRect(popup->geometry()) : Rect{};
+    combo->hidePopup();
+    ProcessEvents();
+    return bounds;
+}
+
+Rect WorkArea(const forms::TControl& control) {
+    const QScreen* screen = forms::qt::Widget(control)->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return FromQRect(screen->availableGeometry());
+}
+
+forms::String DrawnCaption(const forms::TControl& control) {
+    QWidget* widget = forms::qt::Widget(control);
+    if (const auto* label = qobject_cast<QLabel*>(widget)) {
+        return forms::qt::FromQString(label->text());
+    }
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return forms::qt::FromQString(button->text());
+    }
+    return {};
+}
+
+void Later(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+
+int TitleBarNeeds(const forms::String& caption) {
+    const int button = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
+               .horizontalAdvance(Q(caption)) +
+           2 * button;
+}
+
+Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
+    Box seen;
+    QTimer poll;
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (++ticks > 500) poll.stop();
+        // The keys go to the box once it is the active window, as the user sees it.
+        if (dialog == nullptr || (QApplication::activeWindow() != dialog && ticks < 200)) return;
+        poll.stop();
+        seen.opened = true;
+        seen.caption = forms::qt::FromQString(dialog->windowTitle());
+        if (const auto* text = dialog->findChild<QLabel*>(QStringLiteral("text"))) {
+            seen.text = forms::qt::FromQString(text->text());
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) seen.icon = true;
+        }
+        QPushButton* ok = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            ++seen.buttons;
+            if (button->text() == QLatin1String("OK")) ok = button;
+        }
+        if (ok != nullptr) {
+            seen.okFocused = dialog->focusWidget() == ok;
+            seen.ok = FromQRect(QRect(ok->mapToGlobal(QPoint()), ok->size()));
+        }
+        if (const auto* area = dialog->findChild<QScrollArea*>(QStringLiteral("textArea"))) {
+            seen.scrolls = area->verticalScrollBar()->maximum() > 0;
+        }
+        if (QAccessibleInterface* account = QAccessible::queryAccessibleInterface(dialog)) {
+            seen.alert = account->role() == QAccessible::AlertMessage;
+            seen.accessibleName = forms::qt::FromQString(account->text(QAccessible::Name));
+            seen.accessibleDescription =
+                forms::qt::FromQString(account->text(QAccessible::Description));
+        }
+        seen.outer = FromQRect(dialog->frameGeometry());
+        const QScreen* screen =
+            dialog->screen() != nullptr ? dialog->screen() : QGuiApplication::primaryScreen();
+        seen.screen = FromQRect(screen->availableGeometry());
+
+        QPointer<QDialog> box(dialog);
+        switch (by) {
+            case CloseBy::Enter:
+                Press(Key::Enter);
+                break;
+            case CloseBy::Escape:
+                Press(Key::Escape);
+                break;
+            case CloseBy::Space:
+                Press(Key::Space);
+                break;
+            case CloseBy::OkButton:
+                if (ok != nullptr) ok->click();
+                break;
+        }
+        seen.closed = box == nullptr || !box->isVisible();
+
+        if (box != nullptr && box->isVisible()) box->reject();
+    });
+    poll.start(10);
+    opens();
+    return seen;
+}
+
+}  // namespace contract

@@ -1,0 +1,506 @@
+// The contract's driver on the Win32 backend: messages as the system's input would bring
+// them, through the application's message handling.
+
+#include "Driver.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "Native.h"
+
+#include <oleacc.h>  // after windows.h
+
+namespace contract {
+
+namespace {
+
+HWND Hwnd(const forms::TControl& control) { return forms::Native(control).hwnd; }
+HWND Hwnd(const forms::TForm& form) { return forms::Native(form).hwnd; }
+
+std::wstring TextOf(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+    return text;
+}
+
+Rect FromRect(const RECT& r) {
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+            static_cast<int>(r.bottom - r.top)};
+}
+
+struct KeyOf {
+    WPARAM key;
+    wchar_t character;  // what TranslateMessage makes of it, or 0
+    bool shift = false;
+    bool control = false;
+    bool extended = false;
+};
+
+KeyOf Translate(Key key) {
+    switch (key) {
+        case Key::Enter:
+            return {VK_RETURN, L'\r'};
+        case Key::KeypadEnter:
+            return {VK_RETURN, L'\r', false, false, true};
+        case Key::CtrlEnter:
+            return {VK_RETURN, L'\n', false, true};
+        case Key::Space:
+            return {VK_SPACE, L' '};
+        case Key::Tab:
+            return {VK_TAB, L'\t'};
+        case Key::ShiftTab:
+            return {VK_TAB, L'\t', true};
+        case Key::Backspace:
+            return {VK_BACK, L'\b'};
+        case Key::Delete:
+            return {VK_DELETE, 0};
+        case Key::Up:
+            return {VK_UP, 0};
+        case Key::Down:
+            return {VK_DOWN, 0};
+        case Key::Home:
+            return {VK_HOME, 0};
+        case Key::Right:
+            return {VK_RIGHT, 0};
+        case Key::Escape:
+            return {VK_ESCAPE, L'\x1b'};
+        case Key::LetterA:
+            return {'A', L'a'};
+    }
+    return {0, 0};
+}
+
+// Holds Shift and Ctrl down, as the keyboard state tells them, while it lives.
+class Modifiers {
+  public:
+    Modifiers(bool shift, bool control) {
+        GetKeyboardState(saved_);
+        BYTE state[256];
+        GetKeyboardState(state);
+        if (shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+        if (control) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        SetKeyboardState(state);
+    }
+    Modifiers(const Modifiers&) = delete;
+    Modifiers& operator=(const Modifiers&) = delete;
+    ~Modifiers() { SetKeyboardState(saved_); }
+
+  private:
+    BYTE saved_[256] = {};
+};
+
+// Through the application's handling; returns false when PreTranslate took the message.
+bool Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{GetFocus(), message, wParam, lParam, 0, {}};
+    if (msg.hwnd == nullptr) return false;
+    if (forms::win32::PreTranslate(msg)) return false;
+    DispatchMessageW(&msg);
+    return true;
+}
+
+std::map<UINT_PTR, std::function<void()>>& Pending() {
+    static std::map<UINT_PTR, std::function<void()>> pending;
+    return pending;
+}
+
+void CALLBACK RunPending(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    auto& pending = Pending();
+    const auto found = pending.find(id);
+    if (found == pending.end()) return;
+    const std::function<void()> action = std::move(found->second);
+    pending.erase(found);
+    action();
+}
+
+}  // namespace
+
+void ProcessEvents() {
+    for (int i = 0; i < 3; ++i) forms::win32::ProcessMessages();
+}
+
+void ShowActive(forms::TForm& form) {
+    form.Show();
+    SetForegroundWindow(Hwnd(form));
+    SetActiveWindow(Hwnd(form));
+    ProcessEvents();
+}
+
+bool IsShown(const forms::TForm& form) {
+    const HWND hwnd = Hwnd(form);
+    return hwnd != nullptr && IsWindow(hwnd) && IsWindowVisible(hwnd);
+}
+
+Rect OuterBounds(const forms::TForm& form) {
+    RECT r{};
+    GetWindowRect(Hwnd(form), &r);
+    return FromRect(r);
+}
+
+forms::String WindowTitle(const forms::TForm& form) {
+    return forms::win32::Narrow(TextOf(Hwnd(form)));
+}
+
+bool Mirrored(const forms::TForm& form) {
+    return (GetWindowLongW(Hwnd(form), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
+ScrollBars ScrollBarsOf(const forms::TForm& form) {
+    ProcessEvents();
+    const HWND hwnd = Hwnd(form);
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    const auto range = [hwnd](int bar) {
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+        if (!GetScrollInfo(hwnd, bar, &info)) return 0;
+        return std::max(0, info.nMax - static_cast<int>(info.nPage) + 1);
+    };
+    ScrollBars bars;
+    bars.horizontal = (style & WS_HSCROLL) != 0;
+    bars.vertical = (style & WS_VSCROLL) != 0;
+    bars.horizontalRange = bars.horizontal ? range(SB_HORZ) : 0;
+    bars.verticalRange = bars.vertical ? range(SB_VERT) : 0;
+    return bars;
+}
+
+void ScrollToEnd(forms::TForm& form) {
+    SendMessageW(Hwnd(form), WM_HSCROLL, SB_RIGHT, 0);
+    SendMessageW(Hwnd(form), WM_VSCROLL, SB_BOTTOM, 0);
+    ProcessEvents();
+}
+
+Rect ShownBounds(const forms::TControl& control) {
+    const HWND hwnd = Hwnd(control);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return FromRect(r);
+}
+
+void Focus(const forms::TControl& control) {
+    const HWND form = GetParent(Hwnd(control));
+    if (GetActiveWindow() != form) {
+        SetForegroundWindow(form);
+        SetActiveWindow(form);
+    }
+    SetFocus(Hwnd(control));
+    ProcessEvents();
+}
+
+bool HasFocus(const forms::TControl& control) {
+    const HWND focus = GetFocus();
+    return focus != nullptr && (focus == Hwnd(control) || IsChild(Hwnd(control), focus));
+}
+
+void Type(const forms::String& text) {
+    for (const wchar_t c : forms::win32::Widen(text)) Deliver(WM_CHAR, c, 1);
+    ProcessEvents();
+}
+
+void Press(Key which, int repeats) {
+    const KeyOf key = Translate(which);
+    const Modifiers held(key.shift, key.control);
+    const LPARAM extended = key.extended ? LPARAM{1} << 24 : 0;
+    for (int i = 0; i <= repeats; ++i) {
+        // Bit 30: the key was down before, which marks the keyboard's repeats.
+        const LPARAM state = 1 | extended | (i > 0 ? LPARAM{1} << 30 : 0);
+        if (Deliver(WM_KEYDOWN, key.key, state) && key.character != 0) {
+            Deliver(WM_CHAR, key.character, state);
+        }
+    }
+    Deliver(WM_KEYUP, key.key, static_cast<LPARAM>(0xC0000001) | extended);
+    ProcessEvents();
+}
+
+void Paste(const forms::String& text) {
+    const std::wstring wide = forms::win32::Widen(text);
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+        if (memory != nullptr) {
+            auto* target = static_cast<wchar_t*>(GlobalLock(memory));
+            std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, target);
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+        }
+        CloseClipboard();
+    }
+    if (const HWND focus = GetFocus()) SendMessageW(focus, WM_PASTE, 0, 0);
+    ProcessEvents();
+}
+
+void Click(const forms::TControl& control) {
+    const HWND hwnd = Hwnd(control);
+    // The system gives a disabled window no mouse input.
+    if (!IsWindowEnabled(hwnd)) return;
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+    ProcessEvents();
+}
+
+void ChooseFromList(forms::TComboBox& box, int index) {
+    const forms::NativeControl& native = forms::Native(box);
+    SendMessageW(native.hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+    ProcessEvents();
+    RECT item{};
+    SendMessageW(native.list, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageW(native.list, WM_MOUSEMOVE, 0, at);
+    SendMessageW(native.list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(native.list, WM_LBUTTONUP, 0, at);
+    ProcessEvents();
+    if (SendMessageW(native.hwnd, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+        SendMessageW(native.hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+        ProcessEvents();
+    }
+}
+
+void Wheel(const forms::TControl& control, int steps) {
+    const HWND hwnd = Hwnd(control);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * steps)), at);
+    ProcessEvents();
+}
+
+forms::String SelectedText(const forms::TComboBox& box) {
+    const HWND edit = forms::Native(box).edit;
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = TextOf(edit);
+    if (start >= end || start >= text.size()) return {};
+    return forms::win32::Narrow(text.substr(start, end - start));
+}
+
+int FirstShownCharacter(const forms::TComboBox& box) {
+    // For a one-line field: the first character it shows.
+    return static_cast<int>(SendMessageW(forms::Native(box).edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+int TextWidth(const forms::TComboBox& box, const forms::String& text) {
+    const std::wstring wide = forms::win32::Widen(text);
+    const HWND hwnd = Hwnd(box);
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, forms::win32::DefaultFont());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return static_cast<int>(size.cx);
+}
+
+Rect OpenListBounds(forms::TComboBox& box) {
+    const forms::NativeControl& native = forms::Native(box);
+    SendMessageW(native.hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+    ProcessEvents();
+    RECT list{};
+    GetWindowRect(native.list, &list);
+    SendMessageW(native.hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+    ProcessEvents();
+    return FromRect(list);
+}
+
+Rect WorkArea(const forms::TControl& control) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(Hwnd(control), MONITOR_DEFAULTTONEAREST), &monitor);
+    return FromRect(monitor.rcWork);
+}
+
+forms::String DrawnCaption(const forms::TControl& control) {
+    const forms::NativeControl& native = forms::Native(control);
+    if (native.kind == forms::ControlKind::Label) return forms::win32::Narrow(native.caption);
+    return forms::win32::Narrow(TextOf(native.hwnd));
+}
+
+void Later(std::function<void()> action) {
+    const UINT_PTR id = SetTimer(nullptr, 0, 10, &RunPending);
+    Pending()[id] = std::move(action);
+}
+
+int TitleBarNeeds(const forms::String& caption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const std::wstring wide = forms::win32::Widen(caption);
+    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return static_cast<int>(size.cx) + 2 * GetSystemMetrics(SM_CXSIZE);
+}
+
+namespace {
+
+// A window text, a name or a description with its lines separated by "\n".
+forms::String Lines(std::wstring text) {
+    for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
+        text.erase(at, 1);
+    return forms::win32::Narrow(text);
+}
+
+// What the system's accessibility tells a screen reader of the box.
+void ReadAccount(HWND box, Box& seen) {
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(box, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object)))) {
+        return;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
+        seen.alert = role.lVal == ROLE_SYSTEM_ALERT;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &text)) && text != nullptr) {
+        seen.accessibleName = Lines(text);
+        SysFreeString(text);
+    }
+    text = nullptr;
+    if (SUCCEEDED(object->get_accDescription(self, &text)) && text != nullptr) {
+        seen.accessibleDescription = Lines(text);
+        SysFreeString(text);
+    }
+    object->Release();
+}
+
+// Finds the modal box from within its own message loop, reads it, and closes it.
+class BoxReader {
+  public:
+    BoxReader(Box& seen, CloseBy by) : seen_(seen), by_(by) {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 20, &BoxReader::Tick);
+    }
+    BoxReader(const BoxReader&) = delete;
+    BoxReader& operator=(const BoxReader&) = delete;
+    ~BoxReader() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+        if (seen_.opened && !forced_) seen_.closed = box_ == nullptr || !IsWindow(box_);
+    }
+
+  private:
+    static BOOL CALLBACK Find(HWND hwnd, LPARAM result) {
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd)) {
+            *reinterpret_cast<HWND*>(result) = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (current_ != nullptr) current_->Step();
+    }
+
+    void Step() {
+        ++ticks_;
+        if (box_ != nullptr) {
+            // Still open long after it was asked to close: closed here, so no case hangs.
+            if (IsWindow(box_) && ticks_ > 100 && !forced_) {
+                forced_ = true;
+                PostMessageW(box_, WM_COMMAND, IDCANCEL, 0);
+            }
+            return;
+        }
+        HWND box = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &BoxReader::Find, reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr || (GetActiveWindow() != box && ticks_ < 50)) return;
+        box_ = box;
+        ticks_ = 0;
+        Read(box);
+        Close(box);
+    }
+
+    void Read(HWND box) {
+        seen_.opened = true;
+        seen_.caption = forms::win32::Narrow(TextOf(box));
+        RECT outer{};
+        GetWindowRect(box, &outer);
+        seen_.outer = FromRect(outer);
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        seen_.screen = FromRect(work);
+        ReadAccount(box, seen_);
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t name[16] = {};
+            GetClassNameW(child, name, 16);
+            const LONG style = GetWindowLongW(child, GWL_STYLE);
+            if (lstrcmpiW(name, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
+                seen_.icon = true;
+            } else if (lstrcmpiW(name, L"Button") == 0) {
+                ++seen_.buttons;
+                ok_ = child;
+                RECT ok{};
+                GetWindowRect(child, &ok);
+                seen_.ok = FromRect(ok);
+                seen_.okFocused = GetFocus() == child;
+            } else if (lstrcmpiW(name, L"Static") == 0 || lstrcmpiW(name, L"Edit") == 0) {
+                const std::wstring text = TextOf(child);
+                if (text.empty()) continue;
+                if (lstrcmpiW(name, L"Edit") == 0) seen_.scrolls = (style & WS_VSCROLL) != 0;
+                seen_.text = Lines(text);
+            }
+        }
+    }
+
+    void Close(HWND box) {
+        const HWND focus = GetFocus() != nullptr ? GetFocus() : box;
+        switch (by_) {
+            case CloseBy::Enter:
+                PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 1);
+                PostMessageW(focus, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001));
+                break;
+            case CloseBy::Escape:
+                PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
+                PostMessageW(focus, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001));
+                break;
+            case CloseBy::Space:
+                PostMessageW(focus, WM_KEYDOWN, VK_SPACE, 1);
+                PostMessageW(focus, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
+                break;
+            case CloseBy::OkButton:
+                if (ok_ != nullptr) PostMessageW(ok_, BM_CLICK, 0, 0);
+                break;
+        }
+    }
+
+    static inline BoxReader* current_ = nullptr;
+    Box& seen_;
+    CloseBy by_;
+    UINT_PTR timer_ = 0;
+    int ticks_ = 0;
+    HWND box_ = nullptr;
+    HWND ok_ = nullptr;
+    bool forced_ = false;
+};
+
+}  // namespace
+
+Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
+    Box seen;
+    {
+        BoxReader reader(seen, by);
+        opens();
+    }
+    return seen;
+}
+
+}  // namespace contract
