@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Dialogs.h"
 #include "Driver.h"
 #include "Forms.h"
 #include "Native.h"
