@@ -160,6 +160,11 @@ class TitleFor {
 // carries the title and owns the forms. Minimising it hides the form, and restoring it brings
 // the form back.
 TEST(Win32Application, TheApplicationWindowStandsForTheProgramOnTheTaskbar) {
+    // As the program starts: a Run before this, in the same process, took the window away.
+    int argc = 1;
+    char name[] = "contract_tests.exe";
+    char* argv[] = {name, nullptr};
+    forms::Application->Initialize(argc, argv);
     const TitleFor title("Тест по русскому");
     const HWND app = win32::ApplicationWindow();
     forms::TForm form;
