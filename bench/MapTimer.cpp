@@ -1,11 +1,12 @@
-// map_timer [--settle MS] PROGRAM [ARGS...]
+// map_timer [--settle MS] [--timeout MS] PROGRAM [ARGS...]
 //
 // Starts PROGRAM on the X display of $DISPLAY and prints, on one line,
 //   startup_ms=<from fork to the first top-level window mapped> maxrss_kb=<peak resident set>
 // The peak is the child's maximum resident set (as /usr/bin/time -v reports it), taken after
 // the window has been up for the settle time (500 ms unless given), when the program is ended
 // with SIGTERM. Meant for a display of its own, where no other client maps windows.
-// Exits 1 when the window doesn't appear within 30 s or the program ends before.
+// Exits 1 when the window doesn't appear within the timeout (30 s unless given) or the program
+// ends before.
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -51,12 +52,19 @@ bool WaitForMap(Display* display, Window root, pid_t child, double deadline) {
 int main(int argc, char** argv) {
     int first = 1;
     int settleMs = 500;
-    if (argc > 2 && std::strcmp(argv[1], "--settle") == 0) {
-        settleMs = std::atoi(argv[2]);
-        first = 3;
+    int timeoutMs = 30000;
+    while (first + 1 < argc && std::strncmp(argv[first], "--", 2) == 0) {
+        if (std::strcmp(argv[first], "--settle") == 0) {
+            settleMs = std::atoi(argv[first + 1]);
+        } else if (std::strcmp(argv[first], "--timeout") == 0) {
+            timeoutMs = std::atoi(argv[first + 1]);
+        } else {
+            break;
+        }
+        first += 2;
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: map_timer [--settle MS] PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: map_timer [--settle MS] [--timeout MS] PROGRAM [ARGS...]\n");
         return 2;
     }
 
@@ -82,7 +90,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const bool mapped = WaitForMap(display, root, child, start + 30000);
+    const bool mapped = WaitForMap(display, root, child, start + timeoutMs);
     const double mappedAt = NowMs();
     if (mapped) usleep(static_cast<useconds_t>(settleMs) * 1000);
     kill(child, SIGTERM);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every benchmark figure of docs/BENCHMARKS.md: builds the preset "bench" (build/bench,
-# Release), runs the loading benchmarks (medians of 5 repetitions) and then the start-up
-# comparison (bench/startup.sh).
+# Every benchmark figure of docs/BENCHMARKS.md but those of one huge line: builds the preset
+# "bench" (build/bench, Release), runs the loading and label benchmarks (medians of 5
+# repetitions) and then the start-up comparison (bench/startup.sh). The huge-line figures come
+# from bench/huge.sh, run on its own: it needs several GiB of memory and disk.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
@@ -12,8 +13,14 @@ source "$here/tools/packages.sh"
 
 cd "$here"
 cmake --preset bench > /dev/null
-cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target load_bench > /dev/null
+cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+    --target load_bench label_bench > /dev/null
 "$build/bench/load_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=1 2>/dev/null | grep -E "^(Benchmark|-+$|.*_median)"
 echo
+"$build/bench/label_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    2>/dev/null | grep -E "^(Benchmark|-+$|.*_median)"
+echo
 "$here/bench/startup.sh"
+echo
+"$here/bench/checker.sh"

@@ -44,6 +44,11 @@ int ScrollLimit(int extent, int view);
 // the field's. Both ignore case; an empty field selects nothing.
 int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed);
 
+// How much of a combo box's entry the toolkit is given to show in the list and the field, in
+// UTF-16 units: far wider than any screen. Laying out megabytes at every paint would freeze
+// the window; the whole entry is kept beside it and is what Items() gives back.
+constexpr int kShownEntryLength = 4096;
+
 // A caption's "&" marks, read once for both toolkits: "&&" is one "&", a lone "&" is not shown
 // and marks the character after it, and a lone "&" at the end is not shown and marks nothing.
 // Returns the caption written so that a toolkit's own "&" handling (Win32's DrawText, Qt's

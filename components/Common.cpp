@@ -84,8 +84,22 @@ char32_t ToLower(char32_t code) {
 
 String String::FromUtf8(std::string utf8) {
     String result;
-    result.utf8_ = std::move(utf8);
+    if (!utf8.empty()) result.rep_ = std::make_shared<const Rep>(Rep{std::move(utf8), {}});
     return result;
+}
+
+const std::string& String::Utf8() const {
+    static const std::string empty;
+    return rep_ ? rep_->utf8 : empty;
+}
+
+const std::shared_ptr<const void>& String::NativeCopy() const {
+    static const std::shared_ptr<const void> none;
+    return rep_ ? rep_->native : none;
+}
+
+void String::KeepNativeCopy(std::shared_ptr<const void> copy) const {
+    if (rep_) rep_->native = std::move(copy);
 }
 
 String WithFullStop(const String& message) {
@@ -244,6 +258,7 @@ void FreeForms() { application.forms_.clear(); }
 void TApplication::Initialize(int& argc, char** argv) {
     const char* name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
     SetTitle(TitleFromExecutable(backend::StartToolkit(name)));
+    PrepareDecoder();
 }
 
 void TApplication::SetTitle(const String& title) {

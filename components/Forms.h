@@ -60,8 +60,8 @@ class TApplication {
         AddForm(std::move(created));
     }
 
-    // Shows the main form and runs the event loop until it is closed; then frees the forms.
-    // Returns the process's exit code, 0.
+    // Shows the main form and runs the event loop until it is closed (with no main form, returns
+    // at once); then frees the forms and ends the toolkit. Returns the process's exit code, 0.
     int Run();
 
     // A modal box with an error icon, the title as caption and the error's message with a full

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@ namespace forms {
 class String {
   public:
     String() = default;
-    String(const char* utf8) : utf8_(utf8) {}  // NOLINT(google-explicit-constructor)
+    String(const char* utf8) : String(FromUtf8(utf8)) {}  // NOLINT(google-explicit-constructor)
 
     static String FromUtf8(std::string utf8);
 
@@ -21,14 +22,33 @@ class String {
     // code page, becomes U+0098); the result is never shorter than the input.
     static String FromAnsi(std::string_view cp1251);
 
-    const std::string& Utf8() const { return utf8_; }
-    bool IsEmpty() const { return utf8_.empty(); }
+    const std::string& Utf8() const;
+    bool IsEmpty() const { return Utf8().empty(); }
 
-    bool operator==(const String&) const = default;
+    bool operator==(const String& other) const {
+        return rep_ == other.rep_ || Utf8() == other.Utf8();
+    }
+
+    // For the backends: the text in the toolkit's own form, converted once by the backend and
+    // kept here, shared by every copy of this String (a copy is not a new text: all copies
+    // share one immutable buffer, so a long text passed around costs nothing). Empty until the
+    // backend stores one, and always for the empty text; what it stores is the backend's
+    // business.
+    const std::shared_ptr<const void>& NativeCopy() const;
+    void KeepNativeCopy(std::shared_ptr<const void> copy) const;
 
   private:
-    std::string utf8_;
+    struct Rep {
+        std::string utf8;
+        mutable std::shared_ptr<const void> native;
+    };
+    std::shared_ptr<const Rep> rep_;  // null for the empty text
 };
+
+// Makes FromAnsi's decoder ready, so that decoding later needs no resource of the system
+// (no file handle, no memory of its own beyond the text). TApplication::Initialize calls it;
+// calling it again does nothing.
+void PrepareDecoder();
 
 // The message of an error as the error box shows it: a full stop is appended unless the
 // message is empty or its last character's code is that of "." or lower ("File not found"

@@ -1,84 +1,60 @@
 #include "QuizContent.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <new>
 
 #include "ReadOnlyFile.h"
 
 namespace quiz {
 
-std::string IoErrorMessage(int errorCode) {
-    switch (errorCode) {
-        case 2:
-            return "File not found";
-        case 3:
-            return "Invalid filename";
-        case 4:
-            return "Too many open files";
-        case 5:
-            return "File access denied";
-        case 100:
-            return "Read beyond end of file";
-        case 101:
-            return "Disk full";
-        case 106:
-            return "Invalid numeric input";
-        default:
-            return "I/O error " + std::to_string(errorCode);
-    }
-}
-
-EInOutError::EInOutError(int errorCode)
-    : std::runtime_error(IoErrorMessage(errorCode)), errorCode_(errorCode) {}
-
-// The codes are those the original run-time library reported, which are the Windows error
-// codes of the same failures; each errno takes the code of its Windows counterpart.
-int IoErrorCodeFromErrno(int errnoValue) {
-    switch (errnoValue) {
-        case ENOENT:
-            return 2;  // no such file, or a dangling link
-        case ENOTDIR:  // a folder of the name is a file
-        case ENAMETOOLONG:
-        case EINVAL:  // Windows rejects names with reserved characters so
-        case EILSEQ:
-#ifdef ELOOP
-        case ELOOP:  // a loop of symbolic links
-#endif
-            return 3;
-        case EMFILE:
-        case ENFILE:
-            return 4;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-            return 5;
-        case ENOSPC:
-            return 101;
-        default:
-            return ReadFaultCode;  // EIO and whatever else makes a read fail
-    }
-}
-
 Text ReadLine(std::istream& in) {
+    LineNotes notes;
+    return ReadLine(in, notes);
+}
+
+Text ReadLine(std::istream& in, LineNotes& notes) {
+    notes = {};
     Text line;
     if (in.bad()) throw EInOutError(ReadFaultCode);
-    if (!in.good()) return line;  // at the end: empty text, no error
+    if (!in.good()) {  // at the end: empty text, no error
+        notes.PastEnd = true;
+        return line;
+    }
 
     in.exceptions(std::ios::badbit);
     try {
+        // A long line from a file goes into one buffer of the file's remaining size, rather
+        // than one that doubles as the line grows (and may end up twice the line's size).
+        // The peek fills the buffer, so that a short line is seen to end there.
+        if (const auto* file = dynamic_cast<const ReadOnlyFile*>(in.rdbuf());
+            file != nullptr && in.peek() != std::istream::traits_type::eof()) {
+            try {
+                line.reserve(file->LineRoomHint());
+            } catch (const std::bad_alloc&) {  // then it grows as it goes
+            }
+        }
         std::getline(in, line, '\n');
     } catch (const EInOutError&) {
         throw;
     } catch (const std::exception&) {
         throw EInOutError(ReadFaultCode);
     }
+    const bool endedAtLf = !in.eof();
+    notes.PastEnd = line.empty() && !endedAtLf;  // nothing was left before the end
 
-    if (const auto ctrlZ = line.find('\x1a'); ctrlZ != Text::npos) line.resize(ctrlZ);
+    if (const auto ctrlZ = line.find('\x1a'); ctrlZ != Text::npos) {
+        line.resize(ctrlZ);
+        notes.CutAtCtrlZ = true;
+    }
     if (const auto cr = line.find('\r'); cr != Text::npos) {
+        const bool crLf = endedAtLf && !notes.CutAtCtrlZ && line.back() == '\r';
+        const std::size_t before = line.size();
         line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(cr), line.end(), '\r'),
                    line.end());
+        notes.LoneCrs = before - line.size() - (crLf ? 1 : 0);
     }
+    // Room reserved for the rest of the file that this line did not need goes back.
+    if (line.capacity() - line.size() > line.size() + 4096) line.shrink_to_fit();
     return line;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <istream>
-#include <stdexcept>
 #include <string>
 
+#include "InOutError.h"  // the error every load throws
 #include "OneBased.h"
 #include "QuizTables.h"
 
@@ -25,28 +26,6 @@ struct QuizContent {
     bool operator==(const QuizContent&) const = default;
 };
 
-// A failed operation on a data file, with the run-time library's error code and message:
-// 2 "File not found", 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
-// 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input", and
-// "I/O error <code>" for any other code.
-class EInOutError : public std::runtime_error {
-  public:
-    explicit EInOutError(int errorCode);
-    int ErrorCode() const noexcept { return errorCode_; }
-
-  private:
-    int errorCode_;
-};
-
-// The message for an I/O error code, as listed at EInOutError.
-std::string IoErrorMessage(int errorCode);
-
-// The error code for a system `errno` value; the one table of that mapping.
-int IoErrorCodeFromErrno(int errnoValue);
-
-// The code of a read that failed for a reason the system did not name more closely.
-inline constexpr int ReadFaultCode = 30;
-
 // The data files, looked up in the current working directory.
 inline const std::filesystem::path QuestionsFileName{u8"Вопросы.txt"};
 inline const std::filesystem::path ItemsFileName{u8"таблица.txt"};
@@ -61,6 +40,16 @@ inline const std::filesystem::path VariantsFileName{u8"варианты.txt"};
 // stream's buffer threw if it threw one (the stream's exception mask is set to badbit so that
 // it comes through whole), code ReadFaultCode otherwise.
 Text ReadLine(std::istream& in);
+
+// What a ReadLine did to its line, for a program that explains a data file to its author.
+struct LineNotes {
+    bool PastEnd = false;     // no line was left to read: the entry is empty text
+    bool CutAtCtrlZ = false;  // a Ctrl-Z ended the entry and the rest of the line was skipped
+    std::size_t LoneCrs = 0;  // CRs dropped from the entry (not counting the CR of a CR LF)
+};
+
+// ReadLine, telling in `notes` what the line rules did; the entry is the same.
+Text ReadLine(std::istream& in, LineNotes& notes);
 
 // Called once the task texts are read, before the items and options are.
 using QuestionsReadHandler = std::function<void(const QuizContent&)>;

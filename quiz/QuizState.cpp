@@ -33,7 +33,7 @@ TaskView ShowTask(const QuizState& state, const QuizContent& content) {
     if (!IsOnTask(state)) return view;
     const int t = state.CurrentTask;
     view.Question = content.Questions[t];
-    view.Items = content.ItemTable[t];
+    for (int p = 1; p <= PositionCount; ++p) view.Items[p] = content.ItemTable[t][p];
     for (int n = state.FirstOption; n <= state.LastOption; ++n) {
         view.Options.push_back(content.Variants[n]);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "OneBased.h"
@@ -32,11 +33,12 @@ inline bool IsFinished(const QuizState& state) { return state.CurrentTask == Fin
 // -1 when none is chosen.
 using Selections = OneBased<int, PositionCount>;
 
-// What the window shows for the current task.
+// What the window shows for the current task: views of the content's own texts, valid while
+// that content lives and is not changed (a loaded content never is).
 struct TaskView {
-    Text Question;
-    OneBased<Text, PositionCount> Items;
-    std::vector<Text> Options;  // offered for every item, in this order
+    std::string_view Question;
+    OneBased<std::string_view, PositionCount> Items;
+    std::vector<std::string_view> Options;  // offered for every item, in this order
 };
 
 // The start of a run, in two halves around the load: before it, FirstOption := 1; after a
@@ -52,7 +54,8 @@ void RecordSelections(QuizState& state, const Selections& selections);
 // nothing unless a task is on screen. Returns whether the test is finished.
 bool AdvanceTask(QuizState& state);
 
-// The current task's texts and options. Empty unless a task is on screen.
+// The current task's texts and options, as views of `content`. Empty unless a task is on
+// screen.
 TaskView ShowTask(const QuizState& state, const QuizContent& content);
 
 }  // namespace quiz

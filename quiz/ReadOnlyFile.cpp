@@ -1,14 +1,17 @@
 #include "ReadOnlyFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
-#include "QuizContent.h"
+#include "InOutError.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,12 +23,19 @@ namespace quiz {
 namespace {
 
 #ifdef _WIN32
-int OpenForReading(const std::filesystem::path& path) {
+int OpenForReading(const std::filesystem::path& path, std::uintmax_t& size) {
     int fd = -1;
     // Wide-character name: the Cyrillic names open whatever the system's code page is.
     const errno_t error =
         _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     if (error != 0) throw EInOutError(IoErrorCodeFromErrno(error));
+    // A device name ("CON", "NUL") opens as a character device; only a disk file is read.
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
+        _close(fd);
+        throw EInOutError(AccessDeniedCode);
+    }
+    const __int64 length = _filelengthi64(fd);
+    size = length > 0 ? static_cast<std::uintmax_t>(length) : 0;
     return fd;
 }
 long ReadSome(int fd, char* buffer, std::size_t size) {
@@ -33,15 +43,24 @@ long ReadSome(int fd, char* buffer, std::size_t size) {
 }
 void Close(int fd) { _close(fd); }
 #else
-int OpenForReading(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+int OpenForReading(const std::filesystem::path& path, std::uintmax_t& size) {
+    // Without waiting: a FIFO would otherwise block here until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        throw EInOutError(IoErrorCodeFromErrno(error));
+    int error = 0;
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known && !S_ISREG(info.st_mode)) {
+        error = AccessDeniedCode;  // a folder, a device, a pipe or a socket
+    } else if (const int flags = known ? ::fcntl(fd, F_GETFL) : -1;
+               flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = IoErrorCodeFromErrno(errno);  // of whichever call failed
     }
+    if (error != 0) {
+        ::close(fd);
+        throw EInOutError(error);
+    }
+    size = static_cast<std::uintmax_t>(info.st_size);
     return fd;
 }
 long ReadSome(int fd, char* buffer, std::size_t size) {
@@ -57,7 +76,7 @@ void Close(int fd) { ::close(fd); }
 }  // namespace
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
-    : buffer_(std::make_unique<char[]>(BufferSize)), fd_(OpenForReading(path)) {}
+    : buffer_(std::make_unique<char[]>(BufferSize)), fd_(OpenForReading(path, size_)) {}
 
 ReadOnlyFile::~ReadOnlyFile() { Close(fd_); }
 
@@ -68,8 +87,16 @@ ReadOnlyFile::int_type ReadOnlyFile::underflow() {
     const long count = ReadSome(fd_, buffer_.get(), gptr() == nullptr ? FirstReadSize : BufferSize);
     if (count < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
     if (count == 0) return traits_type::eof();
+    readSoFar_ += static_cast<std::uintmax_t>(count);
     setg(buffer_.get(), buffer_.get(), buffer_.get() + count);
     return traits_type::to_int_type(*gptr());
+}
+
+std::size_t ReadOnlyFile::LineRoomHint() const {
+    const auto buffered = static_cast<std::size_t>(egptr() - gptr());
+    if (buffered > 0 && std::memchr(gptr(), '\n', buffered) != nullptr) return 0;
+    const std::uintmax_t unread = size_ > readSoFar_ ? size_ - readSoFar_ : 0;
+    return static_cast<std::size_t>(std::min<std::uintmax_t>(buffered + unread, MaxLineRoom));
 }
 
 }  // namespace quiz

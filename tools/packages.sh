@@ -10,10 +10,12 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" libqt6gui6 xauth)
 # The ctest suite (tools/test.sh quick, tools/test-sanitizers.sh). End-to-end tests: X server,
 # input, keyboard layouts, D-Bus, the accessibility bus and its Python client and X library
 # (for Debian's /usr/bin/python3), the screen of a failed case (ImageMagick's import); the
-# package test: dpkg-shlibdeps and file; the program writes nothing: its file calls, traced.
+# package tests: dpkg-shlibdeps, file, lintian, debhelper for the package built from debian/,
+# and the desktop's own validators of the menu entry and metainfo; the program writes nothing:
+# its file calls, traced.
 CTEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth xdotool x11-xkb-utils dbus
                 at-spi2-core python3 python3-pyatspi python3-xlib imagemagick dpkg-dev file
-                strace)
+                lintian debhelper desktop-file-utils appstream strace)
 # tools/fuzz.sh: clang's libFuzzer.
 FUZZ_PACKAGES=(cmake make g++ clang libclang-rt-14-dev)
 # tools/static-checks.sh: its build with clang, the checkers, Python for the compile database,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the committed .clang-tidy) and cppcheck over the program's own code, quiz/,
-# components/, ui/ and app/, with the compile database of the preset "tidy" (build/tidy: clang,
-# tests left out).
+# components/, ui/, app/ and checker/, with the compile database of the preset "tidy"
+# (build/tidy: clang, tests left out).
 # Prints every finding; exits non-zero when there is any. The Win32 backend of the component
 # layer is not in a Linux compile database and is not checked here. Last, clang-format checks
 # that every C++ file is laid out as the committed .clang-format says.
@@ -22,7 +22,7 @@ import json, os, sys
 root = sys.argv[2]
 for entry in json.load(open(sys.argv[1])):
     path = os.path.relpath(entry["file"], root)
-    if path.split(os.sep)[0] in ("quiz", "components", "ui", "app"):
+    if path.split(os.sep)[0] in ("quiz", "components", "ui", "app", "checker"):
         print(entry["file"])
 PY
 )
@@ -39,15 +39,15 @@ if grep -q "error: .*clang-diagnostic-error" "$tidy_log"; then status=1; fi
 echo "== cppcheck"
 # Suppressed, each for a reason:
 # - noExplicitConstructor in components/String.h: plain literals convert to String on purpose.
-# - CastIntegerToAddressAtReturn in components/qt/Native.cpp, variableScope in
+# - CastIntegerToAddressAtReturn in components/qt/Controls.cpp, variableScope in
 #   components/Common.cpp (TApplication::AddForm): cppcheck misreads the
-#   accessor Native().widget as an integer, and a reference that must be taken before the
+#   accessor Native(control).widget as an integer, and a reference that must be taken before the
 #   std::move of its owner as one whose scope could shrink.
 if ! cppcheck --project="$build/compile_commands.json" --std=c++20 --library=qt -j "$jobs" \
     --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 -q \
     --suppress=missingIncludeSystem \
     --suppress="noExplicitConstructor:$here/components/String.h" \
-    --suppress="CastIntegerToAddressAtReturn:$here/components/qt/Native.cpp" \
+    --suppress="CastIntegerToAddressAtReturn:$here/components/qt/Controls.cpp" \
     --suppress="variableScope:$here/components/Common.cpp" \
     --template='{file}:{line}: {severity}: {message} [{id}]'; then
     status=1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows .exe and its tests with MinGW-w64 (preset "windows", into build/windows)
-# and runs them all under Wine: tools/test-windows.sh [CTEST_ARG...]
+# Builds the Windows .exe and its tests with MinGW-w64 (preset "windows", into build/windows),
+# runs them all under Wine, and then makes the zip for Windows users in build/windows:
+# tools/test-windows.sh [CTEST_ARG...]
 # Installs the Debian packages it needs when they are missing and apt-get can (as root).
 # Exits 77 (skipped) and builds nothing when the cross-compiler or Wine can't be had.
 set -euo pipefail
@@ -25,3 +26,6 @@ fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 tests/win32/run-wine-tests.sh "$root/build/windows" "$@"
+
+# The zip for Windows users.
+cpack --preset windows | tail -n 1  # "CPack: - package: <zip> generated."

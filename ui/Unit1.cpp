@@ -31,7 +31,7 @@ constexpr Bounds ComboBoxBounds[] = {{496, 96, 145, 21},
                                      {496, 304, 145, 21}};
 const char* const ItemLetters[] = {"А", "Б", "В", "Г", "Д"};
 
-forms::String FromFile(const quiz::Text& text) { return forms::String::FromAnsi(text); }
+forms::String FromFile(std::string_view text) { return forms::String::FromAnsi(text); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void TForm1::FormCreate() {
         Label1->SetCaption(FromFile(content.Questions[1]));
     });
     quiz::StartQuizAfterLoad(State);
-    ShowCurrentTask();
+    ShowCurrentTask(true);  // task 1's text is on screen: a long one is not decoded twice
     UpdateControls();
 }
 
@@ -110,7 +110,7 @@ void TForm1::Button1Click() {
     UpdateControls();
 }
 
-void TForm1::ShowCurrentTask() {
+void TForm1::ShowCurrentTask(bool questionShown) {
     const quiz::TaskView view = quiz::ShowTask(State, Content);
     for (forms::TComboBox* box : ComboBoxes()) {
         box->Items().Clear();
@@ -118,11 +118,11 @@ void TForm1::ShowCurrentTask() {
         // would be recorded as none, so the field starts empty like the list.
         box->SetText("");
     }
-    Label1->SetCaption(FromFile(view.Question));
+    if (!questionShown) Label1->SetCaption(FromFile(view.Question));
     const auto labels = ItemLabels();
     for (int p = 1; p <= quiz::PositionCount; ++p)
         labels[p - 1]->SetCaption(FromFile(view.Items[p]));
-    for (const quiz::Text& option : view.Options) {
+    for (const std::string_view option : view.Options) {
         const forms::String text = FromFile(option);
         for (forms::TComboBox* box : ComboBoxes()) box->Items().Add(text);
     }

@@ -40,7 +40,8 @@ class TForm1 : public forms::TForm {
   private:
     std::array<forms::TLabel*, 5> ItemLabels() const;
     std::array<forms::TComboBox*, 5> ComboBoxes() const;
-    void ShowCurrentTask();
+    // Puts the current task on screen; `questionShown` when Label1 already shows its text.
+    void ShowCurrentTask(bool questionShown = false);
     void UpdateControls();
 };
 

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -20,7 +21,14 @@ namespace forms {
 
 namespace qt {
 
-QString ToQString(const String& text) { return QString::fromStdString(text.Utf8()); }
+// Converted once per text: the QString is kept with the String, and QString's own sharing
+// lets every control that shows the text hold the same copy.
+QString ToQString(const String& text) {
+    if (const auto& kept = text.NativeCopy()) return *static_cast<const QString*>(kept.get());
+    auto converted = std::make_shared<const QString>(QString::fromStdString(text.Utf8()));
+    text.KeepNativeCopy(converted);
+    return *converted;
+}
 
 String FromQString(const QString& text) { return String::FromUtf8(text.toStdString()); }
 
@@ -28,6 +36,14 @@ QString EscapeWindowTitle(const QString& text) {
     QString escaped = text;
     escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     return escaped;
+}
+
+TRect WorkAreaAt(int left, int top) {
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
 }
 
 QWidget* Widget(const TControl& control) { return Native(control).widget; }

@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QScrollArea>
 #include <QStyle>
 #include <cstdio>
@@ -14,8 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "DisplayLoss.h"
+#include "Environment.h"
 #include "Forms.h"
 #include "Native.h"
+#include "Placement.h"
 
 namespace forms {
 
@@ -78,6 +83,17 @@ class StartupMessages {
     }
 };
 
+// The program's own icon, every window's: the images the executable carries as Qt resources
+// under :/application-icon/ (one file per size, in any folders), or a null icon, which leaves
+// the platform's generic one.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    QDirIterator images(QStringLiteral(":/application-icon"), QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (images.hasNext()) icon.addFile(images.next());
+    return icon;
+}
+
 }  // namespace
 
 namespace qt {
@@ -114,7 +130,8 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    native_->window->PlaceFrame(QRect(left, top, width, height));
+    const TRect placed = PlaceInWorkArea({left, top, width, height}, qt::WorkAreaAt(left, top));
+    native_->window->PlaceFrame(QRect(placed.left, placed.top, placed.width, placed.height));
 }
 
 void TForm::SetCaption(const String& caption) {
@@ -144,6 +161,7 @@ namespace backend {
 
 String StartToolkit(const char* programName) {
     if (QApplication::instance() == nullptr) {
+        qt::PrepareEnvironment();
         static std::string name;
         name = programName;
         toolkitArgc = 1;
@@ -153,10 +171,12 @@ String StartToolkit(const char* programName) {
     }
     // Everything, the message boxes included, in the form's font: one face to load.
     QApplication::setFont(qt::FormFont());
+    QApplication::setWindowIcon(ApplicationIcon());
     // The forms' widgets must go while the toolkit still runs, also when a test's
     // QApplication ends without Run; the toolkit calls these routines first when it ends.
     qRemovePostRoutine(FreeForms);
     qAddPostRoutine(FreeForms);
+    qt::EndQuietlyOnDisplayLoss();
     return qt::FromQString(QCoreApplication::applicationFilePath());
 }
 

@@ -17,6 +17,7 @@
 #include "Backend.h"
 #include "Controls.h"
 #include "Forms.h"
+#include "Placement.h"
 #include "String.h"
 
 class QScrollArea;
@@ -48,6 +49,10 @@ enum class MessageIcon { None, Error };
 
 // Shows the modal message box of ShowMessage and ShowException and returns when it is closed.
 void RunMessageBox(const QString& text, MessageIcon icon);
+
+// The available geometry (the screen less its panels) of the screen that holds the point, or
+// else of the primary screen; an empty rectangle when there is no screen.
+TRect WorkAreaAt(int left, int top);
 
 // The widget of a control, the window of a form, its scrolled client area and the widget that
 // holds the controls.

@@ -5,20 +5,26 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 #include "Forms.h"
 #include "Native.h"
 #include "StdCtrls.h"
+#include "TextCut.h"
 
 namespace forms {
 
@@ -34,6 +40,13 @@ class LabelWidget : public QLabel {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
+    void SetCaption(const QString& caption) {
+        setText(caption);
+        CutForLargestBox();
+        UpdateAccessibleName();
+        update();
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -42,28 +55,88 @@ class LabelWidget : public QLabel {
                               foregroundRole());
     }
 
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        UpdateAccessibleName();
+    }
+
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            advances_.fill(-1);
+            CutForLargestBox();
+        }
+    }
+
   private:
     static constexpr int kFlags =
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    // Wider or higher than this, a box shows no more of a long text than a box of this size.
+    static constexpr int kLargestBox = 4096;
 
-    // The beginning of the caption that decides what shows in `box`: a text long enough to
-    // wrap past the box's lower edge is laid out no further, so a caption of megabytes paints
-    // as fast as a short one. The first guess allows a character per pixel of every line that
-    // fits; only a word wider than the box makes it grow.
-    QString VisiblePart(const QRect& box) const {
-        const QString& caption = text();
-        const QFontMetrics metrics = fontMetrics();
-        const qsizetype lines = box.height() / std::max(1, metrics.lineSpacing()) + 2;
-        qsizetype length = 2 * lines * (std::max(0, box.width()) + 1);  // "&&" is one character
-        while (length < caption.size()) {
-            QString part = caption.left(length);
-            const QRect laidOut =
-                metrics.boundingRect(QRect(0, 0, std::max(1, box.width()), 1 << 24), kFlags, part);
-            if (laidOut.height() > box.height() + metrics.lineSpacing()) return part;
-            length *= 4;
-        }
-        return caption;
+    static std::u16string_view View(const QString& text) {
+        return {reinterpret_cast<const char16_t*>(text.constData()),
+                static_cast<std::size_t>(text.size())};
     }
+
+    int LineSpacing() const { return std::max(1, fontMetrics().lineSpacing()); }
+
+    // The part of the caption that decides what shows in `box`: the text is laid out no
+    // further than the box's lower edge, and a word wider than the box no further than its
+    // right edge, so a caption of megabytes paints as fast as a short one. A caption that
+    // fits is the whole caption.
+    QString VisiblePart(const QRect& box) const {
+        const int width = std::min(box.width(), kLargestBox);
+        const std::size_t length = ShownLength(width, box.height() / LineSpacing() + 2);
+        const auto keep = [this, width](std::u16string_view word) {
+            return KeptOfWord(word, width);
+        };
+        const std::u16string part = CutLongWords(View(shown_), keep, length);
+        if (part.size() == static_cast<std::size_t>(text().size())) return text();
+        return QString::fromStdU16String(part);
+    }
+
+    // The caption is cut once for the largest box, so that a paint walks a bounded part of it.
+    void CutForLargestBox() {
+        const auto keep = [this](std::u16string_view word) {
+            return KeptOfWord(word, kLargestBox);
+        };
+        shown_ = QString::fromStdU16String(CutLongWords(
+            View(text()), keep, ShownLength(kLargestBox, kLargestBox / LineSpacing() + 2)));
+    }
+
+    // As much of a word as makes it wider than a box of `width` pixels with room to spare
+    // (kerning narrows a run of letters by far less than a fifth), and two letters more.
+    std::size_t KeptOfWord(std::u16string_view word, int width) const {
+        const qreal needed = 1.25 * width + 8;
+        qreal advance = 0;
+        std::size_t kept = 0;
+        while (kept < word.size() && advance <= needed) advance += Advance(word[kept++]);
+        return kept + 2;
+    }
+
+    qreal Advance(char16_t c) const {
+        if (c >= advances_.size()) return QFontMetricsF(font()).horizontalAdvance(QChar(c));
+        float& advance = advances_[c];
+        if (advance < 0) advance = float(QFontMetricsF(font()).horizontalAdvance(QChar(c)));
+        return advance;
+    }
+
+    // A screen reader is told what can show, not megabytes; an explicit name is kept.
+    void UpdateAccessibleName() {
+        if (property(qt::kExplicitAccessibleName).toBool()) return;
+        const QString name =
+            qt::ToQString(WithoutMarks(qt::FromQString(VisiblePart(contentsRect()))));
+        if (name != accessibleName()) setAccessibleName(name);
+    }
+
+    QString shown_;  // the caption with its words cut for the largest box
+    // The advances of the letters that words are made of, in the label's font; -1 until known.
+    mutable std::array<float, 0x0530> advances_ = [] {
+        std::array<float, 0x0530> unknown;
+        unknown.fill(-1);
+        return unknown;
+    }();
 };
 
 class ButtonWidget : public QPushButton {
@@ -336,12 +409,7 @@ TLabel::TLabel(TForm& owner) : TControl(owner, std::make_unique<NativeControl>(n
 void TLabel::SetCaption(const String& caption) {
     if (caption == caption_) return;  // a long text costs nothing twice
     caption_ = caption;
-    LabelWidget& label = Label(*this);
-    label.setText(qt::ToQString(NormalizedCaption(caption)));
-    if (!label.property(qt::kExplicitAccessibleName).toBool()) {
-        label.setAccessibleName(qt::ToQString(WithoutMarks(caption)));
-    }
-    label.update();
+    Label(*this).SetCaption(qt::ToQString(NormalizedCaption(caption)));
 }
 
 // ---- TButton
@@ -363,12 +431,9 @@ void TComboItems::Add(const String& entry) {
     const bool none = combo.currentIndex() < 0;
     const QString text = combo.currentText();
     const QString full = qt::ToQString(entry);
-    // The list and the edit field show one line of an entry; laying out megabytes of it at
-    // every paint would freeze the window, so they get its beginning, far wider than any
-    // screen, and the whole entry is kept beside it.
-    constexpr qsizetype kShownLength = 4096;
-    if (full.size() > kShownLength) {
-        combo.addItem(full.left(kShownLength), full);
+    // The list and the edit field show one line of an entry: its beginning.
+    if (full.size() > kShownEntryLength) {
+        combo.addItem(full.left(kShownEntryLength), full);
     } else {
         combo.addItem(full);
     }

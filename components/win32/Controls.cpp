@@ -30,12 +30,14 @@ TControl::~TControl() {
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     NativeControl& n = *native_;
+    const bool resized = n.width != std::max(width, 0) || n.height != std::max(height, 0);
     n.left = left;
     n.top = top;
     n.width = std::max(width, 0);
     n.height = std::max(height, 0);
     win32::PlaceControl(Native(owner_), n);
     win32::UpdateScrollBars(Native(owner_));
+    if (resized && n.kind == ControlKind::Label) win32::TellShownCaption(n);
 }
 
 int TControl::Left() const { return native_->left; }

@@ -4,6 +4,7 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Native.h"
 
@@ -121,8 +122,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             const HGDIOBJ old = SelectObject(item->hDC, win32::DefaultFont());
             // Wrapped at word boundaries, from the top left, "&" as the underline mark, and
             // clipped to the label's box (the control's own DC is clipped to it).
-            DrawTextW(item->hDC, label.caption.c_str(), static_cast<int>(label.caption.size()),
-                      &box, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+            const std::size_t shown =
+                std::min(label.caption.size(), win32::ShownLengthOf(item->hwndItem));
+            DrawTextW(item->hDC, label.caption.c_str(), static_cast<int>(shown), &box,
+                      DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
             SelectObject(item->hDC, old);
             return TRUE;
         }
@@ -216,13 +219,37 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Keeps the first name the resource enumeration gives, and stops it.
+BOOL CALLBACK TakeFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR first) {
+    auto& taken = *reinterpret_cast<std::wstring*>(first);
+    taken = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
+    return FALSE;
+}
+
+// The program's own icon, every form's: the executable's first icon resource, as Explorer shows
+// it, at the size of the system's large (`small` false) or small icons; the system's generic
+// application icon when the executable has none.
+HICON ApplicationIcon(bool small) {
+    const HMODULE exe = GetModuleHandleW(nullptr);
+    std::wstring first;  // "#<id>" for a numbered resource, as the resource functions take it
+    EnumResourceNamesW(exe, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&first));
+    HANDLE icon = nullptr;
+    if (!first.empty()) {
+        icon = LoadImageW(exe, first.c_str(), IMAGE_ICON,
+                          GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                          GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON), LR_SHARED);
+    }
+    return icon != nullptr ? static_cast<HICON>(icon) : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void RegisterFormClass() {
     static const bool registered = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = FormProc;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        wc.hIcon = ApplicationIcon(false);
+        wc.hIconSm = ApplicationIcon(true);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = kFormClass;
@@ -348,6 +375,16 @@ void ProcessMessages() {
     }
 }
 
+TRect WorkAreaAt(int left, int top) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromPoint(POINT{left, top}, MONITOR_DEFAULTTONEAREST), &info)) {
+        return {};
+    }
+    const RECT& area = info.rcWork;
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
 HWND ModalOwner() {
     if (HWND active = GetActiveWindow(); active != nullptr && IsWindowVisible(active))
         return active;
@@ -365,7 +402,9 @@ HWND ApplicationWindow() {
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = ApplicationProc;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        // Its taskbar button shows the program's own icon.
+        wc.hIcon = ApplicationIcon(false);
+        wc.hIconSm = ApplicationIcon(true);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = kApplicationClass;
         return RegisterClassExW(&wc) != 0;
@@ -399,7 +438,8 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    MoveWindow(native_->hwnd, left, top, width, height, TRUE);
+    const TRect placed = PlaceInWorkArea({left, top, width, height}, win32::WorkAreaAt(left, top));
+    MoveWindow(native_->hwnd, placed.left, placed.top, placed.width, placed.height, TRUE);
 }
 
 void TForm::SetCaption(const String& caption) {

@@ -12,9 +12,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "Backend.h"
 #include "Controls.h"
+#include "Placement.h"
 #include "String.h"
 
 namespace forms {
@@ -46,6 +48,14 @@ void ProcessMessages();
 // The owner for a modal box: the active window of this thread, else the main form's window,
 // else the application window.
 HWND ModalOwner();
+
+// The work area (the monitor less its task bars) of the monitor nearest the point.
+TRect WorkAreaAt(int left, int top);
+
+// How much of a label's caption can show in its box. DrawText breaks a word wider than the box
+// at the box's edge, so a line holds at most a character per pixel and the caption's beginning
+// (ShownLength's) is all that needs drawing.
+std::size_t ShownLengthOf(HWND label);
 
 // The application window, made when first asked for: a window of no size that carries the
 // application's title, owns the forms and stands for the program on the taskbar (the forms,
@@ -79,6 +89,7 @@ struct NativeControl {
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     TNotifyEvent onClick;                          // a button's
     std::wstring caption;                          // a label's, as drawn
+    std::vector<String> entries;                   // a combo box's entries, whole
     bool typing = false;       // a combo box's, while a typed character goes into its field
     bool settingText = false;  // and while the program, or the box itself, sets that field
     int widestEntry = 0;       // a combo box's widest entry, in pixels, up to the screen's width
@@ -94,6 +105,10 @@ struct NativeForm {
 };
 
 namespace win32 {
+
+// Sets a label's window text, which the system's accessibility reads, to as much of its
+// caption as can show in its box (ShownLengthOf); called again when the box changes size.
+void TellShownCaption(const NativeControl& label);
 
 // The form whose client area holds `hwnd` (a control, its child, or the form itself), or
 // nullptr.

@@ -8,6 +8,7 @@
 
 #include "Forms.h"
 #include "Native.h"
+#include "TextCut.h"
 
 #include <commctrl.h>  // after windows.h
 
@@ -228,6 +229,27 @@ const FontChoice& Font() {
 HFONT DefaultFont() { return Font().font; }
 std::wstring DefaultFontFace() { return Font().face; }
 
+std::size_t ShownLengthOf(HWND label) {
+    static const int lineHeight = [] {
+        const HDC dc = GetDC(nullptr);
+        const HGDIOBJ old = SelectObject(dc, DefaultFont());
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        return std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
+    }();
+    RECT box{};
+    GetClientRect(label, &box);
+    return ShownLength(box.right - box.left, (box.bottom - box.top) / lineHeight + 2);
+}
+
+void TellShownCaption(const NativeControl& label) {
+    // The system's accessibility drops the "&" marks itself.
+    const std::size_t length = std::min(label.caption.size(), ShownLengthOf(label.hwnd));
+    SetWindowTextW(label.hwnd, label.caption.substr(0, length).c_str());
+}
+
 }  // namespace win32
 
 // TLabel
@@ -239,8 +261,7 @@ void TLabel::SetCaption(const String& caption) {
     caption_ = caption;
     NativeControl& n = Native(*this);
     n.caption = win32::Widen(NormalizedCaption(caption));
-    // The window text is what the system's accessibility reads, without the "&" marks.
-    SetWindowTextW(n.hwnd, n.caption.c_str());
+    win32::TellShownCaption(n);
     InvalidateRect(n.hwnd, nullptr, TRUE);
 }
 
@@ -301,10 +322,25 @@ void TComboBox::SetText(const String& text) {
 }
 
 void TComboItems::Add(const String& entry) {
-    NativeControl& box = Native(box_);
-    const std::wstring text = win32::Widen(entry);
-    SendMessageW(box.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    UpdateDroppedWidth(box, &text);
+    // The list and the edit field show one line of an entry: its beginning. The system
+    // control keeps a copy of what it is given, in each list, so the whole entry is kept
+    // once, shared, beside it.
+    const std::string& utf8 = entry.Utf8();
+    std::size_t cut = 0;
+    for (int units = 0; cut < utf8.size() && units < kShownEntryLength;) {
+        units += static_cast<unsigned char>(utf8[cut]) >= 0xF0 ? 2 : 1;
+        do {
+            ++cut;
+        } while (cut < utf8.size() && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80);
+    }
+    const std::wstring shown = cut == utf8.size()
+                                   ? win32::Widen(entry)
+                                   : win32::Widen(String::FromUtf8(utf8.substr(0, cut)));
+    NativeControl& native = Native(box_);
+    const LRESULT added =
+        SendMessageW(native.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    if (added >= 0) native.entries.push_back(entry);
+    UpdateDroppedWidth(native, &shown);
 }
 
 void TComboItems::Clear() {
@@ -312,6 +348,7 @@ void TComboItems::Clear() {
     const HWND hwnd = Native(box_).hwnd;
     const std::wstring shown = WindowText(hwnd);
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
+    Native(box_).entries.clear();
     SetWindowTextW(hwnd, shown.c_str());
     UpdateDroppedWidth(Native(box_), nullptr);
 }
@@ -321,7 +358,10 @@ int TComboItems::Count() const {
 }
 
 String TComboItems::operator[](int index) const {
-    const HWND hwnd = Native(box_).hwnd;
+    const NativeControl& native = Native(box_);
+    if (index >= 0 && static_cast<std::size_t>(index) < native.entries.size())
+        return native.entries[static_cast<std::size_t>(index)];
+    const HWND hwnd = native.hwnd;
     const LRESULT length = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

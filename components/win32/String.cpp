@@ -20,6 +20,8 @@ std::wstring Decode(UINT codePage, std::string_view bytes) {
 
 }  // namespace
 
+void PrepareDecoder() {}  // the system's decoder needs nothing opened
+
 String String::FromAnsi(std::string_view cp1251) {
     std::wstring wide = Decode(kCyrillic, cp1251);
     // Byte 0x98 has no character in code page 1251; it stands for the control code of the same

@@ -78,4 +78,11 @@ TEST(Application, CreateFormShowsTheErrorAndKeepsTheFormThenRunShowsIt) {
     EXPECT_EQ(forms::Application->MainForm(), nullptr);
 }
 
+// With no main form (as in a program that only measures texts and then ends the toolkit) Run
+// shows nothing and returns at once.
+TEST(Application, RunWithoutAMainFormReturnsAtOnce) {
+    ASSERT_EQ(forms::Application->MainForm(), nullptr);
+    EXPECT_EQ(forms::Application->Run(), 0);
+}
+
 }  // namespace

@@ -37,7 +37,13 @@ struct Rect {
         return other.left >= left && other.top >= top && other.Right() <= Right() &&
                other.Bottom() <= Bottom();
     }
+
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+inline void PrintTo(const Rect& r, std::ostream* out) {
+    *out << r.left << "," << r.top << " " << r.width << "x" << r.height;
+}
 
 enum class Key {
     Enter,
@@ -64,6 +70,8 @@ void ShowActive(forms::TForm& form);
 bool IsShown(const forms::TForm& form);
 // The window's frame on the screen.
 Rect OuterBounds(const forms::TForm& form);
+// The work area (the screen less its panels and task bars) of the screen the window is on.
+Rect WorkArea(const forms::TForm& form);
 // The title the toolkit shows.
 forms::String WindowTitle(const forms::TForm& form);
 // True when the window is laid out right to left.
@@ -113,6 +121,13 @@ Rect WorkArea(const forms::TControl& control);
 // The caption that a label or a button hands to its toolkit to draw, marks included: the
 // toolkits read "&&" and "&x" alike, so the same text here is the same picture there.
 forms::String DrawnCaption(const forms::TControl& control);
+
+// Whether the control, as its toolkit paints it, has a pixel unlike its background (the
+// colour of its lower right corner) outside the `width` x `height` rectangle at its top left.
+bool InkOutside(const forms::TControl& control, int width, int height);
+// Puts `text` in the combo box's edit field, the cursor at its start, and moves the cursor to
+// its end: true when the field scrolled to show it, its beginning out of view.
+bool FieldScrolls(forms::TComboBox& box, const forms::String& text);
 
 // Runs `action` from within the event loop, soon.
 void Later(std::function<void()> action);

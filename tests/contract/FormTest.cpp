@@ -48,6 +48,41 @@ TEST_F(LaidOutForm, BoundsAreTheOuterFrame) {
     EXPECT_FALSE(contract::Mirrored(form)) << "the toolkit was handed no options";
 }
 
+// A window asked to lie partly off the work area moves just as far as brings it in, and one
+// larger than the work area is made as large as the work area.
+TEST(Form, BoundsArePlacedInTheWorkArea) {
+    forms::TForm form;
+    form.SetBounds(100, 80, 500, 300);
+    contract::ShowActive(form);
+    const contract::Rect work = contract::WorkArea(form);
+    ASSERT_GT(work.width, 600);
+    ASSERT_GT(work.height, 400);
+    struct Case {
+        const char* what;
+        contract::Rect asked;
+        contract::Rect placed;
+    };
+    const Case cases[] = {
+        {"fits: as asked",
+         {work.left + 100, work.top + 80, 500, 300},
+         {work.left + 100, work.top + 80, 500, 300}},
+        {"past the lower right corner",
+         {work.Right() - 100, work.Bottom() - 50, 500, 300},
+         {work.Right() - 500, work.Bottom() - 300, 500, 300}},
+        {"off the top left",
+         {work.left - 50, work.top - 20, 300, 200},
+         {work.left, work.top, 300, 200}},
+        {"larger than the work area",
+         {work.left + 192, work.top + 125, work.width + 200, work.height + 100},
+         work},
+    };
+    for (const Case& c : cases) {
+        form.SetBounds(c.asked.left, c.asked.top, c.asked.width, c.asked.height);
+        contract::ProcessEvents();
+        EXPECT_EQ(contract::OuterBounds(form), c.placed) << c.what;
+    }
+}
+
 TEST(Form, TheTitleIsShownAsWritten) {
     for (const char* caption : {"Form1", "Tasks [*] left", "<b>x</b>", "Проба & <i>"}) {
         forms::TForm form;

@@ -107,6 +107,30 @@ TEST(Strings, FromAnsiDecodesText) {
     EXPECT_EQ(String::FromAnsi("\xA8\xE6 & <b>").Utf8(), "Ёж & <b>");
 }
 
+// Decoding takes the room its result needs and no more, whichever bytes make it (one, two
+// and three UTF-8 bytes per character).
+TEST(Strings, FromAnsiTakesTheExactRoom) {
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i) bytes += "a\xE0\x96\x98";
+    const String decoded = String::FromAnsi(bytes);
+    EXPECT_EQ(decoded.Utf8().size(), std::size_t{100000} * (1 + 2 + 3 + 2));
+    EXPECT_EQ(decoded.Utf8().capacity(), decoded.Utf8().size());
+}
+
+// A copy of a text is the same text, not a new buffer: a text of megabytes costs nothing to
+// pass around. Equal texts are equal however they were made.
+TEST(Strings, CopiesShareOneBuffer) {
+    const String original = String::FromUtf8(std::string(1 << 20, 'x'));
+    const String copy = original;  // NOLINT(performance-unnecessary-copy-initialization)
+    EXPECT_EQ(static_cast<const void*>(copy.Utf8().data()),
+              static_cast<const void*>(original.Utf8().data()));
+    EXPECT_EQ(copy, original);
+    EXPECT_EQ(String("x"), String::FromUtf8("x"));
+    EXPECT_NE(String("x"), String("y"));
+    EXPECT_EQ(String(), String(""));
+    EXPECT_TRUE(String("").IsEmpty());
+}
+
 // "&&" is one "&"; a lone "&" marks the next character; a lone "&" at the end marks nothing
 // and is not shown.
 TEST(Strings, CaptionMarksAreReadOnceForBothToolkits) {

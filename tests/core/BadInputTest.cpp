@@ -4,11 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,6 +222,24 @@ TEST_F(BadInputTest, AnyBytesLoadAsTheLineRulesSay) {
     }
 }
 
+// A long line is read into one buffer of about its size: the reader reserves what is left
+// of the file instead of doubling its buffer as the line grows, so a line never holds more
+// room than the file has bytes.
+TEST_F(BadInputTest, AHugeLineTakesNoMoreRoomThanTheFile) {
+    const std::size_t size = std::size_t{5} * 1024 * 1024 + 12345;
+    const std::string oneLine(size, '\xe0');
+    const std::string withRest = oneLine + "\r\n" + NumberedLines("q", TaskCount - 1);
+    for (const std::string* bytes : {&oneLine, &withRest}) {
+        SCOPED_TRACE(bytes == &oneLine ? "no line break at all" : "a line and then the rest");
+        WriteGoodFiles();
+        dir.Write(QuestionsFileName, *bytes);
+        ASSERT_EQ(LoadCode(), 0) << message;
+        ASSERT_EQ(content.Questions[1].size(), size);
+        EXPECT_LE(content.Questions[1].capacity(), bytes->size())
+            << "the line's buffer grew past the file";
+    }
+}
+
 TEST_F(BadInputTest, ThreeEmptyFilesLoadAsEmptyTextsWithoutAnError) {
     dir.Write(QuestionsFileName, "");
     dir.Write(ItemsFileName, "");
@@ -216,14 +249,112 @@ TEST_F(BadInputTest, ThreeEmptyFilesLoadAsEmptyTextsWithoutAnError) {
     EXPECT_TRUE(content == QuizContent{});
 }
 
-#ifndef _WIN32  // symbolic links and devices are POSIX cases
-TEST_F(BadInputTest, ALinkToAnEmptyDeviceReadsAsAnEmptyFile) {
-    WriteGoodFiles();
-    fs::remove(ItemsFileName);
-    fs::create_symlink("/dev/null", ItemsFileName);
-    EXPECT_EQ(LoadCode(), 0) << message;
-    ExpectEntries(ItemsFileName, {});
-    EXPECT_EQ(content.Variants[36], "v36");
+#ifndef _WIN32  // pipes, sockets and devices are POSIX cases
+// What a load in a child process gave: its error code (0 for none) and message, and whether
+// every list stayed empty; or `finished` false when it did not end within the time allowed.
+struct ChildLoad {
+    bool finished = false;
+    int code = -1;
+    std::string message;
+    bool allEmpty = false;
+};
+
+// Loads in a child process, so that a load that blocks fails the test instead of hanging it.
+ChildLoad LoadInChild(std::chrono::milliseconds allowed) {
+    int report[2];
+    if (::pipe(report) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        QuizContent content;
+        std::string message;
+        const int code = LoadErrorCode(content, message);
+        const std::string out =
+            std::to_string(code) + (content == QuizContent{} ? " 1 " : " 0 ") + message;
+        [[maybe_unused]] const auto written = ::write(report[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ChildLoad load;
+    pollfd wait{report[0], POLLIN, 0};
+    if (child > 0 && ::poll(&wait, 1, static_cast<int>(allowed.count())) == 1) {
+        char bytes[512];
+        const auto count = ::read(report[0], bytes, sizeof bytes);
+        std::istringstream in(std::string(bytes, count > 0 ? static_cast<std::size_t>(count) : 0));
+        int empty = 0;
+        in >> load.code >> empty;
+        in.get();
+        std::getline(in, load.message);
+        load.allEmpty = empty == 1;
+        load.finished = !in.fail();
+    }
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ::close(report[0]);
+    return load;
+}
+
+// Something other than a regular file under a data file's name; `make` may return a
+// descriptor that the case holds open while the load runs (-1 for none).
+struct SpecialCase {
+    const char* name;
+    std::function<int(const fs::path&)> make;
+};
+
+// Only a regular file is read: a pipe, a socket or a device is refused as a folder is, and
+// opening it never waits for a writer or reads forever.
+TEST_F(BadInputTest, AnythingButARegularFileIsAccessDeniedAndNothingWaits) {
+    const SpecialCase cases[] = {
+        {"a FIFO with no writer", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600); }},
+        {"a FIFO with a writer that writes nothing",
+         [](const fs::path& p) {
+             if (::mkfifo(p.c_str(), 0600) != 0) return -2;
+             return ::open(p.c_str(), O_RDWR | O_NONBLOCK);  // a writer that stays silent
+         }},
+        {"a link to /dev/zero",
+         [](const fs::path& p) {
+             fs::create_symlink("/dev/zero", p);
+             return -1;
+         }},
+        {"a link to /dev/null",
+         [](const fs::path& p) {
+             fs::create_symlink("/dev/null", p);
+             return -1;
+         }},
+        {"a Unix socket",
+         [](const fs::path& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string name = p.string();
+             if (fd < 0 || name.size() >= sizeof address.sun_path) return -2;
+             name.copy(address.sun_path, name.size());
+             if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                 ::listen(fd, 1) != 0) {
+                 ::close(fd);
+                 return -2;
+             }
+             return fd;
+         }},
+    };
+    for (const fs::path& file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
+        for (const SpecialCase& c : cases) {
+            SCOPED_TRACE(file.string() + ": " + c.name);
+            for (const auto& entry : fs::directory_iterator(dir.Path())) fs::remove_all(entry);
+            WriteGoodFiles();
+            fs::remove(file);
+            const int held = c.make(file);
+            ASSERT_NE(held, -2) << "could not make the case: " << std::strerror(errno);
+            const ChildLoad load = LoadInChild(std::chrono::seconds(5));
+            if (held >= 0) ::close(held);
+            ASSERT_TRUE(load.finished) << "the load blocked";
+            EXPECT_EQ(load.code, 5);
+            EXPECT_EQ(load.message, "File access denied");
+            EXPECT_TRUE(load.allEmpty) << "not even the task texts are read";
+        }
+    }
 }
 #endif
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "InOutError.h"
 #include "QuizContent.h"
 #include "TempDir.h"
 

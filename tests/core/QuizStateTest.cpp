@@ -36,6 +36,22 @@ QuizState Started() {
 
 const Selections NothingChosen{{-1, -1, -1, -1, -1}};
 
+// The view shows the content's own texts: a text of hundreds of megabytes is not copied to be
+// shown.
+TEST(QuizStateTest, ShowTaskShowsTheContentsTextsWithoutCopies) {
+    QuizContent content = NumberedContent();
+    content.Questions[1] = std::string(100000, 'q');
+    QuizState state = Started();
+    const TaskView view = ShowTask(state, content);
+    EXPECT_EQ(view.Question.data(), content.Questions[1].data());
+    for (int p = 1; p <= PositionCount; ++p) {
+        EXPECT_EQ(view.Items[p].data(), content.ItemTable[1][p].data()) << "position " << p;
+    }
+    ASSERT_EQ(view.Options.size(), 2u);
+    EXPECT_EQ(view.Options[0].data(), content.Variants[1].data());
+    EXPECT_EQ(view.Options[1].data(), content.Variants[2].data());
+}
+
 TEST(QuizStateTest, StartsNotLoadedAndThenOnTaskOne) {
     QuizState state;
     EXPECT_EQ(state.CurrentTask, 0);
@@ -75,16 +91,17 @@ TEST(QuizStateTest, ShowTaskGivesTheCurrentTasksTextsAndOptions) {
     EXPECT_EQ(view.Question, "q1");
     EXPECT_EQ(view.Items[1], "i1.1");
     EXPECT_EQ(view.Items[5], "i1.5");
-    EXPECT_EQ(view.Options, (std::vector<Text>{"v1", "v2"}));
+    EXPECT_EQ(view.Options, (std::vector<std::string_view>{"v1", "v2"}));
 
     while (state.CurrentTask < 11) AdvanceTask(state);
     view = ShowTask(state, content);
     EXPECT_EQ(view.Question, "q11");
     EXPECT_EQ(view.Items[3], "i11.3");
-    EXPECT_EQ(view.Options, (std::vector<Text>{"v23", "v24", "v25", "v26"}));
+    EXPECT_EQ(view.Options, (std::vector<std::string_view>{"v23", "v24", "v25", "v26"}));
 
     while (state.CurrentTask < 15) AdvanceTask(state);
-    EXPECT_EQ(ShowTask(state, content).Options, (std::vector<Text>{"v34", "v35", "v36"}));
+    EXPECT_EQ(ShowTask(state, content).Options,
+              (std::vector<std::string_view>{"v34", "v35", "v36"}));
 }
 
 TEST(QuizStateTest, SelectionsAreRecordedAsOptionNumbers) {

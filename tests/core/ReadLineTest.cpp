@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "InOutError.h"
 #include "QuizContent.h"
 
 using namespace quiz;
@@ -142,10 +143,10 @@ TEST(IoErrorMessages, AreTheRunTimeLibrarysTexts) {
 }
 
 TEST(IoErrorMessages, ErrnoMapsToTheCodeOfTheSameFailure) {
-    const std::pair<int, int> cases[] = {{ENOENT, 2},   {ENOTDIR, 3},        {ENAMETOOLONG, 3},
-                                         {EINVAL, 3},   {EMFILE, 4},         {ENFILE, 4},
-                                         {EACCES, 5},   {EPERM, 5},          {EISDIR, 5},
-                                         {ENOSPC, 101}, {EIO, ReadFaultCode}};
+    const std::pair<int, int> cases[] = {{ENOENT, 2}, {ENOTDIR, 3},  {ENAMETOOLONG, 3},
+                                         {EINVAL, 3}, {EMFILE, 4},   {ENFILE, 4},
+                                         {EACCES, 5}, {EPERM, 5},    {EISDIR, 5},
+                                         {ENXIO, 5},  {ENOSPC, 101}, {EIO, ReadFaultCode}};
     for (const auto& [errnoValue, code] : cases) {
         EXPECT_EQ(IoErrorCodeFromErrno(errnoValue), code) << "errno " << errnoValue;
     }

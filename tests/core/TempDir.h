@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "InOutError.h"
 #include "QuizContent.h"
 
 #ifndef _WIN32

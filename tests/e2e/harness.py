@@ -153,11 +153,14 @@ class Session:
     layout set on the X server before the program starts (e.g. "ru"). program_name: run a
     copy of the program under this file name, from a folder of the session's own.
     wrapper: a command that runs the program, as ["strace", "-o", "log"]; the program is then
-    that command's child.
+    that command's child. outside_session: the program gets no session bus address and no
+    XDG_RUNTIME_DIR, a temporary folder of the session's own (tmpdir) and, first on PATH, a
+    dbus-launch that only records that it ran (dbus_launch_record); it is then not read
+    through AT-SPI, and the session waits for its window (window) instead.
     """
 
     def __init__(self, program, files, env=None, screen=(1600, 1000), layout=None,
-                 program_name=None, wrapper=None):
+                 program_name=None, wrapper=None, outside_session=False):
         self.program = os.path.abspath(program)
         self.program_name = program_name
         self.files = files
@@ -165,6 +168,7 @@ class Session:
         self.screen = screen
         self.layout = layout
         self.wrapper = list(wrapper or [])
+        self.outside_session = outside_session
         self.program_pid = None  # the program's own process, once it is on the bus
         self._processes = []  # every Popen started, the program last
         self._known_pids = set()  # the started processes and the descendants seen of them
@@ -263,8 +267,25 @@ class Session:
         self._atspi = pyatspi
         self._Atspi = Atspi
 
+        # The marker tells the program's processes, and any it started, from all others.
         program_env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           QT_QPA_PLATFORM="xcb", **self.extra_env)
+                           QT_QPA_PLATFORM="xcb", MATCHTEST_E2E_SESSION=self.root,
+                           **self.extra_env)
+        self.tmpdir = self.dbus_launch_record = None
+        if self.outside_session:
+            for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+                program_env.pop(name, None)
+            self.tmpdir = os.path.join(self.root, "tmp")
+            tools = os.path.join(self.root, "bin")
+            for folder in (self.tmpdir, tools):
+                os.mkdir(folder, 0o700)
+            self.dbus_launch_record = os.path.join(self.root, "dbus-launch.called")
+            fake = os.path.join(tools, "dbus-launch")
+            with open(fake, "w") as f:
+                f.write(f'#!/bin/sh\necho "$@" >> "{self.dbus_launch_record}"\nexit 1\n')
+            os.chmod(fake, 0o755)
+            program_env.update(TMPDIR=self.tmpdir,
+                               PATH=tools + os.pathsep + program_env.get("PATH", os.defpath))
         if self.program_name:
             folder = os.path.join(self.root, "program")
             os.mkdir(folder)
@@ -276,7 +297,24 @@ class Session:
             self.process = self._spawn(self.wrapper + [self.program], program_env,
                                        cwd=self.workdir,
                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        self._app = self._wait_for_app()
+        if self.outside_session:
+            self._wait_for_window()  # Qt reaches no accessibility bus without a session bus
+        else:
+            self._app = self._wait_for_app()
+
+    def _wait_for_window(self):
+        deadline = time.monotonic() + REACTION_TIMEOUT
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError(f"the program exited at start with {self.process.returncode}"
+                                     f"\n{self.program_log()}")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
+                                   env=self.env, capture_output=True, text=True)
+            if found.stdout.split():
+                self.window = found.stdout.split()[-1]
+                return
+            time.sleep(0.05)
+        raise AssertionError("the program showed no window\n" + self.program_log())
 
     def _wait_for_app(self):
         desktop = self._atspi.Registry.getDesktop(0)
@@ -349,6 +387,23 @@ class Session:
                 pass
         if self.root and os.path.isdir(self.root):
             shutil.rmtree(self.root, ignore_errors=True)
+
+    def program_processes(self):
+        """The processes, the program's and any it started, still running: found by the
+        marker in their environment, so that a daemon that left the process tree counts."""
+        marker = f"MATCHTEST_E2E_SESSION={self.root}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    environ = f.read().split(b"\0")
+            except OSError:
+                continue
+            if marker in environ and _alive(int(entry)):
+                found.append(int(entry))
+        return sorted(found)
 
     def leftover_processes(self):
         """The processes this session started or saw that still run (after close: none)."""
@@ -503,6 +558,23 @@ class Session:
                                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(event, event_mask=X.NoEventMask)
             connection.sync()  # the server has taken it when this returns
+        finally:
+            connection.close()
+
+    def end_x_server(self):
+        """Ends the session's X server, as when the display goes away under the program."""
+        server = self._processes[0]
+        server.terminate()
+        server.wait(timeout=10)
+
+    def kill_client(self, wid):
+        """Closes the X connection of the client that owns the window, as a window manager's
+        "kill" does (XKillClient)."""
+        from Xlib import display
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            connection.create_resource_object("window", int(wid)).kill_client()
+            connection.sync()
         finally:
             connection.close()
 

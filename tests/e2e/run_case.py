@@ -465,9 +465,11 @@ def traced_file_calls(log_path, workdir):
 
 def case_writes_nothing(s, tasks):
     """A whole pass, the report, and closing the window change nothing in the working
-    directory; the data files are opened for reading only, and nothing else is opened there."""
+    directory or the home folder; the data files are opened for reading only, and nothing else
+    is opened there; no folder is made anywhere; no process of the program's is left."""
     check = Check()
     before = snapshot(s.workdir)
+    home = snapshot(os.path.join(s.root, "home"))
     wid = start(s)
     for task in tasks:
         wait_for_task(s, task)
@@ -482,6 +484,7 @@ def case_writes_nothing(s, tasks):
     except harness.subprocess.TimeoutExpired:
         check.failures.append("the program still runs after its window was closed")
     check.equal("the working directory after the run", snapshot(s.workdir), before)
+    check.equal("processes of the program left running", s.program_processes(), [])
 
     opened = {}
     for call, path, rest in traced_file_calls(s.trace_log, s.workdir):
@@ -491,6 +494,8 @@ def case_writes_nothing(s, tasks):
                 check.true(f"{path} opened with {flag}: {call}({rest.strip()}", flag not in rest)
         elif call in CHANGING_CALLS:
             check.failures.append(f"{call}({rest.strip()} in the working directory")
+    check.equal("the home folder after the run", snapshot(os.path.join(s.root, "home")), home)
+    check.equal("folders made", folders_made(s.trace_log), [])
     check.equal("files opened in the working directory", sorted(opened),
                 sorted(["Вопросы.txt", "таблица.txt", "варианты.txt"]))
     for path, calls in opened.items():
@@ -500,6 +505,62 @@ def case_writes_nothing(s, tasks):
 
 
 case_writes_nothing.ends_program = True
+
+
+def folders_made(trace_log):
+    """The mkdir calls that made a folder (Qt checks that one exists by making it)."""
+    with open(trace_log, encoding="latin-1") as f:
+        return [line.strip() for line in f
+                if re.match(r"^(?:\d+\s+)?mkdir(?:at)?\(.* = 0$", line.strip())]
+
+
+def case_writes_nothing_outside_session(s, tasks):
+    """Without a session bus and without XDG_RUNTIME_DIR, the program starts, shows its
+    window and ends when it is closed, and: no bus is launched (a dbus-launch first on PATH
+    records being run), the working, home and temporary folders stay as they were, no folder
+    is made anywhere, and no process of the program's is left."""
+    check = Check()
+    before = snapshot(s.workdir)
+    time.sleep(1)  # the start-up's late work: the event loop runs by now
+    s.close_window(s.window)
+    try:
+        check.equal("exit status", s.process.wait(timeout=harness.REACTION_TIMEOUT), 0)
+    except harness.subprocess.TimeoutExpired:
+        check.failures.append("the program still runs after its window was closed")
+    check.equal("processes of the program left running", s.program_processes(), [])
+    check.true("dbus-launch was run", not os.path.exists(s.dbus_launch_record))
+    check.equal("the working directory after the run", snapshot(s.workdir), before)
+    # Both were made empty for the session, before the program started.
+    check.equal("the home folder after the run", snapshot(os.path.join(s.root, "home")), {})
+    check.equal("the temporary folder after the run", snapshot(s.tmpdir), {})
+    check.equal("folders made", folders_made(s.trace_log), [])
+    with open(s.log_path, encoding="utf-8", errors="replace") as log:
+        check.equal("what the program wrote", log.read(), "")
+    check.done()
+
+
+case_writes_nothing_outside_session.ends_program = True
+
+
+def display_lost_case(cut):
+    def case(s, tasks):
+        """When the X connection closes under the program, it ends with status 1 and one line
+        on stderr that says so, without a crash."""
+        check = Check()
+        wid = start(s)
+        wait_for_task(s, tasks[0])
+        cut(s, wid)
+        try:
+            status = s.process.wait(timeout=harness.REACTION_TIMEOUT)
+        except harness.subprocess.TimeoutExpired:
+            status = None
+        check.equal("exit status", status, 1)
+        with open(s.log_path, encoding="utf-8", errors="replace") as log:
+            check.equal("what the program wrote", log.read(),
+                        "matchtest: the connection to the display was lost\n")
+        check.done()
+    case.ends_program = True
+    return case
 
 
 def case_renamed_program(s, tasks):
@@ -588,6 +649,30 @@ def layout_case(window_size):
     return case
 
 
+def case_small_screen(s, tasks):
+    """On a screen smaller than the window's design-time bounds the whole window is on the
+    screen, and «Далее» (focused at start) is in view and can be clicked."""
+    check = Check()
+    start(s)
+    wait_for_task(s, tasks[0])
+    width, height = s.screen
+    window = s.main_window()
+    check.true(f"window at {window.x},{window.y} {window.width}x{window.height} is off the "
+               f"{width}x{height} screen", window.x >= 0 and window.y >= 0
+               and window.x + window.width <= width and window.y + window.height <= height)
+    button = s.wait_for("«Далее» focused", lambda: (lambda b: b.focused and b)(controls(s)[2]))
+    bars = [b for b in window.find_all("scroll bar") if b.showing and b.width and b.height]
+    right = min([b.x for b in bars if b.height > b.width] + [window.x + window.width])
+    bottom = min([b.y for b in bars if b.width > b.height] + [window.y + window.height])
+    check.true(f"«Далее» at {button.x},{button.y} {button.width}x{button.height} is not all in "
+               f"the view {window.x},{window.y}-{right},{bottom}",
+               button.x >= window.x and button.y >= window.y
+               and button.x + button.width <= right and button.y + button.height <= bottom)
+    s.click(button)
+    wait_for_task(s, tasks[1])
+    check.done()
+
+
 def case_read_error(s, tasks):
     """A data file that opens but can't be read: the task text read before it is on screen."""
     check = Check()
@@ -599,6 +684,40 @@ def case_read_error(s, tasks):
     check.equal("labels", [l.name for l in labels], [tasks[0].question] + DESIGN_LETTERS)
     check.equal("list entries", [c.entries for c in combos], [[]] * 5)
     check.true("«Далее» disabled", not button.enabled)
+    check.done()
+
+
+ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "icons",
+                     "hicolor")
+
+
+def window_icons(s, wid):
+    """(width, height) of each image in the window's _NET_WM_ICON, and its WM_CLASS."""
+    from Xlib import X, display
+    connection = display.Display(s.env["DISPLAY"])
+    try:
+        window = connection.create_resource_object("window", int(wid))
+        icon = window.get_full_property(connection.intern_atom("_NET_WM_ICON"),
+                                        X.AnyPropertyType)
+        values, sizes = (icon.value if icon else []), []
+        while len(values) >= 2:
+            sizes.append((values[0], values[1]))
+            values = values[2 + values[0] * values[1]:]
+        return sizes, window.get_wm_class()
+    finally:
+        connection.close()
+
+
+def case_window_icon(s, tasks):
+    """The window carries our icon, every size we draw up to 64 pixels, and the class the menu
+    entry's StartupWMClass names, so that the desktop shows the entry's icon for it."""
+    check = Check()
+    wid = start(s)
+    sizes, wm_class = window_icons(s, wid)
+    drawn = sorted((n, n) for n in (int(folder.split("x")[0]) for folder in os.listdir(ICONS)
+                                    if re.fullmatch(r"\d+x\d+", folder)) if n <= 64)
+    check.equal("sizes of the window's icon", sorted(sizes), drawn)
+    check.equal("WM_CLASS", wm_class, ("matchtest", "matchtest"))
     check.done()
 
 
@@ -616,9 +735,16 @@ CASES = {
     "read_error": (case_read_error, {"files": {"таблица.txt": harness.Symlink("/proc/self/mem")}}),
     "closing": (case_closing, {}),
     "writes_nothing": (case_writes_nothing, {"trace": True}),
+    "writes_nothing_outside_session": (case_writes_nothing_outside_session,
+                                       {"trace": True, "outside_session": True}),
+    "display_lost": (display_lost_case(lambda s, wid: s.end_x_server()), {}),
+    "client_killed": (display_lost_case(lambda s, wid: s.kill_client(wid)), {}),
     "renamed_program": (case_renamed_program,
                         {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
     "scroll_bars": (case_scroll_bars, {}),
+    "window_icon": (case_window_icon, {}),
+    "netbook_screen": (case_small_screen, {"screen": (1024, 600)}),
+    "small_screen": (case_small_screen, {"screen": (640, 480)}),
     "layout": (layout_case((928, 480)), {}),
     "scaled": (layout_case((1392, 720)), {"env": {"QT_SCALE_FACTOR": "1.5"},
                                           "screen": (1800, 1000)}),

@@ -212,7 +212,9 @@ void WalkTheQuiz(const QuizContent& content, std::string_view selectionBytes) {
 
         const TaskView view = ShowTask(state, content);
         Check(view.Question == content.Questions[t], "shown task text");
-        Check(view.Items == content.ItemTable[t], "shown items");
+        for (int p = 1; p <= PositionCount; ++p) {
+            Check(view.Items[p] == content.ItemTable[t][p], "shown item", std::to_string(p));
+        }
         Check(view.Options.size() == static_cast<std::size_t>(OptionCounts[t]), "option count");
         for (int n = range.First; n <= range.Last; ++n) {
             Check(view.Options[static_cast<std::size_t>(n - range.First)] == content.Variants[n],

@@ -11,8 +11,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "InOutError.h"
 #include "QuizContent.h"
 #include "QuizTables.h"
 #include "Unit1.h"
@@ -126,6 +131,51 @@ class WindowTest : public ::testing::Test {
         forms::Application->Initialize(argc_, argv_);
         forms::Application->CreateForm(Form1);
         forms::Application->MainForm()->Show();
+    }
+
+    // Starts the window as Start does, with room for only `files` more open files while the
+    // form is created; returns the error box's text, empty when none opened.
+    std::string StartWithRoomFor(int files) {
+        std::filesystem::current_path(Dir());
+        forms::Application->Initialize(argc_, argv_);
+        // UBSan opens a pipe the first time it checks a type: meet the load's types and the
+        // error's while descriptors are free.
+        quiz::QuizContent warm;
+        quiz::LoadQuizContent(warm);
+        try {
+            throw quiz::EInOutError(4);
+        } catch (const quiz::EInOutError&) {
+        }
+        forms::qt::ToQString(forms::String("warm"));
+        // The limit below which exactly `files` descriptors are free (earlier tests of the
+        // same process may have left gaps between the open ones).
+        int limit = 0;
+        for (int free = 0; free < files; ++limit) {
+            if (fcntl(limit, F_GETFD) == -1 && errno == EBADF) ++free;
+        }
+        rlimit saved{};
+        getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit tight = saved;
+        tight.rlim_cur = static_cast<rlim_t>(limit);
+        setrlimit(RLIMIT_NOFILE, &tight);
+        std::string text;
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || seen) return;
+            seen = true;
+            for (QLabel* label : modal->findChildren<QLabel*>())
+                text += label->text().toStdString();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        poll.start();
+        forms::Application->CreateForm(Form1);
+        poll.stop();
+        setrlimit(RLIMIT_NOFILE, &saved);
+        forms::Application->MainForm()->Show();
+        return text;
     }
 
     static std::array<forms::TComboBox*, 5> Boxes() {
@@ -296,6 +346,24 @@ TEST_F(WindowTest, MissingFileShowsTheErrorBoxAndDisablesNext) {
     EXPECT_FALSE(Form1->Button1->Enabled());
     PressNext();  // does nothing
     EXPECT_EQ(U(Form1->Label1->Caption()), "Вопрос");
+}
+
+// Room for two of the three files: the third can't be opened.
+TEST_F(WindowTest, TooFewFileHandlesShowTooManyOpenFiles) {
+    WriteFixture();
+    EXPECT_EQ(StartWithRoomFor(2), "Too many open files.");
+    EXPECT_EQ(U(Form1->Label1->Caption()), "Вопрос");
+    EXPECT_FALSE(Form1->Button1->Enabled());
+}
+
+// Room for the three files and nothing more: the texts are still decoded and shown, since the
+// decoder was made ready before the files were opened.
+TEST_F(WindowTest, RoomForJustTheDataFilesIsEnough) {
+    WriteFixture();
+    EXPECT_EQ(StartWithRoomFor(3), "");
+    EXPECT_EQ(U(Form1->Label1->Caption()), "Первый вопрос");
+    EXPECT_EQ(U(Form1->ComboBox1->Items()[1]), "Нет");
+    EXPECT_TRUE(Form1->Button1->Enabled());
 }
 
 TEST_F(WindowTest, TaskTextIsShownBeforeAReadErrorInTheOtherFiles) {

@@ -2,8 +2,12 @@
 // and colours it picks, and its message box's text layout.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -11,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -22,8 +27,10 @@
 #include "Dialogs.h"
 #include "Driver.h"
 #include "Forms.h"
+#include "Metrics.h"
 #include "Native.h"
 #include "StdCtrls.h"
+#include "TextCut.h"
 
 using forms::String;
 using forms::qt::Widget;
@@ -158,6 +165,61 @@ TEST_F(QtLabel, TheAccessibleNameIsTheCaptionWithoutMarks) {
         << "an explicit name stays";
 }
 
+// A word wider than the box, and a run of spaces, are laid out only as far as they can show,
+// and the label shows what the whole text shows: the word's beginning, clipped at the right
+// edge, and the lines after it.
+TEST_F(QtLabel, LongRunsShowAsTheWholeText) {
+    struct Case {
+        const char* what;
+        QString text;
+        int width;
+        int height;
+    };
+    const QString word(20000, u'ж');
+    const std::vector<Case> cases = {
+        {"one long word", word, 401, 41},
+        {"a long word, then words", "начало " + word + " и слова после него", 401, 41},
+        {"spaces, then a word", "а" + QString(30000, u' ') + "б в", 401, 41},
+        {"a few spaces, then a long word", "а" + QString(300, u' ') + word + " в", 401, 41},
+        {"a long Latin word in a narrow box", "x " + QString(5000, u'y') + " z z z", 60, 49},
+        {"the sample's task text",
+         QStringLiteral("Установите соответствие между названием произведения и его "
+                        "автором. Для каждого произведения выберите автора из списка."),
+         841, 49},
+        {"a word a little wider than the box", "Достопримечательности конец", 60, 33},
+    };
+    for (const Case& c : cases) {
+        Make(c.text.toStdString(), c.width, c.height);
+        EXPECT_EQ(Rendered(), Expected(c.text)) << c.what;
+    }
+}
+
+// A screen reader is told at most what can show: of a caption of megabytes, a few lines.
+TEST_F(QtLabel, TheAccessibleNameOfAHugeCaptionIsWhatShows) {
+    const std::vector<QString> texts = {QString(10 << 20, u'я'),
+                                        QStringLiteral("слово ").repeated(2 << 20)};
+    for (const QString& text : texts) {
+        Make(text.toStdString());
+        QWidget* widget = Widget(*label);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        const QString name = accessible->text(QAccessible::Name);
+        // (A line at least 10 pixels high, two more lines than fit.)
+        EXPECT_LE(name.size(), qsizetype(forms::ShownLength(401, 41 / 10 + 2)));
+        // It fills the box: wider than the box, or as high.
+        const QRect covered = QFontMetrics(widget->font())
+                                  .boundingRect(QRect(0, 0, 401, 1 << 20), Qt::TextWordWrap, name);
+        EXPECT_TRUE(covered.width() > 401 || covered.height() >= 41) << covered.width();
+        EXPECT_TRUE(text.startsWith(name.left(403)));
+        // Made larger, it tells more, still bounded.
+        label->SetBounds(64, 88, 841, 200);
+        contract::ShowActive(form);
+        const QString larger = accessible->text(QAccessible::Name);
+        EXPECT_GT(larger.size(), name.size());
+        EXPECT_LE(larger.size(), qsizetype(forms::ShownLength(841, 200 / 10 + 2)));
+    }
+}
+
 TEST(QtForm, BtnFaceBackgroundAndASansSerifFontElevenPixelsHigh) {
     forms::TForm form;
     form.SetBounds(100, 100, 300, 200);
@@ -216,6 +278,59 @@ TEST(QtComboBox, TheListCutsNoEntry) {
     forms::TForm form;
     auto* box = new forms::TComboBox(form);
     EXPECT_EQ(static_cast<QComboBox*>(Widget(*box))->view()->textElideMode(), Qt::ElideNone);
+}
+
+// A text added to several lists is held once: the lists share its one converted copy.
+TEST(QtComboBox, OneTextInManyListsIsOneCopy) {
+    forms::TForm form;
+    auto* first = new forms::TComboBox(form);
+    auto* second = new forms::TComboBox(form);
+    const String huge = String::FromUtf8(std::string(1 << 20, 'x'));
+    first->Items().Add(huge);
+    second->Items().Add(huge);
+    const QString kept = static_cast<QComboBox*>(Widget(*first))->itemData(0).toString();
+    EXPECT_EQ(kept.size(), qsizetype{1} << 20);
+    EXPECT_EQ(static_cast<QComboBox*>(Widget(*second))->itemData(0).toString().constData(),
+              kept.constData());
+}
+
+// Once the application has started (Initialize prepares the decoder), decoding needs no file
+// handle: a shortage of them is then reported by what ran short, not as a missing converter.
+TEST(QtStrings, DecodesWithNoFileHandleLeft) {
+    const pid_t child = fork();
+    if (child == 0) {
+        forms::PrepareDecoder();
+        // UBSan opens a pipe the first time it checks a type; meet String's types first.
+        const String warm = String::FromUtf8("warm");
+        const String warmCopy = warm;  // NOLINT(performance-unnecessary-copy-initialization)
+        const int lowestFree = dup(0);
+        if (lowestFree >= 0) close(lowestFree);
+        rlimit none{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+        if (lowestFree < 0 || setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(2);
+        try {
+            _exit(String::FromAnsi("\xC7\xE0\xE4\xE0\xED\xE8\xE5").Utf8() == "Задание" ? 0 : 3);
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: it threw; 2: no limit could be set; 3: it decoded wrong";
+}
+
+// The room FieldFit gives an option, asked of the style before the box is shown, is the line
+// edit's once it is: its contents less the margin it keeps at either side of its text.
+TEST(QtComboBox, TheFieldsRoomIsTheLineEditsOnceShown) {
+    forms::TForm form;
+    auto* box = new forms::TComboBox(form);
+    box->SetBounds(496, 96, 145, 21);
+    const forms::TextFit fit = forms::FieldFit(*box, "жидкое вещество");
+    contract::ShowActive(form);
+    const QLineEdit* edit = static_cast<QComboBox*>(Widget(*box))->lineEdit();
+    EXPECT_EQ(fit.BoxWidth, edit->contentsRect().width() - 4);
 }
 
 // The box's text is plain text, laid out at half the screen's width at most.

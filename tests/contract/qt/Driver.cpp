@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +118,12 @@ bool IsShown(const forms::TForm& form) { return forms::qt::Widget(form)->isVisib
 
 Rect OuterBounds(const forms::TForm& form) {
     return FromQRect(forms::qt::Widget(form)->frameGeometry());
+}
+
+Rect WorkArea(const forms::TForm& form) {
+    const QScreen* screen = forms::qt::Widget(form)->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return FromQRect(screen->availableGeometry());
 }
 
 forms::String WindowTitle(const forms::TForm& form) {
@@ -278,6 +285,38 @@ forms::String DrawnCaption(const forms::TControl& control) {
         return forms::qt::FromQString(button->text());
     }
     return {};
+}
+
+namespace {
+
+QImage Grab(QWidget* widget) {
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+bool InkOutside(const forms::TControl& control, int width, int height) {
+    const QImage image = Grab(forms::qt::Widget(control));
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((x >= width || y >= height) && image.pixel(x, y) != background) return true;
+        }
+    }
+    return false;
+}
+
+bool FieldScrolls(forms::TComboBox& box, const forms::String& text) {
+    auto* combo = static_cast<QComboBox*>(forms::qt::Widget(box));
+    QLineEdit* edit = combo->lineEdit();
+    // No cursor in the pictures: only the text's place may differ.
+    combo->clearFocus();
+    WaitFor([edit] { return !edit->hasFocus(); });
+    edit->setText(Q(text));
+    edit->setCursorPosition(0);
+    const QImage atStart = Grab(edit);
+    edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    return Grab(edit) != atStart;
 }
 
 void Later(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }

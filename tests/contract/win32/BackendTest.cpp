@@ -1,16 +1,19 @@
 // What only the Win32 backend has: the wide API's conversions, the font it picks, the window
-// text that the system's accessibility reads, the alert events of its boxes, and the hidden
-// application window that stands for the program on the taskbar.
+// text that the system's accessibility reads, how much of a label's caption it draws, the
+// executable's icon on the forms, the alert events of its boxes, and the hidden application
+// window that stands for the program on the taskbar.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Backend.h"
 #include "Dialogs.h"
 #include "Driver.h"
 #include "Forms.h"
@@ -48,6 +51,7 @@ TEST(Win32Fonts, TheWindowFontHasCyrillicLettersAndIsElevenPixelsHigh) {
 TEST(Win32Label, TheWindowTextIsTheCaptionAsDrawn) {
     forms::TForm form;
     auto* label = new forms::TLabel(form);
+    label->SetBounds(64, 88, 401, 41);
     for (const char* caption : {"<b>x</b> <img src=a>", "a && b & c", "Задание &1"}) {
         label->SetCaption(caption);
         EXPECT_EQ(win32::Narrow(TextOf(forms::Native(*label).hwnd)), String(caption));
@@ -182,6 +186,8 @@ TEST(Win32Application, TheApplicationWindowStandsForTheProgramOnTheTaskbar) {
     RECT outer{};
     GetWindowRect(app, &outer);
     EXPECT_TRUE(IsRectEmpty(&outer)) << "the application window is never seen";
+    EXPECT_EQ(GetClassLongPtrW(app, GCLP_HICON), GetClassLongPtrW(hwnd, GCLP_HICON))
+        << "the taskbar button shows the program's icon";
     std::vector<HWND> listed;
     EnumThreadWindows(GetCurrentThreadId(), CollectTaskbar, reinterpret_cast<LPARAM>(&listed));
     EXPECT_EQ(listed, std::vector<HWND>{app}) << "the taskbar's buttons";
@@ -267,6 +273,99 @@ TEST(Win32Application, TheMainFormMinimisesWithTheApplicationAndTheTaskbarCloses
     EXPECT_TRUE(mainSeen.hidden);
     EXPECT_TRUE(mainSeen.restored);
     EXPECT_EQ(forms::Application->MainForm(), nullptr) << "Run ended by the taskbar's close";
+}
+
+// The suite's executable carries one icon resource, numbered 7 (win32/TestIcon.rc): not 1, so
+// the form takes the first one there is, not a fixed number.
+TEST(Win32Form, TheIconIsTheExecutablesFirstIconResource) {
+    forms::TForm form;
+    const HWND hwnd = forms::Native(form).hwnd;
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "small icon" : "large icon");
+        const auto own = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(7), IMAGE_ICON,
+                                    GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                                    GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON), LR_SHARED);
+        ASSERT_NE(own, nullptr);
+        const auto icon =
+            reinterpret_cast<HANDLE>(GetClassLongPtrW(hwnd, small ? GCLP_HICONSM : GCLP_HICON));
+        EXPECT_EQ(icon, own);
+        EXPECT_NE(icon, LoadIcon(nullptr, IDI_APPLICATION));
+    }
+}
+
+// An entry of megabytes is kept whole, once, and the lists show its beginning: the system
+// control copies what it is given into every list that offers the entry.
+TEST(Win32ComboBox, AHugeEntryIsKeptWholeAndListedByItsBeginning) {
+    forms::TForm form;
+    auto* box = new forms::TComboBox(form);
+    auto* other = new forms::TComboBox(form);
+    const String huge = String::FromUtf8(std::string(5 << 20, 'x') + "end");
+    box->Items().Add("short");
+    box->Items().Add(huge);
+    other->Items().Add(huge);
+    EXPECT_EQ(box->Items()[1].Utf8(), huge.Utf8());
+    EXPECT_EQ(static_cast<const void*>(other->Items()[0].Utf8().data()),
+              static_cast<const void*>(huge.Utf8().data()))
+        << "the entry was copied";
+    EXPECT_EQ(SendMessageW(forms::Native(*box).hwnd, CB_GETLBTEXTLEN, 1, 0),
+              forms::kShownEntryLength);
+    box->SetItemIndex(1);
+    EXPECT_EQ(box->ItemIndex(), 1);
+    box->Items().Clear();
+    EXPECT_EQ(box->Items().Count(), 0);
+    EXPECT_TRUE(box->Items()[0].IsEmpty());
+}
+
+// The label's box drawn as the label draws its caption, into a bitmap of its own.
+std::vector<std::uint32_t> Drawn(const std::wstring& text, int width, int height) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ oldFont = SelectObject(dc, win32::DefaultFont());
+    RECT box{0, 0, width, height};
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+              DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// A caption of megabytes is drawn, and told to a screen reader, only as far as it can show:
+// its beginning shows what the whole text does, a word wider than the box included.
+TEST(Win32Label, ALongCaptionIsDrawnAndToldAsFarAsItShows) {
+    forms::TForm form;
+    form.SetBounds(100, 80, 500, 300);
+    auto* label = new forms::TLabel(form);
+    label->SetBounds(10, 10, 200, 30);
+    contract::ShowActive(form);
+    const HWND hwnd = forms::Native(*label).hwnd;
+    const std::wstring word(20000, L'ж');
+    const std::wstring texts[] = {
+        word,
+        L"начало " + word + L" и слова после него",
+        L"слово " + std::wstring(30000, L' ') + L"конец",
+    };
+    const std::size_t shown = win32::ShownLengthOf(hwnd);
+    ASSERT_LT(shown, 20000u);
+    for (const std::wstring& text : texts) {
+        EXPECT_EQ(Drawn(text.substr(0, shown), 200, 30), Drawn(text, 200, 30)) << text.size();
+    }
+    label->SetCaption(String::FromUtf8(std::string(10 << 20, 'x')));
+    EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), shown);
+    // Made larger, it tells more, still bounded.
+    label->SetBounds(10, 10, 400, 60);
+    EXPECT_GT(win32::ShownLengthOf(hwnd), shown);
+    EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), win32::ShownLengthOf(hwnd));
 }
 
 }  // namespace

@@ -140,6 +140,13 @@ Rect OuterBounds(const forms::TForm& form) {
     return FromRect(r);
 }
 
+Rect WorkArea(const forms::TForm& form) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(Hwnd(form), MONITOR_DEFAULTTONEAREST), &info);
+    return FromRect(info.rcWork);
+}
+
 forms::String WindowTitle(const forms::TForm& form) {
     return forms::win32::Narrow(TextOf(Hwnd(form)));
 }
@@ -318,6 +325,59 @@ forms::String DrawnCaption(const forms::TControl& control) {
     const forms::NativeControl& native = forms::Native(control);
     if (native.kind == forms::ControlKind::Label) return forms::win32::Narrow(native.caption);
     return forms::win32::Narrow(TextOf(native.hwnd));
+}
+
+bool InkOutside(const forms::TControl& control, int width, int height) {
+    const HWND hwnd = Hwnd(control);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const int w = static_cast<int>(client.right), h = static_cast<int>(client.bottom);
+    if (w <= 0 || h <= 0) return false;
+    // The control paints itself into a bitmap of its size, as it paints on the screen.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    const DWORD background = pixels[static_cast<std::size_t>(w) * h - 1];
+    bool ink = false;
+    for (int y = 0; y < h && !ink; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if ((x >= width || y >= height) &&
+                pixels[static_cast<std::size_t>(y) * w + x] != background) {
+                ink = true;
+                break;
+            }
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+bool FieldScrolls(forms::TComboBox& box, const forms::String& text) {
+    const HWND edit = forms::Native(box).edit;
+    SetWindowTextW(edit, forms::win32::Widen(text).c_str());
+    SendMessageW(edit, EM_SETSEL, 0, 0);
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit));
+    SendMessageW(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    ProcessEvents();
+    // A one-line field tells the first character it shows.
+    return SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) > 0;
 }
 
 void Later(std::function<void()> action) {

@@ -1,0 +1,882 @@
+#include "Check.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "QuizTables.h"
+#include "ReadOnlyFile.h"
+#include "String.h"
+#include "Text.h"
+
+namespace check {
+
+namespace fs = std::filesystem;
+using quiz::PositionCount;
+using quiz::TaskCount;
+using quiz::Text;
+
+namespace {
+
+// How many lines past the last one read are counted before the checker stops looking.
+constexpr int ExtraLineLimit = 100000;
+// How many lines with the same remark are reported one by one; the rest are summed up.
+constexpr int SameRemarkLimit = 5;
+
+const char* const Letters[] = {"А", "Б", "В", "Г", "Д"};
+const char32_t LetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
+
+std::string Utf8Of(const fs::path& path) {
+    const auto name = path.generic_u8string();
+    return {name.begin(), name.end()};
+}
+
+std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+
+// The program's own error message for an I/O error code, as its error box shows it.
+std::string ProgramMessage(int code) {
+    return forms::WithFullStop(forms::String::FromUtf8(quiz::IoErrorMessage(code))).Utf8();
+}
+
+// "3, 5–7" for {3, 5, 6, 7}.
+std::string Ranges(std::vector<int> numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    std::string out;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(numbers[i]);
+        if (j > i) out += "–" + std::to_string(numbers[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+std::string LinesWord(const std::vector<int>& lines) {
+    return lines.size() == 1 ? "строка " + Ranges(lines) : "строки " + Ranges(lines);
+}
+
+// The task of an entry of the options file (1..36), and the option's number within it.
+std::pair<int, int> VariantPlace(int n) {
+    for (int t = 1; t <= TaskCount; ++t) {
+        const quiz::OptionRange range = quiz::OptionRangeOf(t);
+        if (n >= range.First && n <= range.Last) return {t, n - range.First + 1};
+    }
+    return {0, 0};
+}
+
+// Where line n of a data file stands in the test.
+std::string Where(FileKind kind, int n) {
+    std::string where = "строка " + std::to_string(n);
+    switch (kind) {
+        case FileKind::Questions:
+            return where + " (задание " + std::to_string(n) + ")";
+        case FileKind::Items:
+            return where + " (задание " + std::to_string((n - 1) / PositionCount + 1) + ", пункт " +
+                   Letters[(n - 1) % PositionCount] + ")";
+        case FileKind::Variants: {
+            const auto [task, option] = VariantPlace(n);
+            return where + " (задание " + std::to_string(task) + ", вариант " +
+                   std::to_string(option) + ")";
+        }
+    }
+    return where;
+}
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == Text::npos; }
+
+// The prefix that item p's line begins with: "А) " for p = 1, in Windows-1251.
+std::string ItemPrefix(int p) { return std::string(1, Cp1251Of(LetterCodes[p - 1])) + ") "; }
+
+// An item's text without its letter and the blanks around it.
+std::string_view ItemBody(std::string_view text, int p) {
+    const std::string prefix = ItemPrefix(p);
+    if (text.substr(0, prefix.size()) == prefix) text.remove_prefix(prefix.size());
+    return text;
+}
+
+// The text an entry shows, judged empty or not.
+bool ShowsNothing(FileKind kind, int n, const Text& text) {
+    if (kind == FileKind::Items) return IsBlank(ItemBody(text, (n - 1) % PositionCount + 1));
+    return IsBlank(text);
+}
+
+// The entries 1..Needed of `lines` grouped by task, for a list of what is empty.
+std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
+    std::vector<std::string> out;
+    if (kind == FileKind::Questions) {
+        out.push_back((lines.size() == 1 ? "задание " : "задания ") + Ranges(lines));
+        return out;
+    }
+    // Task -> the numbers (letters or options) within it, then tasks of equal sets merged.
+    std::map<int, std::vector<int>> within;
+    for (const int n : lines) {
+        if (kind == FileKind::Items) {
+            within[(n - 1) / PositionCount + 1].push_back((n - 1) % PositionCount + 1);
+        } else {
+            const auto [task, option] = VariantPlace(n);
+            within[task].push_back(option);
+        }
+    }
+    // A task all of whose items or options are listed.
+    const auto whole = [&](const std::pair<const int, std::vector<int>>& task) {
+        const int count = kind == FileKind::Items ? PositionCount : quiz::OptionCounts[task.first];
+        return static_cast<int>(task.second.size()) == count;
+    };
+    const auto same = [&](const auto& a, const auto& b) {
+        return whole(a) ? whole(b) : a.second == b.second;
+    };
+    for (auto at = within.begin(); at != within.end();) {
+        auto last = at;
+        std::vector<int> tasks{at->first};
+        while (std::next(last) != within.end() && std::next(last)->first == last->first + 1 &&
+               same(*at, *std::next(last))) {
+            ++last;
+            tasks.push_back(last->first);
+        }
+        const std::vector<int>& numbers = at->second;
+        std::vector<int> taskLines;
+        for (const int n : lines) {
+            const int task =
+                kind == FileKind::Items ? (n - 1) / PositionCount + 1 : VariantPlace(n).first;
+            if (task >= tasks.front() && task <= tasks.back()) taskLines.push_back(n);
+        }
+        std::string what;
+        if (whole(*at)) {
+            what = kind == FileKind::Items ? "все пункты" : "все варианты";
+        } else if (kind == FileKind::Items) {
+            what = numbers.size() == 1 ? "пункт " : "пункты ";
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                what += (i > 0 ? ", " : "") + std::string(Letters[numbers[i] - 1]);
+            }
+        } else {
+            what = (numbers.size() == 1 ? "вариант " : "варианты ") + Ranges(numbers);
+        }
+        out.push_back((tasks.size() == 1 ? "задание " : "задания ") + Ranges(tasks) + ": " + what +
+                      " (" + LinesWord(taskLines) + ")");
+        at = std::next(last);
+    }
+    return out;
+}
+
+std::string ConvertCommand(const std::string& from, const std::string& path, bool stripBom) {
+    const std::string q = ShellQuote(path);
+    const std::string qNew = ShellQuote(path + ".new");
+    std::string convert = "iconv -f " + from + " -t CP1251 ";
+    if (stripBom)
+        return R"(sed '1s/^\xEF\xBB\xBF//' )" + q + " | " + convert + "> " + qNew + " && mv " +
+               qNew + " " + q;
+    return convert + q + " > " + qNew + " && mv " + qNew + " " + q;
+}
+
+class Checker {
+  public:
+    Checker(fs::path folder, Window* window) : folder_(std::move(folder)), window_(window) {}
+
+    void File(const DataFile& file, bool firstFailure) {
+        file_ = &file;
+        const std::size_t first = findings_.size();
+        if (file.OpenError) return NotOpened(firstFailure);
+        if (file.ReadError) {
+            const int line = static_cast<int>(file.Lines.size()) + 1;
+            Add(Where(file.Kind, line),
+                "файл не дочитывается: на этой строке чтение прервалось с ошибкой " +
+                    Quoted(ProgramMessage(*file.ReadError)) + ", и программа покажет её.",
+                "Скопируйте файл заново (с другого носителя) и запустите проверку ещё раз.");
+        }
+        const Coding coding = Encoding();
+        if (coding == Coding::Unreadable) return;  // every remark would be about garbled bytes
+        Shape();
+        // What the texts say is worth a remark only when they are Windows-1251 text in lines.
+        if (LineRules() && coding == Coding::Windows1251) {
+            if (file.Kind == FileKind::Items) ItemLetters();
+            if (file.Kind != FileKind::Variants) Ampersands();
+            if (file.Kind == FileKind::Variants) SameOptions();
+            Fit();
+        }
+        Extra();
+        // The file's remarks in the order of its lines, those about the whole file first.
+        std::stable_sort(findings_.begin() + static_cast<std::ptrdiff_t>(first), findings_.end(),
+                         [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+    }
+
+    std::vector<Finding> Take() { return std::move(findings_); }
+
+  private:
+    void Add(std::string where, std::string what, std::string todo,
+             std::vector<std::string> details = {}, bool problem = true) {
+        const std::size_t digit = where.find_first_of("0123456789");
+        const int line = digit == std::string::npos ? 0 : std::stoi(where.substr(digit));
+        findings_.push_back({file_->Name, std::move(where), std::move(what), std::move(details),
+                             std::move(todo), problem, line});
+    }
+
+    // Lines of the file that the program reads and that exist.
+    int Present() const { return file_->Present(); }
+
+    void NotOpened(bool firstFailure) {
+        const DataFile& file = *file_;
+        const std::string message = Quoted(ProgramMessage(*file.OpenError));
+        std::vector<std::string> details;
+        std::string what;
+        std::error_code error;
+        if (fs::is_directory(file.Path, error)) {
+            what = "под этим именем в папке лежит не файл, а папка; программа скажет " + message;
+        } else if (*file.OpenError == 2) {
+            what = "файла нет в папке " + Quoted(Utf8Of(folder_)) + "; программа скажет " + message;
+        } else {
+            what = "файл не открывается; программа скажет " + message;
+        }
+        what += firstFailure ? " и откроет окно без заданий."
+                             : " (о нём — после того файла, что отсутствует раньше).";
+        std::string todo;
+        const std::vector<std::pair<std::string, std::string>> near = NearNames();
+        details.reserve(details.size() + near.size());
+        for (const auto& [name, why] : near)
+            details.push_back("рядом есть " + Quoted(name) + ": " + why);
+        if (!near.empty()) {
+            todo = "Переименуйте " + Quoted(near.front().first) + " в " + Quoted(file.Name) +
+                   " (буквы и расширение — точно так).";
+        } else if (*file.OpenError == 5) {
+            todo = "Дайте право на чтение: chmod a+r " + ShellQuote(Utf8Of(file.Path)) + ".";
+        } else {
+            todo = "Положите в папку файл " + Quoted(file.Name) +
+                   " (имя — русскими буквами, как здесь, с расширением .txt).";
+        }
+        Add("", what, todo, details);
+    }
+
+    // Files of the folder whose names an author may have meant for this one, with why.
+    std::vector<std::pair<std::string, std::string>> NearNames() const {
+        std::vector<std::pair<std::string, std::string>> near;
+        const std::u32string wanted = *DecodeUtf8(file_->Name);
+        const std::u32string wantedStem = wanted.substr(0, wanted.find(U'.'));
+        std::error_code error;
+        for (fs::directory_iterator it(folder_, error), end; !error && it != end;
+             it.increment(error)) {
+            std::string shown = Utf8Of(it->path().filename());
+            std::optional<std::u32string> name = DecodeUtf8(shown);
+            if (name && *name == wanted) continue;  // the file itself
+            std::string why;
+            if (!name) {  // a name in the Windows code page, as some archives keep them
+                shown = forms::String::FromAnsi(shown).Utf8();
+                name = DecodeUtf8(shown);
+                why =
+                    "имя записано в кодировке Windows-1251 (так бывает после распаковки "
+                    "архива), и система его не узнаёт";
+                if (!name || FoldName(*name) != FoldName(wanted)) continue;
+            } else if (FoldName(*name) == FoldName(wanted)) {
+                why = "имя отличается регистром букв или латинскими буквами, похожими на русские";
+            } else if (FoldName(name->substr(0, name->find(U'.'))) == FoldName(wantedStem)) {
+                const std::u32string rest =
+                    name->find(U'.') == std::u32string::npos ? U"" : name->substr(name->find(U'.'));
+                if (rest.empty()) {
+                    why = "у имени нет расширения .txt";
+                } else if (FoldName(rest) == U".тхт.тхт") {
+                    why = "расширение .txt повторено дважды (Windows могла скрыть второе)";
+                } else {
+                    why = "у файла другое расширение (" + EncodeUtf8(rest) +
+                          "); если это документ, а не простой текст, сохраните его как текст";
+                }
+            } else if (EditDistance(FoldName(*name), FoldName(wanted)) <= 2) {
+                why = "имя похоже, но отличается буквой-двумя";
+            } else {
+                continue;
+            }
+            near.emplace_back(shown, why);
+        }
+        std::sort(near.begin(), near.end());
+        return near;
+    }
+
+    enum class Coding { Windows1251, Utf8, Unreadable };
+
+    // Tells when the file is not in Windows-1251, and what it is.
+    Coding Encoding() {
+        const DataFile& file = *file_;
+        const std::string path = Utf8Of(file.Path);
+        const std::string first = file.Lines.empty() ? "" : file.Lines.front().Text;
+        const std::string see =
+            " Или откройте файл в редакторе и сохраните его в кодировке "
+            "Windows-1251 (см. docs/TEACHERS.md).";
+        if (first.rfind("\xFF\xFE", 0) == 0 || first.rfind("\xFE\xFF", 0) == 0) {
+            Add("",
+                "файл сохранён в кодировке UTF-16 (в начале метка " +
+                    std::string(first[0] == '\xFF' ? "FF FE" : "FE FF") +
+                    "), а программа читает Windows-1251: в окне будут непонятные знаки. "
+                    "Остальные проверки этого файла пропущены.",
+                "Перекодируйте файл командой: " + ConvertCommand("UTF-16", path, false) + "." +
+                    see);
+            return Coding::Unreadable;
+        }
+        const bool bom = first.rfind("\xEF\xBB\xBF", 0) == 0;
+        std::vector<int> utf8Lines, otherLines, nulLines;
+        std::map<char32_t, int> missing;  // characters Windows-1251 has not, at their first line
+        for (std::size_t i = 0; i < file.Lines.size(); ++i) {
+            std::string_view text = file.Lines[i].Text;
+            if (i == 0 && bom) text.remove_prefix(3);
+            const int n = static_cast<int>(i) + 1;
+            if (text.find('\0') != std::string_view::npos) nulLines.push_back(n);
+            if (std::all_of(text.begin(), text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                continue;
+            }
+            const auto codes = DecodeUtf8(text);
+            if (codes && std::any_of(codes->begin(), codes->end(), IsRussianLetter)) {
+                utf8Lines.push_back(n);
+                for (const char32_t c : *codes) {
+                    if (!InCp1251(c)) missing.try_emplace(c, n);
+                }
+            } else {
+                otherLines.push_back(n);
+            }
+        }
+        if (!nulLines.empty()) {
+            Add(LinesWord(nulLines),
+                "в тексте есть нулевые байты: это не простой текст (или текст в UTF-16 без "
+                "метки), и в окне они покажутся пустыми местами или непонятными знаками.",
+                "Сохраните файл как обычный текст в кодировке Windows-1251." + see);
+        }
+        const bool utf8File = !utf8Lines.empty() && otherLines.empty();
+        if (utf8File) {
+            const Text& sample = file.Lines[static_cast<std::size_t>(utf8Lines.front() - 1)].Text;
+            std::string_view shown = sample;
+            if (utf8Lines.front() == 1 && bom) shown.remove_prefix(3);
+            std::vector<std::string> details{"например, строка " +
+                                             std::to_string(utf8Lines.front()) +
+                                             " в окне: " + Quoted(Shorten(Printable(shown), 40)) +
+                                             " вместо " + Quoted(Shorten(std::string(shown), 40))};
+            for (const auto& [code, line] : missing) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+                details.push_back("в строке " + std::to_string(line) + " знак " +
+                                  Quoted(EncodeUtf8(std::u32string(1, code))) + " (" + hex +
+                                  ") в Windows-1251 не существует: iconv на нём остановится — "
+                                  "замените его (например, «−» на «-»)");
+            }
+            Add("",
+                std::string(bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и " : "файл ") +
+                    "сохранён в кодировке UTF-8, а программа читает Windows-1251: русские "
+                    "буквы будут непонятными знаками. Остальное в этом файле будет проверено, "
+                    "когда он будет в Windows-1251.",
+                "Перекодируйте файл командой: " + ConvertCommand("UTF-8", path, bom) + "." + see,
+                details);
+        } else if (!utf8Lines.empty()) {
+            Add(LinesWord(utf8Lines),
+                "эти строки в кодировке UTF-8, а остальные в Windows-1251: русские буквы в них "
+                "будут непонятными знаками.",
+                "Наберите эти строки заново в редакторе, который сохраняет файл в Windows-1251.");
+        }
+        if (bom && !utf8File) {
+            Add("строка 1",
+                "файл начинается с метки UTF-8 (байты EF BB BF): в окне строка начнётся со знаков "
+                "«п»ї».",
+                "Удалите метку командой: sed -i '1s/^\\xEF\\xBB\\xBF//' " + ShellQuote(path) + ".");
+        }
+        return utf8File ? Coding::Utf8 : Coding::Windows1251;
+    }
+
+    void Shape() {
+        const DataFile& file = *file_;
+        const int present = Present();
+        std::vector<int> missing, empty;
+        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
+            const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+            if (line.Notes.PastEnd) {
+                missing.push_back(n);
+            } else if (ShowsNothing(file.Kind, n, line.Text)) {
+                empty.push_back(n);
+            }
+        }
+        if (!missing.empty() && !file.ReadError) {
+            const std::string kind = file.Kind == FileKind::Questions ? "тексты заданий"
+                                     : file.Kind == FileKind::Items   ? "пункты"
+                                                                      : "варианты";
+            Add(LinesWord(missing),
+                (present == 0 ? std::string("файл пустой")
+                              : "в файле " + std::to_string(present) + " " +
+                                    Plural(present, "строка", "строки", "строк")) +
+                    ", а программа читает " + std::to_string(file.Needed) +
+                    ": этих строк нет, и пустыми останутся " + kind + ":",
+                "Допишите недостающие строки (" + Expected() + ").", ByTask(file.Kind, missing));
+        }
+        if (!empty.empty()) {
+            const std::string what =
+                file.Kind == FileKind::Questions ? "пустые строки: у этих заданий не будет текста:"
+                : file.Kind == FileKind::Items
+                    ? "у этих пунктов нет текста (пустая строка или только буква):"
+                    : "пустые строки: эти варианты в списке будут пустыми:";
+            Add(LinesWord(empty), what, "Впишите тексты в эти строки.", ByTask(file.Kind, empty));
+        }
+    }
+
+    std::string Expected() const {
+        switch (file_->Kind) {
+            case FileKind::Questions:
+                return "по строке на задание, 15 строк";
+            case FileKind::Items:
+                return "по 5 строк на задание, пункты А–Д по порядку, 75 строк";
+            case FileKind::Variants:
+                return "варианты всех заданий подряд, 36 строк; сколько у какого задания — "
+                       "в docs/TEACHERS.md";
+        }
+        return {};
+    }
+
+    // Reports `lines` one by one, up to SameRemarkLimit, the rest summed up.
+    template <class Report>
+    void OneByOne(const std::vector<int>& lines, const Report& report, const std::string& rest) {
+        for (std::size_t i = 0; i < lines.size() && i < SameRemarkLimit; ++i) report(lines[i]);
+        if (lines.size() > SameRemarkLimit) {
+            std::vector<int> others(lines.begin() + SameRemarkLimit, lines.end());
+            Add(LinesWord(others), rest, "То же, что выше.");
+        }
+    }
+
+    // Returns false when the file's lines end in a CR alone, so that it reads as one line.
+    bool LineRules() {
+        const DataFile& file = *file_;
+        std::vector<int> cut, crs;
+        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
+            const quiz::LineNotes& notes = file.Lines[static_cast<std::size_t>(n - 1)].Notes;
+            if (notes.CutAtCtrlZ) cut.push_back(n);
+            if (notes.LoneCrs > 0) crs.push_back(n);
+        }
+        OneByOne(
+            cut,
+            [&](int n) {
+                const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
+                Add(Where(file.Kind, n),
+                    "в строке стоит знак Ctrl-Z (байт 26): запись кончается на нём, всё, что "
+                    "после него в этой строке, программа пропустит. Останется: " +
+                        Quoted(Shorten(Printable(text), 50)) + ".",
+                    "Удалите этот знак (в редакторе он виден как «→», «^Z» или «SUB»).");
+            },
+            "и в этих строках знак Ctrl-Z обрывает запись.");
+        // Lines that end in a CR alone come as one line with every CR dropped.
+        const bool crEnds =
+            !crs.empty() && Present() < file.Needed &&
+            file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs >= 2;
+        if (crEnds) {
+            const auto crCount = static_cast<long long>(
+                file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs);
+            const std::string path = ShellQuote(Utf8Of(file.Path));
+            Add(Where(file.Kind, crs.front()),
+                "строки файла разделены одним знаком CR (так сохраняли старые Mac), а программа "
+                "делит строки по LF: она увидит одну длинную строку, склеенную из всех (в ней " +
+                    std::to_string(crCount) + " " + Plural(crCount, "знак", "знака", "знаков") +
+                    " CR).",
+                "Замените концы строк командой: sed -i 's/\\r/\\r\\n/g' " + path +
+                    " (или сохраните файл с концами строк Windows, CR LF).");
+            return false;
+        }
+        OneByOne(
+            crs,
+            [&](int n) {
+                const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+                Add(Where(file.Kind, n),
+                    "в строке " +
+                        std::string(line.Notes.LoneCrs == 1 ? "одиночный знак CR" : "знаки CR") +
+                        " (байт 13) не перед концом строки: программа выбросит " +
+                        (line.Notes.LoneCrs == 1 ? "его" : "их") +
+                        ", и текст по обе стороны сольётся: " +
+                        Quoted(Shorten(Printable(line.Text), 50)) + ".",
+                    "Удалите этот знак или замените его пробелом.");
+            },
+            "и в этих строках одиночные знаки CR будут выброшены.");
+        return true;
+    }
+
+    void ItemLetters() {
+        const DataFile& file = *file_;
+        std::vector<int> wrong;
+        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
+            const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+            const int p = (n - 1) % PositionCount + 1;
+            if (line.Notes.PastEnd || line.Text.empty()) continue;  // reported as missing or empty
+            if (line.Text.rfind(ItemPrefix(p), 0) != 0) wrong.push_back(n);
+        }
+        // A run of items whose letters are all one place off: a line was lost or added above.
+        const auto letterAt = [&](int n) {
+            for (int q = 1; q <= PositionCount; ++q) {
+                if (file.Lines[static_cast<std::size_t>(n - 1)].Text.rfind(ItemPrefix(q), 0) == 0)
+                    return q;
+            }
+            return 0;
+        };
+        const auto shiftAt = [&](int n) {
+            const int q = letterAt(n);
+            return q == 0 ? 0 : (q - ((n - 1) % PositionCount + 1) + PositionCount) % PositionCount;
+        };
+        std::vector<int> single;
+        for (std::size_t i = 0; i < wrong.size();) {
+            const int shift = shiftAt(wrong[i]);
+            std::size_t j = i;
+            while (shift != 0 && j + 1 < wrong.size() && wrong[j + 1] == wrong[j] + 1 &&
+                   shiftAt(wrong[j + 1]) == shift) {
+                ++j;
+            }
+            if (j - i + 1 < 3) {
+                single.push_back(wrong[i++]);
+                continue;
+            }
+            const int from = wrong[i];
+            const int to = wrong[j];
+            const int p = (from - 1) % PositionCount + 1;
+            const bool lost = shift == 1;
+            Add("строки " + std::to_string(from) + "–" + std::to_string(to),
+                "буквы пунктов сдвинуты: в строке " + std::to_string(from) + " стоит " +
+                    Quoted(std::string(Letters[letterAt(from) - 1]) + ") ") + " вместо " +
+                    Quoted(std::string(Letters[p - 1]) + ") ") + ", и так до строки " +
+                    std::to_string(to) + ". Похоже, " +
+                    (lost ? "до строки " + std::to_string(from) + " пропущен пункт"
+                          : "до строки " + std::to_string(from) + " есть лишняя строка") +
+                    ": все пункты после него стоят не в своих заданиях.",
+                lost ? "Впишите пропущенный пункт: его место — " + Where(file.Kind, from) + "."
+                     : "Удалите лишнюю строку выше строки " + std::to_string(from) + ".");
+            i = j + 1;
+        }
+        OneByOne(
+            single,
+            [&](int n) {
+                const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
+                const int p = (n - 1) % PositionCount + 1;
+                const std::string want = Quoted(std::string(Letters[p - 1]) + ") ");
+                std::string why;
+                for (int other = 1; other <= PositionCount; ++other) {
+                    if (other != p && text.rfind(ItemPrefix(other), 0) == 0) {
+                        why = " Здесь стоит буква " + std::string(Letters[other - 1]) +
+                              ": похоже, выше строка пропущена или лишняя, или пункты "
+                              "перепутаны.";
+                    }
+                }
+                const char latin[] = {'A', 'B', 'B', 'G', 'D'};
+                if (text.size() > 0 && (text[0] == latin[p - 1] || (p == 1 && text[0] == 'a'))) {
+                    why = " Первая буква здесь латинская, а нужна русская.";
+                }
+                Add(Where(file.Kind, n),
+                    "пункт начинается не с буквы " + want + ", а с " +
+                        Quoted(Shorten(Printable(text), 12)) + "." + why,
+                    "Начните строку с " + want +
+                        " (русская заглавная буква, скобка, пробел): буква пункта видна только "
+                        "из текста.");
+            },
+            "и эти пункты начинаются не со своей буквы.");
+    }
+
+    void Ampersands() {
+        const DataFile& file = *file_;
+        std::vector<int> lines;
+        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
+            const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
+            for (std::size_t at = text.find('&'); at != Text::npos; at = text.find('&', at + 2)) {
+                if (at + 1 >= text.size() || text[at + 1] != '&') {
+                    lines.push_back(n);
+                    break;
+                }
+            }
+        }
+        OneByOne(
+            lines,
+            [&](int n) {
+                Add(Where(file.Kind, n),
+                    "в тексте одиночный знак «&»: в окне он не виден и подчёркивает следующую "
+                    "букву.",
+                    "Чтобы показать «&», напишите «&&».");
+            },
+            "и в этих строках одиночный «&» не будет виден.");
+    }
+
+    void SameOptions() {
+        const DataFile& file = *file_;
+        for (int t = 1; t <= TaskCount; ++t) {
+            const quiz::OptionRange range = quiz::OptionRangeOf(t);
+            std::map<Text, std::vector<int>> seen;
+            for (int n = range.First; n <= range.Last && n <= static_cast<int>(file.Lines.size());
+                 ++n) {
+                const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+                if (!line.Notes.PastEnd && !IsBlank(line.Text)) seen[line.Text].push_back(n);
+            }
+            for (const auto& [text, lines] : seen) {
+                if (lines.size() < 2) continue;
+                Add(LinesWord(lines),
+                    "у задания " + std::to_string(t) + " одинаковые варианты " +
+                        Quoted(Shorten(Printable(text), 40)) + ": в списке их не различить.",
+                    "Сделайте варианты задания разными.");
+            }
+        }
+    }
+
+    void Fit() {
+        if (window_ == nullptr) return;
+        const DataFile& file = *file_;
+        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
+            const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+            if (line.Notes.PastEnd || line.Text.empty()) continue;
+            switch (file.Kind) {
+                case FileKind::Questions:
+                    Label(n, window_->Question(line.Text), "текст задания");
+                    break;
+                case FileKind::Items:
+                    Label(n, window_->Item((n - 1) % PositionCount + 1, line.Text), "пункт");
+                    break;
+                case FileKind::Variants: {
+                    const forms::TextFit fit = window_->Option(line.Text);
+                    if (fit.Fits) break;
+                    const std::size_t length = Width(Printable(line.Text));
+                    const auto keep =
+                        static_cast<std::size_t>(static_cast<long long>(length) * fit.BoxWidth /
+                                                 std::max(1, fit.NeededWidth));
+                    Add(Where(file.Kind, n),
+                        "вариант шире поля выбора: ему нужно " + std::to_string(fit.NeededWidth) +
+                            " пикс., а в поле " + std::to_string(fit.BoxWidth) +
+                            ", так что выбранный вариант виден не целиком: " +
+                            Quoted(Shorten(Printable(line.Text), 50)) + ".",
+                        "Сократите вариант примерно до " + std::to_string(keep) + " " +
+                            Plural(static_cast<long long>(keep), "знака", "знаков", "знаков") +
+                            ".");
+                    break;
+                }
+            }
+        }
+    }
+
+    void Label(int n, const forms::TextFit& fit, const std::string& what) {
+        if (fit.Fits) return;
+        const DataFile& file = *file_;
+        const int shown = fit.VisibleLines;
+        const int needed = fit.Lines;
+        const long long keep = static_cast<long long>(
+            Width(Printable(file.Lines[static_cast<std::size_t>(n - 1)].Text)) *
+            static_cast<std::size_t>(shown) / static_cast<std::size_t>(std::max(1, needed)));
+        std::string why;
+        if (fit.NeededHeight > fit.BoxHeight) {
+            why = " занимает " + std::to_string(needed) + " " +
+                  Plural(needed, "строку", "строки", "строк") + ", а видно " +
+                  std::to_string(shown) + ": конец обрежется";
+        }
+        if (fit.NeededWidth > fit.BoxWidth) {
+            why += std::string(why.empty() ? "" : ";") +
+                   " в нём слово шире поля, и оно обрежется справа";
+        }
+        Add(Where(file.Kind, n),
+            what + " не помещается в своё поле окна (" + std::to_string(fit.BoxWidth) + "×" +
+                std::to_string(fit.BoxHeight) + " пикс.):" + why + ". Текст: " +
+                Quoted(Shorten(Printable(file.Lines[static_cast<std::size_t>(n - 1)].Text), 60)) +
+                ".",
+            fit.NeededWidth > fit.BoxWidth
+                ? "Сократите текст или разбейте длинное слово."
+                : "Сократите текст примерно до " + std::to_string(keep) + " " +
+                      Plural(keep, "знака", "знаков", "знаков") + " (" + std::to_string(shown) +
+                      " " + Plural(shown, "строка", "строки", "строк") + ").");
+    }
+
+    void Extra() {
+        const DataFile& file = *file_;
+        if (file.ExtraLines == 0) return;
+        const int from = file.Needed + 1;
+        const std::string count = std::to_string(file.ExtraLines) + (file.ExtraCountCut ? "+" : "");
+        if (file.FirstExtraWithText != 0) {
+            Add("строки с " + std::to_string(from),
+                "в файле больше строк, чем читает программа (" + std::to_string(file.Needed) +
+                    "): ещё " + count + ", первая с текстом — строка " +
+                    std::to_string(file.FirstExtraWithText) + "; программа их не увидит.",
+                "Если это часть теста, где-то выше текст разбит на лишние строки — каждая запись "
+                "должна занимать одну строку (" +
+                    Expected() + "); иначе удалите лишние строки.");
+        } else {
+            Add("строки с " + std::to_string(from),
+                "в конце файла " + count + " " +
+                    Plural(file.ExtraLines, "пустая строка", "пустые строки", "пустых строк") +
+                    "; программа их не читает, это не мешает.",
+                "", {}, false);
+        }
+    }
+
+    fs::path folder_;
+    Window* window_;
+    const DataFile* file_ = nullptr;
+    std::vector<Finding> findings_;
+};
+
+}  // namespace
+
+int DataFile::Present() const {
+    return static_cast<int>(std::count_if(Lines.begin(), Lines.end(),
+                                          [](const Line& line) { return !line.Notes.PastEnd; }));
+}
+
+std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
+    const fs::path names[] = {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName};
+    const int needed[] = {TaskCount, TaskCount * PositionCount, quiz::VariantCount};
+    const FileKind kinds[] = {FileKind::Questions, FileKind::Items, FileKind::Variants};
+
+    std::array<DataFile, 3> files;
+    std::array<std::unique_ptr<quiz::ReadOnlyFile>, 3> opened;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files[i].Kind = kinds[i];
+        files[i].Name = Utf8Of(names[i]);
+        files[i].Path = folder / names[i];
+        files[i].Needed = needed[i];
+        try {
+            opened[i] = std::make_unique<quiz::ReadOnlyFile>(files[i].Path);
+        } catch (const quiz::EInOutError& error) {
+            files[i].OpenError = error.ErrorCode();
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!opened[i]) continue;
+        DataFile& file = files[i];
+        std::istream in(opened[i].get());
+        try {
+            for (int n = 1; n <= file.Needed; ++n) {
+                Line line;
+                line.Text = quiz::ReadLine(in, line.Notes);
+                file.Lines.push_back(std::move(line));
+            }
+            for (;;) {
+                quiz::LineNotes notes;
+                const Text text = quiz::ReadLine(in, notes);
+                if (notes.PastEnd) break;
+                if (file.ExtraLines == ExtraLineLimit) {
+                    file.ExtraCountCut = true;
+                    break;
+                }
+                ++file.ExtraLines;
+                if (file.FirstExtraWithText == 0 && !IsBlank(text)) {
+                    file.FirstExtraWithText = file.Needed + file.ExtraLines;
+                }
+            }
+        } catch (const quiz::EInOutError& error) {
+            // Past the lines the program reads, a failure is none of its business.
+            if (static_cast<int>(file.Lines.size()) < file.Needed)
+                file.ReadError = error.ErrorCode();
+        }
+    }
+    return files;
+}
+
+std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,
+                           Window* window) {
+    Checker checker(folder, window);
+    bool failed = false;
+    for (const DataFile& file : files) {
+        checker.File(file, file.OpenError && !failed);
+        failed = failed || file.OpenError;
+    }
+    return checker.Take();
+}
+
+std::string KeyTable(const std::array<DataFile, 3>& files) {
+    const auto text = [&](FileKind kind, int n) -> Text {
+        const DataFile& file = files[static_cast<std::size_t>(kind)];
+        if (n > static_cast<int>(file.Lines.size())) return {};
+        return file.Lines[static_cast<std::size_t>(n - 1)].Text;
+    };
+    const auto shown = [](const Text& t, std::size_t width) {
+        return IsBlank(t) ? std::string("(пусто)") : Shorten(Printable(t), width);
+    };
+    std::ostringstream out;
+    out << "Ключ ответов: у каждого пункта — строка файла «варианты.txt», где должен стоять "
+           "правильный вариант.\n";
+    for (int t = 1; t <= TaskCount; ++t) {
+        const quiz::OptionRange range = quiz::OptionRangeOf(t);
+        out << "\nЗадание " << t << ": " << shown(text(FileKind::Questions, t), 70) << "\n";
+        out << "  варианты — строки " << range.First << "–" << range.Last << ":";
+        for (int n = range.First; n <= range.Last; ++n) {
+            out << (n > range.First ? ";" : "") << " " << n - range.First + 1 << " — "
+                << shown(text(FileKind::Variants, n), 30);
+        }
+        out << "\n";
+        std::vector<std::string> items;
+        std::size_t width = 0;
+        for (int p = 1; p <= PositionCount; ++p) {
+            const Text item = text(FileKind::Items, (t - 1) * PositionCount + p);
+            const std::string_view body = ItemBody(item, p);
+            std::string cell = std::string(Letters[p - 1]) + ") " +
+                               (IsBlank(body) ? "(пусто)" : Shorten(Printable(body), 36));
+            width = std::max(width, Width(cell));
+            items.push_back(std::move(cell));
+        }
+        for (int p = 1; p <= PositionCount; ++p) {
+            const int k = quiz::AnswerKey[t][p];
+            const int n = range.First + k - 1;
+            const std::string& cell = items[static_cast<std::size_t>(p - 1)];
+            out << "  " << cell << std::string(width - Width(cell), ' ') << "  → строка " << n
+                << " (вариант " << k << "): " << shown(text(FileKind::Variants, n), 40) << "\n";
+        }
+    }
+    return out.str();
+}
+
+int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& findings) {
+    if (std::any_of(files.begin(), files.end(),
+                    [](const DataFile& file) { return file.OpenError || file.ReadError; })) {
+        return 2;
+    }
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& finding) { return finding.Problem; })
+               ? 1
+               : 0;
+}
+
+std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
+                   const std::vector<Finding>& findings, bool withKey) {
+    std::ostringstream out;
+    out << "Проверка теста в папке " << Quoted(Utf8Of(folder)) << "\n\n";
+    bool allOpened = true;
+    for (const DataFile& file : files) {
+        out << "  " << file.Name << std::string(14 - Width(file.Name), ' ');
+        if (file.OpenError) {
+            allOpened = false;
+            out << "не открывается: " << ProgramMessage(*file.OpenError) << "\n";
+            continue;
+        }
+        const int present = file.Present();
+        out << present << " " << Plural(present, "строка", "строки", "строк") << " из "
+            << file.Needed;
+        if (file.ExtraLines > 0) {
+            out << " (и ещё " << file.ExtraLines << (file.ExtraCountCut ? "+" : "")
+                << " после них)";
+        }
+        if (file.ReadError) out << ", чтение прервалось: " << ProgramMessage(*file.ReadError);
+        out << "\n";
+    }
+    if (withKey) {
+        out << "\n";
+        if (allOpened) {
+            out << KeyTable(files);
+        } else {
+            out << "Ключ ответов будет показан, когда откроются все три файла.\n";
+        }
+    }
+
+    int problems = 0;
+    std::ostringstream list;
+    for (const Finding& finding : findings) {
+        if (finding.Problem) ++problems;
+        list << "\n" << (finding.Problem ? "Ошибка" : "К сведению") << ": " << finding.File;
+        if (!finding.Where.empty()) list << ", " << finding.Where;
+        list << ": " << finding.What << "\n";
+        for (const std::string& detail : finding.Details) list << "    " << detail << "\n";
+        if (!finding.ToDo.empty()) list << "  Что сделать: " << finding.ToDo << "\n";
+    }
+    if (!findings.empty()) out << "\nЗамечания\n" << list.str();
+    out << "\n";
+    if (ExitCode(files, findings) == 2) {
+        out << "Итог: тест не готов — программа не сможет прочитать файлы (найдено ошибок: "
+            << problems << ").\n";
+    } else if (problems > 0) {
+        out << "Итог: тест не готов — найдено ошибок: " << problems << ".\n";
+    } else {
+        out << "Итог: тест готов, ошибок нет.\n";
+    }
+    return out.str();
+}
+
+}  // namespace check

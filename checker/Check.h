@@ -1,0 +1,86 @@
+#pragma once
+
+// What the checker finds in a test's folder: the three data files read as the program reads
+// them, and what an author should know about them.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Metrics.h"
+#include "QuizContent.h"
+
+namespace check {
+
+// One entry as the program reads it, with what the line rules did to it.
+struct Line {
+    quiz::Text Text;
+    quiz::LineNotes Notes;
+};
+
+enum class FileKind { Questions, Items, Variants };
+
+// A data file of the folder, read as the program reads it.
+struct DataFile {
+    FileKind Kind = FileKind::Questions;
+    std::string Name;  // UTF-8
+    std::filesystem::path Path;
+    int Needed = 0;  // the lines the program reads
+
+    std::optional<int> OpenError;  // the I/O error code when the file could not be opened
+    std::optional<int> ReadError;  // the code when a read failed, at line Lines.size() + 1
+    std::vector<Line> Lines;       // the Needed entries (fewer after a read error)
+
+    int ExtraLines = 0;          // lines after the last one read, counted up to a limit
+    bool ExtraCountCut = false;  // there are more than ExtraLines
+    int FirstExtraWithText = 0;  // the first of them that holds text, 0 when none does
+
+    // The number of lines that the file has among the first Needed.
+    int Present() const;
+};
+
+// Opens the three files in `folder` in the program's order, all before reading, and reads
+// them as the program does; a file that fails to open or read is recorded, and the others
+// are read all the same.
+std::array<DataFile, 3> ReadFolder(const std::filesystem::path& folder);
+
+// How the window shows a text: the task text in Label1, an item in its label (position 1
+// to 5), an option in the closed field of a combo box.
+class Window {
+  public:
+    virtual ~Window() = default;
+    virtual forms::TextFit Question(const quiz::Text& text) = 0;
+    virtual forms::TextFit Item(int position, const quiz::Text& text) = 0;
+    virtual forms::TextFit Option(const quiz::Text& text) = 0;
+};
+
+// One thing the author should know: where, what, and what to do.
+struct Finding {
+    std::string File;   // the file's name, or empty
+    std::string Where;  // "строка 12 (задание 3, пункт Б)", or empty
+    std::string What;
+    std::vector<std::string> Details;  // lines shown under What
+    std::string ToDo;
+    bool Problem = true;  // false: worth knowing, but nothing to fix
+    int Line = 0;         // the first line it is about, 0 for the whole file
+};
+
+// Everything found in the files, file by file and line by line. `window` may be null: then
+// no text is measured.
+std::vector<Finding> Check(const std::filesystem::path& folder,
+                           const std::array<DataFile, 3>& files, Window* window);
+
+// The answer key task by task: for each item, the option line that the key marks right and
+// its text.
+std::string KeyTable(const std::array<DataFile, 3>& files);
+
+// 0 when the test is ready, 1 when something must be fixed, 2 when a file could not be read.
+int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& findings);
+
+// The report: the folder, the key (when `withKey`), the findings and a summary.
+std::string Report(const std::filesystem::path& folder, const std::array<DataFile, 3>& files,
+                   const std::vector<Finding>& findings, bool withKey);
+
+}  // namespace check

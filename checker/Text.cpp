@@ -1,0 +1,225 @@
+#include "Text.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "String.h"
+
+namespace check {
+
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
+    std::u32string codes;
+    codes.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        if (lead < 0x80) {
+            codes += lead;
+            ++at;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, code = lead & 0x1F, least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, code = lead & 0x0F, least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, code = lead & 0x07, least = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (at + static_cast<std::size_t>(length) > bytes.size()) return std::nullopt;
+        for (int i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        codes += code;
+        at += static_cast<std::size_t>(length);
+    }
+    return codes;
+}
+
+std::string EncodeUtf8(std::u32string_view codes) {
+    std::string out;
+    for (const char32_t code : codes) {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool IsRussianLetter(char32_t code) {
+    return (code >= 0x410 && code <= 0x44F) || code == 0x401 || code == 0x451;
+}
+
+namespace {
+
+// The code point of every byte of Windows-1251, as the component layer decodes it.
+const std::array<char32_t, 256>& Cp1251Table() {
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> codes{};
+        std::string all;
+        for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+        const auto decoded = DecodeUtf8(forms::String::FromAnsi(all).Utf8());
+        for (std::size_t b = 0; b < 256; ++b) {
+            codes[b] = decoded && decoded->size() == 256 ? (*decoded)[b] : char32_t(b);
+        }
+        return codes;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view cp1251) {
+    const auto& table = Cp1251Table();
+    std::u32string codes;
+    codes.reserve(cp1251.size());
+    for (const char c : cp1251) {
+        const auto byte = static_cast<unsigned char>(c);
+        // Control characters as the Control Pictures block shows them: U+2400 + the code,
+        // U+2421 for DEL.
+        if (byte < 0x20) {
+            codes += static_cast<char32_t>(0x2400 + byte);
+        } else if (byte == 0x7F) {
+            codes += char32_t{0x2421};
+        } else {
+            codes += table[byte];
+        }
+    }
+    return EncodeUtf8(codes);
+}
+
+bool InCp1251(char32_t code) {
+    const auto& table = Cp1251Table();
+    return std::find(table.begin(), table.end(), code) != table.end();
+}
+
+char Cp1251Of(char32_t capital) {
+    if (capital == U'Ё') return static_cast<char>(0xA8);
+    return static_cast<char>(0xC0 + (capital - U'А'));
+}
+
+std::u32string FoldName(std::u32string_view name) {
+    std::u32string folded;
+    folded.reserve(name.size());
+    for (char32_t code : name) {
+        if (code >= U'A' && code <= U'Z') code += 0x20;
+        if (code >= 0x410 && code <= 0x42F) code += 0x20;  // А..Я
+        if (code == 0x401 || code == 0x451) code = U'е';   // Ё, ё
+        switch (code) {  // Latin letters that look like Cyrillic ones, in lower case
+            case U'a':
+                code = U'а';
+                break;
+            case U'b':
+                code = U'в';
+                break;
+            case U'c':
+                code = U'с';
+                break;
+            case U'e':
+                code = U'е';
+                break;
+            case U'h':
+                code = U'н';
+                break;
+            case U'k':
+                code = U'к';
+                break;
+            case U'm':
+                code = U'м';
+                break;
+            case U'o':
+                code = U'о';
+                break;
+            case U'p':
+                code = U'р';
+                break;
+            case U't':
+                code = U'т';
+                break;
+            case U'x':
+                code = U'х';
+                break;
+            case U'y':
+                code = U'у';
+                break;
+            default:
+                break;
+        }
+        folded += code;
+    }
+    return folded;
+}
+
+std::size_t EditDistance(std::u32string_view a, std::u32string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+const char* Plural(long long count, const char* one, const char* few, const char* many) {
+    const long long n = count < 0 ? -count : count;
+    if (n % 100 >= 11 && n % 100 <= 14) return many;
+    if (n % 10 == 1) return one;
+    if (n % 10 >= 2 && n % 10 <= 4) return few;
+    return many;
+}
+
+std::string ShellQuote(std::string_view text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::size_t Width(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string Shorten(std::string_view utf8, std::size_t width) {
+    if (Width(utf8) <= width) return std::string(utf8);
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (; at < utf8.size(); ++at) {
+        if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && count++ == width - 1) break;
+    }
+    return std::string(utf8.substr(0, at)) + "…";
+}
+
+}  // namespace check

@@ -1,0 +1,51 @@
+#pragma once
+
+// Small text helpers of the checker: UTF-8 code points, the Windows-1251 code page, file
+// names compared as an author would confuse them, and Russian number words.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace check {
+
+// The code points of valid UTF-8 text, or nothing when `bytes` is not valid UTF-8 (overlong
+// forms, surrogates and values past U+10FFFF included).
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
+std::string EncodeUtf8(std::u32string_view codes);
+
+// True for the letters of the Russian alphabet (А to я, Ё and ё).
+bool IsRussianLetter(char32_t code);
+
+// The Windows-1251 text `cp1251` as UTF-8 for the terminal, as the window would show it: each
+// control character as a visible mark (␀, ␉ and so on).
+std::string Printable(std::string_view cp1251);
+
+// True when Windows-1251 has a byte for `code`.
+bool InCp1251(char32_t code);
+
+// The byte of a Russian capital letter in Windows-1251: "А" is 0xC0, "Я" 0xDF.
+char Cp1251Of(char32_t capital);
+
+// A file name folded so that names an author takes for the same compare equal: lower case,
+// Latin letters that look like Cyrillic ones as those ("o" as "о"), "ё" as "е".
+std::u32string FoldName(std::u32string_view name);
+
+// The number of single-character edits between two strings.
+std::size_t EditDistance(std::u32string_view a, std::u32string_view b);
+
+// The Russian noun form for a count: Plural(1, "строка", "строки", "строк") is "строка",
+// Plural(3, ...) "строки", Plural(11, ...) "строк".
+const char* Plural(long long count, const char* one, const char* few, const char* many);
+
+// `text` in single quotes for a POSIX shell.
+std::string ShellQuote(std::string_view text);
+
+// The number of characters (code points) of UTF-8 text.
+std::size_t Width(std::string_view utf8);
+
+// UTF-8 text cut to at most `width` characters, with "…" at the end when it was cut.
+std::string Shorten(std::string_view utf8, std::size_t width);
+
+}  // namespace check

@@ -1,0 +1,25 @@
+# matchtest_man_page(<page>.<section>): compresses a roff manual page at build time and installs
+# it to share/man/man<section>, as Debian wants it (gzip -9n: no file name and no time stamp in
+# the header, so the same page always gives the same bytes). Nothing on Windows, which has no
+# manual pages.
+function(matchtest_man_page source)
+    if(WIN32)
+        return()
+    endif()
+    get_filename_component(source "${source}" ABSOLUTE)
+    get_filename_component(name "${source}" NAME)
+    string(REGEX MATCH "[1-9]$" section "${name}")
+    if(NOT section)
+        message(FATAL_ERROR "matchtest_man_page: ${name} does not end in a section number")
+    endif()
+    find_program(MATCHTEST_GZIP gzip REQUIRED)
+    set(compressed "${CMAKE_CURRENT_BINARY_DIR}/${name}.gz")
+    add_custom_command(OUTPUT "${compressed}"
+        COMMAND sh -c "\"$1\" -9n < \"$2\" > \"$3\"" sh "${MATCHTEST_GZIP}" "${source}"
+                "${compressed}"
+        DEPENDS "${source}"
+        COMMENT "Compressing the manual page ${name}"
+        VERBATIM)
+    add_custom_target(man.${name} ALL DEPENDS "${compressed}")
+    install(FILES "${compressed}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
+endfunction()

@@ -1,0 +1,546 @@
+"""The authoring checker on small broken tests, one case a process.
+
+Each case copies the shipped sample (or the blank template) into a temporary folder, breaks
+it the way an author would, runs matchtest-check there and looks at its exit code and the
+lines of its report that the author acts on. Where the report gives a command that repairs
+the file, the case runs it and checks that the test is then clean.
+
+    checker_test.py --checker PATH --examples DIR --list
+    checker_test.py --checker PATH --examples DIR CASE
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CASES = {}
+
+
+def case(function):
+    CASES[function.__name__] = function
+    return function
+
+
+Q, T, V = "Вопросы.txt", "таблица.txt", "варианты.txt"
+LETTERS = "АБВГД"
+
+
+class Folder:
+    def __init__(self, root, source):
+        self.path = os.path.join(root, "test")
+        shutil.copytree(source, self.path)
+        readme = os.path.join(self.path, "README.md")
+        if os.path.exists(readme):
+            os.remove(readme)
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def read(self, name):
+        with open(self.file(name), "rb") as f:
+            return f.read()
+
+    def write(self, name, data):
+        with open(self.file(name), "wb") as f:
+            f.write(data)
+
+    def lines(self, name):
+        return self.read(name).split(b"\r\n")[:-1]
+
+    def write_lines(self, name, lines, end=b"\r\n"):
+        self.write(name, b"".join(line + end for line in lines))
+
+    def change_line(self, name, n, text):
+        lines = self.lines(name)
+        lines[n - 1] = text if isinstance(text, bytes) else text.encode("cp1251")
+        self.write_lines(name, lines)
+
+
+class Run:
+    def __init__(self, args, cwd=None):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
+                                                             "WAYLAND_DISPLAY")}
+        result = subprocess.run([ARGS.checker] + args, cwd=cwd, env=env, capture_output=True,
+                                timeout=60)
+        self.code = result.returncode
+        self.out = result.stdout.decode("utf-8")
+        self.args = args
+
+    def expect(self, code, *texts, absent=()):
+        problems = []
+        if self.code != code:
+            problems.append(f"exit code {self.code}, expected {code}")
+        problems += [f"missing: {t!r}" for t in texts if t not in self.out]
+        problems += [f"present: {t!r}" for t in absent if t in self.out]
+        if problems:
+            raise AssertionError("\n".join(problems) + "\n--- report:\n" + self.out)
+        return self
+
+
+def check(folder, *args):
+    return Run(list(args) + [folder.path])
+
+
+def repair(run, folder):
+    """Runs every command the report gives after "командой: ", in a shell."""
+    commands = []
+    for line in run.out.splitlines():
+        marker = "командой: "
+        if marker in line:
+            command = line.split(marker, 1)[1]
+            command = command.split(" (или ")[0].split(". Или ")[0].rstrip(".")
+            commands.append(command)
+    assert commands, "no command in the report:\n" + run.out
+    for command in commands:
+        subprocess.run(["sh", "-c", command], check=True)
+    return check(folder, "--no-key")
+
+
+# ---- the shipped sample and the template
+
+
+@case
+def sample_is_clean(root):
+    run = check(Folder(root, SAMPLE))
+    run.expect(0, "Итог: тест готов, ошибок нет.", "Вопросы.txt   15 строк из 15",
+               "таблица.txt   75 строк из 75", "варианты.txt  36 строк из 36", absent=("Ошибка",))
+
+
+@case
+def key_gives_the_line_and_text_of_each_right_option(root):
+    run = check(Folder(root, SAMPLE))
+    run.expect(0, "Задание 1: Определите вид глагола.",
+               "варианты — строки 1–2: 1 — несовершенный вид; 2 — совершенный вид",
+               "А) читать    → строка 1 (вариант 1): несовершенный вид",
+               "В) решить    → строка 2 (вариант 2): совершенный вид",
+               "варианты — строки 23–26:",
+               "А) Я читаю КНИГУ.               → строка 26 (вариант 4): винительный",
+               "Д) летит    → строка 36 (вариант 3): глагол")
+    # Every item of every task once.
+    assert run.out.count(" → строка ") == 75, run.out
+
+
+@case
+def no_key_leaves_the_key_out(root):
+    check(Folder(root, SAMPLE), "--no-key").expect(0, "Итог: тест готов", absent=("Ключ ответов",))
+
+
+@case
+def template_fails_only_on_its_empty_texts(root):
+    run = check(Folder(root, TEMPLATE))
+    run.expect(1, "Вопросы.txt, строки 1–15: пустые строки", "задания 1–15\n",
+               "таблица.txt, строки 1–75: у этих пунктов нет текста",
+               "задания 1–15: все пункты (строки 1–75)",
+               "задания 1–15: все варианты (строки 1–36)", "найдено ошибок: 3")
+    assert run.out.count("Ошибка") == 3, run.out
+
+
+@case
+def template_shape(root):
+    folder = Folder(root, TEMPLATE)
+    assert folder.read(Q) == b"\r\n" * 15
+    assert folder.read(V) == b"\r\n" * 36
+    assert folder.lines(T) == [(l + ") ").encode("cp1251") for _ in range(15) for l in LETTERS]
+
+
+# ---- files that can't be read
+
+
+@case
+def missing_file_gives_the_programs_error(root):
+    folder = Folder(root, SAMPLE)
+    os.remove(folder.file(T))
+    check(folder).expect(2, "Ошибка: таблица.txt: файла нет в папке", "«File not found.»",
+                         "откроет окно без заданий", "таблица.txt   не открывается: File not found.",
+                         "Положите в папку файл «таблица.txt»",
+                         "Ключ ответов будет показан, когда откроются все три файла")
+
+
+@case
+def near_names_are_offered(root):
+    for wrong, why in [("вопросы.txt", "регистром"), ("Вопросы.TXT", "регистром"),
+                       ("Вопросы.txt.txt", "повторено дважды"), ("Вопросы", "нет расширения"),
+                       ("Вопросы.rtf", "другое расширение (.rtf)"),
+                       ("Boпросы.txt", "латинскими буквами"), ("Вопрсы.txt", "буквой-двумя")]:
+        folder = Folder(root, SAMPLE)
+        os.rename(folder.file(Q), folder.file(wrong))
+        check(folder).expect(2, f"рядом есть «{wrong}»: ", why,
+                             f"Переименуйте «{wrong}» в «Вопросы.txt»")
+        shutil.rmtree(folder.path)
+
+
+@case
+def name_in_the_windows_code_page_is_recognised(root):
+    folder = Folder(root, SAMPLE)
+    os.rename(folder.file(V), os.path.join(folder.path.encode(), V.encode("cp1251")))
+    check(folder).expect(2, "рядом есть «варианты.txt»: имя записано в кодировке Windows-1251")
+
+
+@case
+def folder_in_place_of_a_file(root):
+    folder = Folder(root, SAMPLE)
+    os.remove(folder.file(V))
+    os.mkdir(folder.file(V))
+    check(folder).expect(2, "не файл, а папка", "«File access denied.»")
+
+
+@case
+def the_first_missing_file_is_the_one_the_program_names(root):
+    folder = Folder(root, SAMPLE)
+    os.remove(folder.file(T))
+    os.remove(folder.file(V))
+    check(folder).expect(2, "таблица.txt: файла нет в папке", "и откроет окно без заданий",
+                         "варианты.txt: файла нет в папке")
+
+
+@case
+def missing_folder(root):
+    Run([os.path.join(root, "nowhere")]).expect(2, "не найдена")
+
+
+# ---- encodings
+
+
+def to_utf8(folder, name, bom=False):
+    text = folder.read(name).decode("cp1251")
+    folder.write(name, (b"\xef\xbb\xbf" if bom else b"") + text.encode("utf-8"))
+
+
+@case
+def utf8_file_with_the_command_that_converts_it(root):
+    folder = Folder(root, SAMPLE)
+    to_utf8(folder, Q)
+    run = check(folder)
+    run.expect(1, "Ошибка: Вопросы.txt: файл сохранён в кодировке UTF-8",
+               "вместо «Определите вид глагола.»", "iconv -f UTF-8 -t CP1251 ",
+               "Задание 1: РћРїСЂРµРґРµР»РёС‚Рµ")
+    repair(run, folder).expect(0, "тест готов")
+
+
+@case
+def utf8_file_gets_no_remarks_about_its_garbled_texts(root):
+    folder = Folder(root, SAMPLE)
+    to_utf8(folder, T)
+    to_utf8(folder, V)
+    check(folder).expect(1, "Остальное в этом файле будет проверено, когда он будет в Windows-1251",
+                         absent=("шире поля", "не помещается", "начинается не с буквы"))
+
+
+@case
+def utf8_with_a_byte_order_mark(root):
+    folder = Folder(root, SAMPLE)
+    to_utf8(folder, T, bom=True)
+    run = check(folder)
+    run.expect(1, "таблица.txt: файл начинается с метки UTF-8 (байты EF BB BF) и сохранён в "
+                  "кодировке UTF-8", "sed '1s/^\\xEF\\xBB\\xBF//'")
+    repair(run, folder).expect(0, "тест готов")
+
+
+@case
+def utf8_character_missing_from_windows_1251(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(V, 1, "x")
+    text = folder.read(V).decode("cp1251").replace("x", "несовершенный − вид", 1)
+    folder.write(V, text.encode("utf-8"))
+    check(folder).expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
+
+
+@case
+def byte_order_mark_on_a_windows_1251_file(root):
+    folder = Folder(root, SAMPLE)
+    folder.write(V, b"\xef\xbb\xbf" + folder.read(V))
+    run = check(folder)
+    run.expect(1, "варианты.txt, строка 1: файл начинается с метки UTF-8", "«п»ї»")
+    repair(run, folder).expect(0, "тест готов")
+
+
+@case
+def utf16_file(root):
+    folder = Folder(root, SAMPLE)
+    folder.write(Q, folder.read(Q).decode("cp1251").encode("utf-16"))
+    run = check(folder)
+    run.expect(1, "Вопросы.txt: файл сохранён в кодировке UTF-16 (в начале метка FF FE)",
+               "iconv -f UTF-16 -t CP1251")
+    repair(run, folder).expect(0, "тест готов")
+
+
+@case
+def nul_bytes(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(V, 3, b"sl\x00itno")
+    check(folder).expect(1, "варианты.txt, строка 3: в тексте есть нулевые байты")
+
+
+@case
+def lf_line_ends_are_as_good_as_cr_lf(root):
+    folder = Folder(root, SAMPLE)
+    for name in (Q, T, V):
+        folder.write(name, folder.read(name).replace(b"\r\n", b"\n"))
+    check(folder).expect(0, "тест готов")
+
+
+# ---- the shape of the files
+
+
+@case
+def short_items_file(root):
+    folder = Folder(root, SAMPLE)
+    folder.write_lines(T, folder.lines(T)[:57])
+    check(folder).expect(1, "таблица.txt, строки 58–75: в файле 57 строк, а программа читает 75",
+                         "задание 12: пункты В, Г, Д (строки 58–60)",
+                         "задания 13–15: все пункты (строки 61–75)", "таблица.txt   57 строк из 75")
+
+
+@case
+def short_questions_and_options(root):
+    folder = Folder(root, SAMPLE)
+    folder.write_lines(Q, folder.lines(Q)[:14])
+    folder.write_lines(V, folder.lines(V)[:30])
+    check(folder).expect(1, "Вопросы.txt, строка 15: в файле 14 строк", "задание 15\n",
+                         "варианты.txt, строки 31–36: в файле 30 строк",
+                         "задание 13: вариант 3 (строка 31)",
+                         "задания 14–15: все варианты (строки 32–36)")
+
+
+@case
+def empty_file(root):
+    folder = Folder(root, SAMPLE)
+    folder.write(Q, b"")
+    check(folder).expect(1, "Вопросы.txt, строки 1–15: файл пустой", "задания 1–15")
+
+
+@case
+def empty_lines_inside(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(Q, 4, "")
+    folder.change_line(T, 7, "Б) ")
+    folder.change_line(V, 24, "   ")
+    check(folder).expect(1, "Вопросы.txt, строка 4: пустые строки", "задание 4\n",
+                         "таблица.txt, строка 7: у этих пунктов нет текста",
+                         "задание 2: пункт Б (строка 7)", "задание 11: вариант 2 (строка 24)")
+
+
+@case
+def extra_lines_with_text(root):
+    folder = Folder(root, SAMPLE)
+    folder.write_lines(V, folder.lines(V) + [b"", b"one", b"two"])
+    check(folder).expect(1, "варианты.txt, строки с 37: в файле больше строк, чем читает программа "
+                            "(36): ещё 3, первая с текстом — строка 38",
+                         "варианты.txt  36 строк из 36 (и ещё 3 после них)")
+
+
+@case
+def extra_empty_lines_are_only_noted(root):
+    folder = Folder(root, SAMPLE)
+    folder.write_lines(Q, folder.lines(Q) + [b"", b"  "])
+    check(folder).expect(0, "К сведению: Вопросы.txt, строки с 16: в конце файла 2 пустые строки",
+                         "тест готов")
+
+
+# ---- the line rules
+
+
+@case
+def ctrl_z_cuts_an_entry(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(T, 4, "Г) прыгнуть\x1a и бегать".encode("cp1251"))
+    check(folder).expect(1, "таблица.txt, строка 4 (задание 1, пункт Г): в строке стоит знак "
+                            "Ctrl-Z", "Останется: «Г) прыгнуть».")
+
+
+@case
+def ctrl_z_after_the_last_line_is_harmless(root):
+    folder = Folder(root, SAMPLE)
+    folder.write(V, folder.read(V) + b"\x1a")
+    check(folder).expect(0, "тест готов")
+
+
+@case
+def lone_cr_is_dropped(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(V, 12, b"\xc5\xe2\xf0\xe0\r\xe7\xe8\xff")  # "Евра\rзия"
+    check(folder).expect(1, "варианты.txt, строка 12 (задание 6, вариант 1): в строке одиночный "
+                            "знак CR", "«Евразия»")
+
+
+@case
+def lines_ended_by_cr_alone(root):
+    folder = Folder(root, SAMPLE)
+    folder.write(T, folder.read(T).replace(b"\r\n", b"\r"))
+    run = check(folder)
+    run.expect(1, "таблица.txt, строка 1 (задание 1, пункт А): строки файла разделены одним "
+                  "знаком CR", "склеенную из всех (в ней 75 знаков CR)")
+    repair(run, folder).expect(0, "тест готов")
+
+
+@case
+def items_shifted_by_a_lost_line(root):
+    folder = Folder(root, SAMPLE)
+    lines = folder.lines(T)
+    del lines[11]  # task 3's item Б: every later item moves up a line
+    folder.write_lines(T, lines + [lines[-1]])
+    check(folder).expect(1, "таблица.txt, строки 12–74: буквы пунктов сдвинуты: в строке 12 стоит "
+                            "«В) » вместо «Б) », и так до строки 74",
+                         "до строки 12 пропущен пункт",
+                         "его место — строка 12 (задание 3, пункт Б)",
+                         absent=("строка 13 (задание 3, пункт В): пункт начинается",))
+
+
+@case
+def items_shifted_by_an_extra_line(root):
+    folder = Folder(root, SAMPLE)
+    lines = folder.lines(T)
+    folder.write_lines(T, lines[:20] + [lines[19]] + lines[20:])
+    check(folder).expect(1, "таблица.txt, строки 21–75: буквы пунктов сдвинуты: в строке 21 стоит "
+                            "«Д) » вместо «А) »", "Удалите лишнюю строку выше строки 21",
+                         "строки с 76: в файле больше строк")
+
+
+@case
+def item_with_another_letter(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(T, 12, "В) Нам пора собира.. в дорогу.")
+    check(folder).expect(1, "таблица.txt, строка 12 (задание 3, пункт Б): пункт начинается не с "
+                            "буквы «Б) », а с «В) ", "Здесь стоит буква В",
+                         absent=("сдвинуты",))
+
+
+@case
+def item_with_a_latin_letter(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(T, 1, b"A) \xf7\xe8\xf2\xe0\xf2\xfc")  # Latin "A) читать"
+    check(folder).expect(1, "строка 1 (задание 1, пункт А): пункт начинается не с буквы «А) »",
+                         "латинская")
+
+
+@case
+def item_without_its_letter(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(T, 10, "(не)знать")
+    check(folder).expect(1, "строка 10 (задание 2, пункт Д): пункт начинается не с буквы «Д) », "
+                            "а с «(не)знать»")
+
+
+@case
+def lone_ampersand(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(Q, 5, "Соотнесите произведение & автора.")
+    folder.change_line(T, 21, "А) «Капитанская && дочка»")
+    check(folder).expect(1, "Вопросы.txt, строка 5 (задание 5): в тексте одиночный знак «&»",
+                         absent=("таблица.txt, строка 21",))
+
+
+@case
+def same_options_in_a_task(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(V, 8, folder.lines(V)[6])
+    check(folder).expect(1, "варианты.txt, строки 7–8: у задания 4 одинаковые варианты "
+                            "«1-е склонение»")
+
+
+# ---- texts that do not fit the window
+
+
+LONG = "очень длинный текст, который не помещается в поле окна целиком " * 10
+
+
+@case
+def question_cut_off(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(Q, 2, LONG)
+    check(folder).expect(1, "Вопросы.txt, строка 2 (задание 2): текст задания не помещается в своё "
+                            "поле окна (841×49 пикс.)", "конец обрежется")
+
+
+@case
+def item_cut_off_in_the_shorter_label(root):
+    # Three lines fit the item labels of 41 pixels but not the one of 33 (item Б).
+    folder = Folder(root, SAMPLE)
+    three_lines = "А) " + "слово " * 28
+    folder.change_line(T, 1, three_lines)
+    folder.change_line(T, 2, "Б" + three_lines[1:])
+    check(folder).expect(1, "таблица.txt, строка 2 (задание 1, пункт Б): пункт не помещается в "
+                            "своё поле окна (401×33 пикс.): занимает 3 строки, а видно 2",
+                         absent=("строка 1 (задание 1, пункт А): пункт не помещается",))
+
+
+@case
+def word_wider_than_the_label(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(T, 6, "А) " + "ы" * 120)
+    check(folder).expect(1, "строка 6 (задание 2, пункт А): пункт не помещается",
+                         "слово шире поля")
+
+
+@case
+def option_wider_than_its_list(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(V, 20, "I спряжение, потому что окончание ударное")
+    check(folder).expect(1, "варианты.txt, строка 20 (задание 10, вариант 1): вариант шире поля "
+                            "выбора", "Сократите вариант примерно до ")
+
+
+@case
+def guide_gives_the_programs_key(root):
+    """The teacher's guide's key table holds the lines that the checker takes from the key."""
+    guide = os.path.join(ARGS.examples, os.pardir, "docs", "TEACHERS.md")
+    with open(guide, encoding="utf-8") as f:
+        rows = [line.split("|")[1:-1] for line in f if line.startswith("| ")]
+    table = {int(r[0]): [int(c) for c in r[4:9]] for r in rows if r[0].strip().isdigit()
+             and len(r) == 9}
+    run = check(Folder(root, SAMPLE))
+    key, task = {}, 0
+    for line in run.out.splitlines():
+        if line.startswith("Задание "):
+            task = int(line.split()[1].rstrip(":"))
+        elif " → строка " in line:
+            key.setdefault(task, []).append(int(line.split(" → строка ")[1].split()[0]))
+    assert len(key) == 15 and table == key, f"guide {table}\nchecker {key}"
+
+
+# ---- the command line
+
+
+@case
+def help_and_version(root):
+    Run(["--help"]).expect(0, "Использование: matchtest-check", "--no-key")
+    Run(["--version"]).expect(0, f"matchtest-check {ARGS.version}\n")
+    Run(["--frobnicate"]).expect(3)
+    Run(["a", "b"]).expect(3)
+
+
+@case
+def current_folder_by_default(root):
+    folder = Folder(root, SAMPLE)
+    Run([], cwd=folder.path).expect(0, "Проверка теста в папке «.»", "тест готов")
+
+
+def main():
+    global ARGS, SAMPLE, TEMPLATE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--checker", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--version", default="")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("case", nargs="?")
+    ARGS = parser.parse_args()
+    SAMPLE = os.path.join(ARGS.examples, "sample")
+    TEMPLATE = os.path.join(ARGS.examples, "template")
+    if ARGS.list:
+        print(";".join(CASES))
+        return 0
+    with tempfile.TemporaryDirectory() as root:
+        try:
+            CASES[ARGS.case](root)
+        except AssertionError as error:
+            print(f"FAILED {ARGS.case}:\n{error}")
+            return 1
+    print(f"passed {ARGS.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
