@@ -1,13 +1,20 @@
 // Forms and the application object over QApplication.
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QIcon>
 #include <QScrollArea>
 #include <QStyle>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "DisplayLoss.h"
 #include "Environment.h"
@@ -26,6 +33,56 @@ std::unique_ptr<QApplication> ownedApplication;
 int toolkitArgc = 1;
 char* toolkitArgv[] = {nullptr, nullptr};
 
+// What the toolkit said while it started: kept back, and passed on once it has started. A
+// toolkit that cannot reach a display ends the process after a page of its own messages; this
+// one says so in one line instead.
+const char* startingProgram = "";
+QtMessageHandler handlerBeforeStart = nullptr;
+std::mutex keptMutex;
+std::vector<std::tuple<QtMsgType, QByteArray, QString>> keptMessages;  // type, category, text
+
+void KeepStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // The only fatal error while a QApplication is made: no platform could start.
+        const std::string line =
+            qt::NoDisplayMessage(startingProgram, std::getenv("QT_QPA_PLATFORM"),
+                                 std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+        std::fputs((line + "\n").c_str(), stderr);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    const std::lock_guard lock(keptMutex);
+    keptMessages.emplace_back(type, QByteArray(context.category ? context.category : ""), text);
+}
+
+class StartupMessages {
+  public:
+    explicit StartupMessages(const char* program) {
+        startingProgram = program;
+        handlerBeforeStart = qInstallMessageHandler(&KeepStartupMessage);
+    }
+    StartupMessages(const StartupMessages&) = delete;
+    StartupMessages& operator=(const StartupMessages&) = delete;
+
+    // Restores the previous handler and hands it what was kept back.
+    ~StartupMessages() {
+        qInstallMessageHandler(handlerBeforeStart);
+        std::vector<std::tuple<QtMsgType, QByteArray, QString>> kept;
+        {
+            const std::lock_guard lock(keptMutex);
+            kept.swap(keptMessages);
+        }
+        for (const auto& [type, category, text] : kept) {
+            const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+            if (handlerBeforeStart != nullptr) {
+                handlerBeforeStart(type, context, text);
+            } else {
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+            }
+        }
+    }
+};
+
 // The program's own icon, every window's: the images the executable carries as Qt resources
 // under :/application-icon/ (one file per size, in any folders), or a null icon, which leaves
 // the platform's generic one.
@@ -38,6 +95,31 @@ QIcon ApplicationIcon() {
 }
 
 }  // namespace
+
+namespace qt {
+
+std::string NoDisplayMessage(std::string_view program, const char* platform, const char* display,
+                             const char* wayland) {
+    const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    const std::size_t slash = program.find_last_of('/');
+    std::string line(slash == std::string_view::npos ? program : program.substr(slash + 1));
+    line += ": needs a graphical display and could not open one (";
+    if (set(platform)) {
+        line += "tried QT_QPA_PLATFORM=";
+        line += platform;
+    } else if (set(display) && set(wayland)) {
+        line += std::string("tried DISPLAY=") + display + " and WAYLAND_DISPLAY=" + wayland;
+    } else if (set(display)) {
+        line += std::string("tried DISPLAY=") + display;
+    } else if (set(wayland)) {
+        line += std::string("tried WAYLAND_DISPLAY=") + wayland + ", DISPLAY is not set";
+    } else {
+        line += "none set: DISPLAY and WAYLAND_DISPLAY are empty";
+    }
+    return line + ")";
+}
+
+}  // namespace qt
 
 // ---- TForm
 
@@ -84,6 +166,7 @@ String StartToolkit(const char* programName) {
         name = programName;
         toolkitArgc = 1;
         toolkitArgv[0] = name.data();
+        const StartupMessages startup(programName);
         ownedApplication = std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
     }
     // Everything, the message boxes included, in the form's font: one face to load.
@@ -105,6 +188,10 @@ void RunEventLoop(TForm& main) {
 }
 
 void EndToolkit() { ownedApplication.reset(); }
+
+// The window system's taskbar takes the program's name from the desktop entry; the title is
+// the boxes' caption.
+void ShowTitle(const String&) {}
 
 }  // namespace backend
 

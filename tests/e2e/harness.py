@@ -93,6 +93,7 @@ class Node:
     height: int
     children: list = field(default_factory=list)
     acc: object = field(default=None, repr=False, compare=False)  # the live object
+    description: str = ""
 
     def walk(self):
         yield self
@@ -436,7 +437,8 @@ class Session:
         except NotImplementedError:
             box = (0, 0, 0, 0)
         states = {pyatspi.stateToString(s) for s in acc.getState().getStates()}
-        node = Node(acc.getRoleName(), acc.name or "", text, states, *box, acc=acc)
+        node = Node(acc.getRoleName(), acc.name or "", text, states, *box, acc=acc,
+                    description=acc.description or "")
         for i in range(acc.childCount):
             child = acc.getChildAtIndex(i)
             if child is not None:
