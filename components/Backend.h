@@ -62,6 +62,20 @@ String NormalizedCaption(const String& caption);
 // The caption as it reads, without its marks.
 String WithoutMarks(const String& caption);
 
+// A message box's title bar, in pixels: its caption's width in the title bar's font, the width
+// of one of the bar's buttons, and the width of the window's frame at one side.
+struct TitleBar {
+    int captionWidth = 0;
+    int buttonWidth = 0;
+    int frameWidth = 0;
+};
+
+// The narrowest outer width, frame included, at which the title bar shows the whole caption:
+// the caption with a button's width before it (the window menu or icon) and two after it (the
+// close button and the gap to it), inside the frame. A box is at least this wide, as the
+// system's message box is, so that its caption is never cut short.
+int CaptionFitWidth(const TitleBar& bar);
+
 // Frees the application's forms; Run does so at its end.
 void FreeForms();
 
@@ -75,6 +89,9 @@ String StartToolkit(const char* programName);
 void RunEventLoop(TForm& main);
 // After the forms are freed at the end of Run.
 void EndToolkit();
+// The application's title is now `title`: shown where the platform shows a program's name
+// besides the boxes' caption (on Win32, the taskbar button).
+void ShowTitle(const String& title);
 
 // The text of a native copy that the backend stored in a String, as UTF-16 (the form both
 // toolkits hold text in). The shared code reads it to compare texts and to make their UTF-8.

@@ -358,14 +358,23 @@ Extent ControlsExtent(const TForm& form) {
 
 int ScrollLimit(int extent, int view) { return std::max(0, extent - view); }
 
+int CaptionFitWidth(const TitleBar& bar) {
+    return bar.captionWidth + 3 * bar.buttonWidth + 2 * bar.frameWidth;
+}
+
 // ---- The application
 
 void FreeForms() { application.forms_.clear(); }
 
 void TApplication::Initialize(int& argc, char** argv) {
     const char* name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
-    title_ = TitleFromExecutable(backend::StartToolkit(name));
+    SetTitle(TitleFromExecutable(backend::StartToolkit(name)));
     PrepareDecoder();
+}
+
+void TApplication::SetTitle(const String& title) {
+    title_ = title;
+    backend::ShowTitle(title_);
 }
 
 int TApplication::Run() {

@@ -69,8 +69,9 @@ class TApplication {
     void ShowException(const std::exception& error);
 
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+    // The application's title: the caption of its boxes, and what its taskbar button shows.
     const String& Title() const { return title_; }
-    void SetTitle(const String& title) { title_ = title; }
+    void SetTitle(const String& title);
 
   private:
     friend void FreeForms();

@@ -1,7 +1,11 @@
 // The message boxes of ShowMessage and ShowException.
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -34,9 +38,12 @@ QScreen* BoxScreen() {
     return QGuiApplication::primaryScreen();
 }
 
+void InstallAccessibleFactory();
+
 class MessageBox : public QDialog {
   public:
-    MessageBox(const QString& text, MessageIcon icon) : screen_(BoxScreen()) {
+    MessageBox(const QString& text, MessageIcon icon) : screen_(BoxScreen()), text_(text) {
+        InstallAccessibleFactory();
         setWindowTitle(EscapeWindowTitle(ToQString(Application->Title())));
         setModal(true);
 
@@ -92,7 +99,16 @@ class MessageBox : public QDialog {
         Arrange(KnownFrame());
     }
 
+    const QString& Text() const { return text_; }
+
   protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        // A box is read out when it appears, as the toolkit's own message box is.
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+
     bool event(QEvent* event) override {
         const bool handled = QDialog::event(event);
         switch (event->type()) {
@@ -125,6 +141,16 @@ class MessageBox : public QDialog {
         return {4, bar + 4, 4, 4};
     }
 
+    // The title bar as the window system draws it: the caption in the title font, square
+    // buttons as high as the bar.
+    TitleBar CaptionBar(const QMargins& frame) const {
+        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        return {
+            title.horizontalAdvance(ToQString(Application->Title())),
+            std::max(frame.top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)),
+            std::max(frame.left(), frame.right())};
+    }
+
     // Sizes the text area so that the whole box, frame included, fits on the screen, and
     // centres the box's frame there.
     void Arrange(const QMargins& frame) {
@@ -145,6 +171,13 @@ class MessageBox : public QDialog {
                                                       : Qt::ScrollBarAlwaysOff);
         textArea_->setFixedSize(label_->width() + barWidth, textHeight);
         layout()->activate();
+        // The text area widens, its text staying at the left, where the caption needs more.
+        const int missing = CaptionFitWidth(CaptionBar(allowance)) - allowance.left() -
+                            allowance.right() - sizeHint().width();
+        if (missing > 0) {
+            textArea_->setFixedSize(textArea_->width() + missing, textHeight);
+            layout()->activate();
+        }
         adjustSize();
 
         const QSize outer(width() + frame.left() + frame.right(),
@@ -156,11 +189,40 @@ class MessageBox : public QDialog {
     }
 
     QScreen* screen_;
+    QString text_;
     QLabel* label_ = nullptr;
     QScrollArea* textArea_ = nullptr;
     QPushButton* button_ = nullptr;
     QMargins frame_;
 };
+
+// To a screen reader a box is an alert, named by its caption as a window is, with its text as
+// the description, so that both are read when it appears.
+class MessageBoxAccessible : public QAccessibleWidget {
+  public:
+    explicit MessageBoxAccessible(MessageBox& box)
+        : QAccessibleWidget(&box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) return static_cast<const MessageBox&>(*widget()).Text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
+    if (auto* box = dynamic_cast<MessageBox*>(object)) return new MessageBoxAccessible(*box);
+    return nullptr;
+}
+
+// Qt asks the factories installed last first, and the QApplication installs its own, so this
+// one is installed after it, with the first box.
+void InstallAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 }  // namespace
 

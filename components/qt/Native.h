@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Backend.h"
@@ -34,6 +36,13 @@ inline constexpr char kExplicitAccessibleName[] = "formsExplicitAccessibleName";
 
 // "MS Sans Serif" 8 points, or the closest sans-serif face installed.
 QFont FormFont();
+
+// The one line printed when the toolkit finds no display to start on: the program's file name
+// (`program` without its folder), that it needs a graphical display, and what it tried, from
+// the environment's QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY (each null or empty when not
+// set).
+std::string NoDisplayMessage(std::string_view program, const char* platform, const char* display,
+                             const char* wayland);
 
 // A window title shows exactly `text`: Qt's "[*]" placeholder is escaped.
 QString EscapeWindowTitle(const QString& text);

@@ -8,10 +8,12 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
@@ -186,6 +188,7 @@ class ComboLineEdit : public QLineEdit {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     ComboWidget& combo_;
@@ -206,6 +209,52 @@ class ComboWidget : public QComboBox {
         QObject::disconnect(edit, &QLineEdit::editingFinished, nullptr, nullptr);
         QObject::disconnect(edit, &QLineEdit::returnPressed, nullptr, nullptr);
         setCurrentIndex(-1);
+        // A long entry is shown from its start: the list does not cut out its middle, and the
+        // field shows its beginning once it is chosen (typing keeps the cursor where it types).
+        view()->setTextElideMode(Qt::ElideNone);
+        connect(this, &QComboBox::currentIndexChanged, this, [this] {
+            if (!selectingByEdit_) ShowStart();
+        });
+        connect(this, &QComboBox::activated, this, [this] { ShowStart(); });
+    }
+
+    // The field shows the start of its text.
+    void ShowStart() {
+        QLineEdit* edit = lineEdit();
+        if (edit->hasSelectedText() && edit->selectedText() == edit->text()) {
+            edit->setSelection(static_cast<int>(edit->text().size()),
+                               -static_cast<int>(edit->text().size()));
+        } else {
+            edit->setCursorPosition(0);
+        }
+    }
+
+    // The list opens as wide as its widest entry needs, up to the screen's width; the box
+    // itself keeps its size.
+    void showPopup() override {
+        int wanted = view()->sizeHintForColumn(0) + 2 * view()->frameWidth();
+        if (count() > maxVisibleItems()) {
+            wanted += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view());
+        }
+        const QScreen* here = screen();
+        const int room = here != nullptr ? here->availableGeometry().width() : wanted;
+        view()->setMinimumWidth(std::min(wanted, room));
+        QComboBox::showPopup();
+        // The list's own frame comes on top, and the style may shift it: the whole of it is
+        // placed on the screen, by its final geometry.
+        QWidget* popup = view()->window();
+        if (here == nullptr) return;
+        const QRect area = here->availableGeometry();
+        const QRect frame = popup->frameGeometry();
+        const int excess = std::max(0, frame.width() - area.width());
+        if (excess > 0) {
+            view()->setMinimumWidth(std::max(0, view()->minimumWidth() - excess));
+            if (popup->layout() != nullptr) popup->layout()->activate();
+        }
+        const int right = frame.right() - excess;
+        const int shift = std::max(std::min(0, area.right() - right), area.left() - frame.left());
+        const QRect inner = popup->geometry();
+        popup->setGeometry(inner.x() + shift, inner.y(), inner.width() - excess, inner.height());
     }
 
     // After the user edited the field (typed: a character typed at the end of the text): the
@@ -217,10 +266,14 @@ class ComboWidget : public QComboBox {
         const int index = SelectionAfterEdit(box_.Items(), qt::FromQString(text), typed);
         if (typed && index >= 0) {
             const QString entry = itemText(index);
+            selectingByEdit_ = true;
             setCurrentIndex(index);
+            selectingByEdit_ = false;
             if (edit->text() != entry) edit->setText(entry);
-            edit->setSelection(static_cast<int>(text.size()),
-                               static_cast<int>(entry.size() - text.size()));
+            // The completed tail is selected from its end back to the cursor, which stays
+            // after the typed letters, so the field keeps showing what was typed.
+            edit->setSelection(static_cast<int>(entry.size()),
+                               -static_cast<int>(entry.size() - text.size()));
             return;
         }
         SelectKeepingText(index);
@@ -231,7 +284,11 @@ class ComboWidget : public QComboBox {
         QLineEdit* edit = lineEdit();
         const QString text = edit->text();
         const int cursor = edit->cursorPosition();
-        if (currentIndex() != index) setCurrentIndex(index);
+        if (currentIndex() != index) {
+            selectingByEdit_ = true;
+            setCurrentIndex(index);
+            selectingByEdit_ = false;
+        }
         if (edit->text() != text) edit->setText(text);
         edit->setCursorPosition(cursor);
     }
@@ -247,6 +304,7 @@ class ComboWidget : public QComboBox {
 
   private:
     TComboBox& box_;
+    bool selectingByEdit_ = false;  // while an edit of the field selects an entry
 };
 
 // What a screen reader is told about a combo box. Qt's own account, on Linux, names an editable
@@ -319,6 +377,13 @@ void ComboLineEdit::keyPressEvent(QKeyEvent* event) {
     typing_ = !typed.isEmpty() && typed.at(0).isPrint();
     QLineEdit::keyPressEvent(event);
     typing_ = false;
+}
+
+// Tab selects the whole text, as the platform does, with the cursor at its start, so that
+// the field shows the beginning of a long entry.
+void ComboLineEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (hasSelectedText() && selectedText() == text()) combo_.ShowStart();
 }
 
 void ComboLineEdit::inputMethodEvent(QInputMethodEvent* event) {
@@ -395,6 +460,7 @@ void TComboItems::Clear() {
     const QString text = combo.currentText();
     combo.clear();
     if (combo.currentText() != text) combo.setEditText(text);
+    combo.ShowStart();
 }
 
 int TComboItems::Count() const { return Combo(box_).count(); }
@@ -415,6 +481,7 @@ void TComboBox::SetItemIndex(int index) {
     if (index >= 0 && index < combo.count()) {
         combo.setCurrentIndex(index);
         if (combo.currentText() != combo.itemText(index)) combo.setEditText(combo.itemText(index));
+        combo.ShowStart();
     } else {
         combo.setCurrentIndex(-1);
         combo.setEditText(QString());
@@ -427,6 +494,7 @@ void TComboBox::SetText(const String& text) {
     ComboWidget& combo = Combo(*this);
     combo.setCurrentIndex(SelectionAfterEdit(items_, text, false));
     combo.setEditText(qt::ToQString(text));
+    combo.ShowStart();
 }
 
 }  // namespace forms

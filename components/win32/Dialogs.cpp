@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Forms.h"
 #include "Native.h"
+
+#include <commctrl.h>  // after windows.h
+#include <oleacc.h>
 
 namespace forms {
 
@@ -32,7 +37,23 @@ struct Layout {
     bool scrolls;
 };
 
-Layout Measure(HWND dialog, const std::wstring& text) {
+// The width of `caption` in the title bar's font.
+int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
+    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(dialog);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
+Layout Measure(HWND dialog, const std::wstring& text, const std::wstring& caption) {
     const HDC dc = GetDC(dialog);
     const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
     RECT bounds{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
@@ -55,7 +76,12 @@ Layout Measure(HWND dialog, const std::wstring& text) {
         textHeight = std::max(available, 3 * kButtonHeight);
         textWidth += GetSystemMetrics(SM_CXVSCROLL) + 4;
     }
-    const int clientWidth = std::max(textWidth, kButtonWidth) + 2 * kMargin;
+    // As wide as the caption needs in the title bar, too.
+    const int frameWidth = frame.right - frame.left;
+    const int captionFit = CaptionFitWidth(
+        {CaptionTextWidth(dialog, caption), GetSystemMetrics(SM_CXSIZE), frameWidth / 2});
+    const int clientWidth =
+        std::max(std::max(textWidth, kButtonWidth) + 2 * kMargin, captionFit - frameWidth);
     const int clientHeight = 3 * kMargin + textHeight + kButtonHeight;
     return {{kMargin, kMargin, kMargin + textWidth, kMargin + textHeight},
             {clientWidth, clientHeight},
@@ -63,7 +89,7 @@ Layout Measure(HWND dialog, const std::wstring& text) {
 }
 
 void LayOut(HWND dialog, MessageBoxState& state) {
-    const Layout layout = Measure(dialog, state.text);
+    const Layout layout = Measure(dialog, state.text, state.caption);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const RECT& t = layout.text;
     if (layout.scrolls) {
@@ -105,6 +131,182 @@ void LayOut(HWND dialog, MessageBoxState& state) {
     SetFocus(ok);
 }
 
+// What a screen reader is told of the box: the system's account of the dialog, but with the
+// role of an alert and the message as its description, so that both the caption (its name)
+// and the text are read when it appears. Everything else is the system's.
+class AlertAccessible final : public IAccessible {
+  public:
+    AlertAccessible(IAccessible* system, std::wstring description)
+        : system_(system), description_(std::move(description)) {}
+    AlertAccessible(const AlertAccessible&) = delete;
+    AlertAccessible& operator=(const AlertAccessible&) = delete;
+
+    // IUnknown; the interfaces besides IAccessible (child enumeration, the window) are the
+    // system object's.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+        if (out == nullptr) return E_POINTER;
+        if (id == IID_IUnknown || id == IID_IDispatch || id == __uuidof(IAccessible)) {
+            *out = static_cast<IAccessible*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return system_->QueryInterface(id, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = InterlockedDecrement(&references_);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        return system_->GetTypeInfoCount(count);
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
+        return system_->GetTypeInfo(index, locale, info);
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID id, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override {
+        return system_->GetIDsOfNames(id, names, count, locale, ids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID id, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argument) override {
+        return system_->Invoke(member, id, locale, flags, params, result, exception, argument);
+    }
+
+    // IAccessible: the two that differ.
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+        if (!IsSelf(child)) return system_->get_accRole(child, role);
+        if (role == nullptr) return E_POINTER;
+        VariantInit(role);
+        role->vt = VT_I4;
+        role->lVal = ROLE_SYSTEM_ALERT;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+        if (!IsSelf(child)) return system_->get_accDescription(child, description);
+        if (description == nullptr) return E_POINTER;
+        *description =
+            SysAllocStringLen(description_.data(), static_cast<UINT>(description_.size()));
+        return *description != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+
+    // IAccessible: the system's.
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+        return system_->get_accParent(parent);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+        return system_->get_accChildCount(count);
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+        return system_->get_accChild(child, object);
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+        return system_->get_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        return system_->get_accValue(child, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+        return system_->get_accState(child, state);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+        return system_->get_accHelp(child, help);
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
+        return system_->get_accHelpTopic(file, child, topic);
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+        return system_->get_accKeyboardShortcut(child, shortcut);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override {
+        return system_->get_accFocus(child);
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override {
+        return system_->get_accSelection(children);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        return system_->get_accDefaultAction(child, action);
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
+        return system_->accSelect(flags, child);
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
+                                          VARIANT child) override {
+        return system_->accLocation(left, top, width, height, child);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
+        return system_->accNavigate(direction, start, end);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
+        return system_->accHitTest(x, y, child);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        return system_->accDoDefaultAction(child);
+    }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
+        return system_->put_accName(child, name);
+    }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
+        return system_->put_accValue(child, value);
+    }
+
+  private:
+    ~AlertAccessible() { system_->Release(); }
+
+    static bool IsSelf(const VARIANT& child) {
+        return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+    }
+
+    IAccessible* system_;  // owned
+    std::wstring description_;
+    LONG references_ = 1;
+};
+
+// The answer to WM_GETOBJECT for the box's client area, or 0 to let the system answer.
+LRESULT AlertObject(HWND dialog, WPARAM wParam, const std::wstring& text) {
+    IAccessible* system = nullptr;
+    if (FAILED(CreateStdAccessibleObject(dialog, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&system)))) {
+        return 0;
+    }
+    auto* alert = new AlertAccessible(system, text);
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, alert);
+    alert->Release();
+    return result < 0 ? 0 : result;
+}
+
+// The system's message box, made an alert as ours is: a hook on this thread catches the box
+// as it is activated, answers its WM_GETOBJECT and announces it.
+struct AlertHook {
+    std::wstring text;
+    HWND box = nullptr;
+};
+thread_local AlertHook* alertHook = nullptr;
+
+LRESULT CALLBACK AlertBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                              UINT_PTR /*id*/, DWORD_PTR data) {
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+        if (const LRESULT object =
+                AlertObject(hwnd, wParam, *reinterpret_cast<const std::wstring*>(data)))
+            return object;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, AlertBoxProc, 1);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK AlertHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && alertHook != nullptr && alertHook->box == nullptr) {
+        const auto box = reinterpret_cast<HWND>(wParam);
+        alertHook->box = box;
+        SetWindowSubclass(box, AlertBoxProc, 1, reinterpret_cast<DWORD_PTR>(&alertHook->text));
+        NotifyWinEvent(EVENT_SYSTEM_ALERT, box, OBJID_CLIENT, CHILDID_SELF);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* state = reinterpret_cast<MessageBoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
@@ -114,6 +316,19 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             SetWindowTextW(dialog, state->caption.c_str());
             LayOut(dialog, *state);
             return FALSE;  // the focus is set: on "OK"
+        case WM_SHOWWINDOW:
+            // Read out when it appears, as the system's own message box is.
+            if (wParam != FALSE)
+                NotifyWinEvent(EVENT_SYSTEM_ALERT, dialog, OBJID_CLIENT, CHILDID_SELF);
+            break;
+        case WM_GETOBJECT:
+            if (state != nullptr && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+                if (const LRESULT object = AlertObject(dialog, wParam, state->text)) {
+                    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, object);
+                    return TRUE;
+                }
+            }
+            break;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, IDOK);
@@ -158,6 +373,21 @@ std::vector<std::uint16_t> EmptyTemplate() {
 }
 
 }  // namespace
+
+namespace win32 {
+
+int AlertMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+    AlertHook hook{text};
+    AlertHook* const outer = alertHook;
+    alertHook = &hook;
+    const HHOOK handle = SetWindowsHookExW(WH_CBT, AlertHookProc, nullptr, GetCurrentThreadId());
+    const int result = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+    if (handle != nullptr) UnhookWindowsHookEx(handle);
+    alertHook = outer;
+    return result;
+}
+
+}  // namespace win32
 
 void ShowMessage(const String& text) {
     MessageBoxState state;

@@ -15,8 +15,11 @@ namespace forms {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"FormsWin32Form";
+constexpr wchar_t kApplicationClass[] = L"FormsWin32Application";
 constexpr int kScrollLine = 8;        // pixels per scroll-bar arrow click
 constexpr int kDropDownHeight = 120;  // a combo box's open list, at most
+
+HWND applicationWindow = nullptr;
 
 NativeForm* NativeOf(HWND hwnd) {
     return reinterpret_cast<NativeForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -154,6 +157,14 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SETFOCUS:
             if (form->lastFocus != nullptr && IsWindow(form->lastFocus)) SetFocus(form->lastFocus);
             return 0;
+        case WM_SYSCOMMAND:
+            // The main form minimises with the application, whose taskbar button stays.
+            if ((wParam & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == form->form &&
+                applicationWindow != nullptr) {
+                ShowWindow(applicationWindow, SW_MINIMIZE);
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             // Closing asks nothing.
             DestroyWindow(hwnd);
@@ -164,6 +175,43 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_NCDESTROY:
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
             form->hwnd = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ACTIVATE:
+            // Nothing is done in the application window itself: the window that was last
+            // active above it (the main form, or a box over it) takes the activation.
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                const HWND last = GetLastActivePopup(hwnd);
+                if (last != nullptr && last != hwnd && IsWindowVisible(last) &&
+                    IsWindowEnabled(last)) {
+                    SetActiveWindow(last);
+                } else if (TForm* main = Application->MainForm();
+                           main != nullptr && IsWindowVisible(Native(*main).hwnd)) {
+                    SetActiveWindow(Native(*main).hwnd);
+                }
+            }
+            return 0;
+        case WM_SIZE:
+            // The forms and boxes it owns hide while it is minimised and come back with it.
+            if (wParam == SIZE_MINIMIZED) {
+                ShowOwnedPopups(hwnd, FALSE);
+            } else if (wParam == SIZE_RESTORED) {
+                ShowOwnedPopups(hwnd, TRUE);
+            }
+            return 0;
+        case WM_CLOSE:
+            // From the taskbar: the program ends as when its main form is closed.
+            if (TForm* main = Application->MainForm()) main->Close();
+            return 0;
+        case WM_NCDESTROY:
+            if (hwnd == applicationWindow) applicationWindow = nullptr;
             break;
         default:
             break;
@@ -344,7 +392,32 @@ HWND ModalOwner() {
         const HWND hwnd = Native(*main).hwnd;
         if (hwnd != nullptr && IsWindowVisible(hwnd)) return hwnd;
     }
-    return nullptr;
+    return ApplicationWindow();
+}
+
+HWND ApplicationWindow() {
+    if (applicationWindow != nullptr) return applicationWindow;
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = ApplicationProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        // Its taskbar button shows the program's own icon.
+        wc.hIcon = ApplicationIcon(false);
+        wc.hIconSm = ApplicationIcon(true);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kApplicationClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+    // A caption and a window menu give its taskbar button the usual commands (restore,
+    // minimise, close); at no size, it is never seen on the screen.
+    applicationWindow =
+        CreateWindowExW(0, kApplicationClass, Widen(Application->Title()).c_str(),
+                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return applicationWindow;
 }
 
 }  // namespace win32
@@ -352,9 +425,10 @@ HWND ModalOwner() {
 TForm::TForm() : native_(std::make_unique<NativeForm>()) {
     native_->form = this;
     RegisterFormClass();
+    // Owned by the application window, so that its button on the taskbar is the application's.
     CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), native_.get());
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    win32::ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), native_.get());
     SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
 }
 
@@ -415,6 +489,9 @@ String StartToolkit(const char*) {
         }
         path.resize(path.size() * 2);
     }
+    // Shown (at no size) so that the taskbar has the program's button from the start, also
+    // while an error box is up before the main form opens. Initialize gives it the title.
+    ShowWindow(win32::ApplicationWindow(), SW_SHOWNOACTIVATE);
     return win32::Narrow(path);
 }
 
@@ -428,14 +505,21 @@ void RunEventLoop(TForm& main) {
     }
 }
 
-void EndToolkit() {}
+void EndToolkit() {
+    if (applicationWindow != nullptr) DestroyWindow(applicationWindow);
+}
+
+void ShowTitle(const String& title) {
+    if (applicationWindow != nullptr)
+        SetWindowTextW(applicationWindow, win32::Widen(title).c_str());
+}
 
 }  // namespace backend
 
 void TApplication::ShowException(const std::exception& error) {
     const std::wstring text = win32::Widen(WithFullStop(String::FromUtf8(error.what())));
     const std::wstring caption = win32::Widen(title_);
-    MessageBoxW(win32::ModalOwner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    win32::AlertMessageBox(win32::ModalOwner(), text, caption, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace forms

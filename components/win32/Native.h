@@ -48,7 +48,8 @@ bool PreTranslate(MSG& message);
 // Dispatches the messages that are waiting, through PreTranslate, and returns.
 void ProcessMessages();
 
-// The owner for a modal box: the active window of this thread, else the main form's window.
+// The owner for a modal box: the active window of this thread, else the main form's window,
+// else the application window.
 HWND ModalOwner();
 
 // The work area (the monitor less its task bars) of the monitor nearest the point.
@@ -58,6 +59,17 @@ TRect WorkAreaAt(int left, int top);
 // at the box's edge, so a line holds at most a character per pixel and the caption's beginning
 // (ShownLength's) is all that needs drawing.
 std::size_t ShownLengthOf(HWND label);
+
+// The application window, made when first asked for: a window of no size that carries the
+// application's title, owns the forms and stands for the program on the taskbar (the forms,
+// being owned, have no button there). Minimising the main form minimises it, which hides the
+// forms; activating it (from its taskbar button) activates the window last active above it;
+// closing it closes the main form.
+HWND ApplicationWindow();
+
+// The system's message box (MessageBoxW), which a screen reader is told is an alert with
+// `text` as its description, as ShowMessage's box is.
+int AlertMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
@@ -84,6 +96,7 @@ struct NativeControl {
     std::vector<String> entries;  // a combo box's entries, whole
     bool typing = false;          // a combo box's, while a typed character goes into its field
     bool settingText = false;     // and while the program, or the box itself, sets that field
+    int widestEntry = 0;          // a combo box's widest entry, in pixels, up to the screen's width
 };
 
 struct NativeForm {

@@ -83,6 +83,56 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+// The drop-down list opens as wide as its widest entry needs, up to the width of the screen's
+// work area; the box itself keeps its size (the list is never narrower than the box). `added`
+// is the entry just added, or null after the list was emptied.
+void UpdateDroppedWidth(NativeControl& box, const std::wstring_view* added) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(box.hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const int room = monitor.rcWork.right - monitor.rcWork.left;
+    if (added == nullptr) {
+        box.widestEntry = 0;
+    } else if (box.widestEntry < room) {
+        const HDC dc = GetDC(box.hwnd);
+        const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
+        // No entry shows wider than the screen: a few thousand characters are enough to measure.
+        const auto measured = static_cast<int>(std::min<std::size_t>(added->size(), 4096));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, added->data(), measured, &size);
+        SelectObject(dc, old);
+        ReleaseDC(box.hwnd, dc);
+        box.widestEntry = std::max<int>(box.widestEntry, size.cx);
+    }
+    // The list's border and the items' margins; a scroll bar where the entries overflow it.
+    int needed = box.widestEntry + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+    if (SendMessageW(box.hwnd, CB_GETCOUNT, 0, 0) > 8) needed += GetSystemMetrics(SM_CXVSCROLL);
+    SendMessageW(box.hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::min(needed, room)), 0);
+}
+
+// Keeps the open list on the screen: a list wider than the box would run off its right edge.
+LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                          DWORD_PTR /*data*/) {
+    if (message == WM_WINDOWPOSCHANGING) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if ((pos->flags & SWP_NOMOVE) == 0) {
+            int width = pos->cx;
+            if ((pos->flags & SWP_NOSIZE) != 0) {
+                RECT now{};
+                GetWindowRect(hwnd, &now);
+                width = now.right - now.left;
+            }
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            const POINT at{pos->x, pos->y};
+            GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor);
+            pos->x = std::max<int>(monitor.rcWork.left,
+                                   std::min<int>(pos->x, monitor.rcWork.right - width));
+        }
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // A character typed at the end of the field's text completes it to the first entry that
 // begins with it, ignoring case, selects that entry and leaves the completed part selected, so
 // typing on replaces it. A character typed elsewhere is an edit as any other.
@@ -91,6 +141,14 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     auto* box = reinterpret_cast<NativeControl*>(data);
     if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL)
         return ComboProc(box->hwnd, message, wParam, lParam, 0, data);
+    if (message == EM_SETSEL && wParam == 0) {
+        // The whole text selected (on a choice from the list, or on Tab) gets the caret at its
+        // start, so that the field shows the beginning of a long entry.
+        const auto length = static_cast<LONG>(GetWindowTextLengthW(hwnd));
+        const auto end = static_cast<LONG>(lParam);
+        if (length > 0 && (end < 0 || end >= length))
+            return DefSubclassProc(hwnd, EM_SETSEL, static_cast<WPARAM>(length), 0);
+    }
     if (message == WM_SETTEXT) {
         const bool outer = box->settingText;
         box->settingText = true;
@@ -114,7 +172,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return result;
     }
     SendMessageW(box->hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    SendMessageW(hwnd, EM_SETSEL, typed.size(), -1);
+    // The completed tail selected from its end back to the caret, which stays after the typed
+    // letters, so the field keeps showing what was typed.
+    SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(hwnd)), typed.size());
     return result;
 }
 
@@ -235,6 +295,7 @@ TComboBox::TComboBox(TForm& owner)
     n.list = info.hwndList;
     SetWindowSubclass(n.hwnd, ComboProc, 1, reinterpret_cast<DWORD_PTR>(&n));
     if (n.edit != nullptr) SetWindowSubclass(n.edit, EditProc, 1, reinterpret_cast<DWORD_PTR>(&n));
+    if (n.list != nullptr) SetWindowSubclass(n.list, ListProc, 1, 0);
     SetBounds(0, 0, 145, 21);
 }
 
@@ -272,11 +333,12 @@ void TComboItems::Add(const String& entry) {
     std::size_t cut = std::min(whole.size(), static_cast<std::size_t>(kShownEntryLength));
     if (cut < whole.size() && whole[cut - 1] >= 0xD800 && whole[cut - 1] < 0xDC00) ++cut;
     const std::wstring part = cut < whole.size() ? whole.substr(0, cut) : std::wstring();
-    const wchar_t* shown = cut < whole.size() ? part.c_str() : whole.c_str();
+    const std::wstring_view shown = cut < whole.size() ? part : whole;  // each ends in a NUL
     NativeControl& native = Native(box_);
     const LRESULT added =
-        SendMessageW(native.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown));
+        SendMessageW(native.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.data()));
     if (added >= 0) native.entries.push_back(entry);
+    UpdateDroppedWidth(native, &shown);
 }
 
 void TComboItems::Clear() {
@@ -286,6 +348,7 @@ void TComboItems::Clear() {
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
     Native(box_).entries.clear();
     SetWindowTextW(hwnd, shown.c_str());
+    UpdateDroppedWidth(Native(box_), nullptr);
 }
 
 int TComboItems::Count() const {

@@ -359,6 +359,93 @@ TEST_F(ComboOnForm, TheWheelNeedsTheFocus) {
     EXPECT_EQ(box->ItemIndex(), 1);
 }
 
+// A long option can be read: the list opens as wide as its widest entry, up to the width of
+// the screen and on it, and the box keeps its size.
+TEST_F(ComboOnForm, TheListIsAsWideAsItsWidestEntry) {
+    std::string huge;
+    for (int i = 0; i < 40; ++i) huge += "очень длинный вариант ";
+    struct Case {
+        const char* name;
+        std::string entry;
+        bool capped;  // wider than the screen
+    };
+    for (const Case& c :
+         std::vector<Case>{{"wider than the box", "чётное (делится на два без остатка)", false},
+                           {"wider than the screen", huge, true}}) {
+        Fill({"нечётное"});
+        const String entry = String::FromUtf8(c.entry);
+        box->Items().Add(entry);
+        const contract::Rect before = contract::ShownBounds(*box);
+        const contract::Rect list = contract::OpenListBounds(*box);
+        const contract::Rect screen = contract::WorkArea(*box);
+        if (c.capped) {
+            EXPECT_EQ(list.width, screen.width) << c.name;
+        } else {
+            EXPECT_GE(list.width, contract::TextWidth(*box, entry)) << c.name;
+            EXPECT_GT(list.width, before.width) << c.name;
+        }
+        EXPECT_GE(list.left, screen.left) << c.name << ": off the screen";
+        EXPECT_LE(list.Right(), screen.Right()) << c.name << ": off the screen";
+        const contract::Rect after = contract::ShownBounds(*box);
+        EXPECT_EQ(after.width, 145) << c.name << ": the box changed its size";
+        EXPECT_EQ(after.height, before.height) << c.name;
+        EXPECT_EQ(after.left, before.left) << c.name;
+    }
+}
+
+// The field shows the start of a long option however it was chosen; typing keeps the cursor
+// after the typed letters, the completed tail selected, so what was typed stays in sight.
+TEST_F(ComboOnForm, TheFieldShowsTheStartOfALongOption) {
+    const String entry = "чётное (делится на два без остатка)";
+    enum class How { SetItemIndex, DownKey, SetText, Tab, FromTheList, Typing };
+    struct Case {
+        const char* name;
+        How how;
+    };
+    for (const Case& c : std::vector<Case>{{"SetItemIndex", How::SetItemIndex},
+                                           {"the Down key", How::DownKey},
+                                           {"SetText", How::SetText},
+                                           {"Tab into the field", How::Tab},
+                                           {"chosen from the list", How::FromTheList},
+                                           {"typing", How::Typing}}) {
+        Fill({"чётное (делится на два без остатка)"});
+        contract::Focus(*next);
+        switch (c.how) {
+            case How::SetItemIndex:
+                box->SetItemIndex(0);
+                break;
+            case How::DownKey:
+                contract::Focus(*box);
+                contract::Press(Key::Down);
+                break;
+            case How::SetText:
+                box->SetText(entry);
+                break;
+            case How::Tab:
+                box->SetItemIndex(0);
+                contract::Press(Key::Tab);
+                EXPECT_TRUE(contract::HasFocus(*box)) << c.name;
+                EXPECT_EQ(contract::SelectedText(*box), entry) << c.name << ": all of it";
+                break;
+            case How::FromTheList:
+                contract::Focus(*box);
+                contract::ChooseFromList(*box, 0);
+                break;
+            case How::Typing:
+                contract::Focus(*box);
+                contract::Type("чё");
+                EXPECT_EQ(contract::SelectedText(*box), String("тное (делится на два без остатка)"))
+                    << c.name;
+                break;
+        }
+        EXPECT_EQ(box->Text(), entry) << c.name;
+        EXPECT_EQ(box->ItemIndex(), 0) << c.name;
+        EXPECT_GT(contract::TextWidth(*box, entry), contract::ShownBounds(*box).width)
+            << "the field is narrower than the text";
+        EXPECT_EQ(contract::FirstShownCharacter(*box), 0) << c.name;
+    }
+}
+
 TEST_F(ComboOnForm, ADisabledBoxTakesNoTyping) {
     Fill({"Яблоко"});
     contract::Focus(*box);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Dialogs.h"
 #include "Driver.h"
@@ -85,6 +87,44 @@ TEST_F(Dialogs, ATallTextScrollsInsideABoxThatFitsTheScreen) {
 TEST_F(Dialogs, AShortTextDoesNotScroll) {
     const String text = String::FromUtf8(Lines(5));
     EXPECT_FALSE(contract::ReadAndClose([&] { forms::ShowMessage(text); }).scrolls);
+}
+
+// A screen reader is told that a box is an alert, named by its caption, with its text as the
+// description, so that it reads both when the box appears: the report box and the error box.
+TEST_F(Dialogs, ABoxIsAnAlertThatCarriesItsText) {
+    struct Case {
+        const char* name;
+        std::function<void()> opens;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"report", [] { forms::ShowMessage("Ошибок 1\nОшибки:\nЗадание 3позиция 2"); },
+         "Ошибок 1\nОшибки:\nЗадание 3позиция 2"},
+        {"error", [] { forms::Application->ShowException(std::runtime_error("File not found")); },
+         "File not found."},
+    };
+    for (const Case& c : cases) {
+        const contract::Box box = contract::ReadAndClose(c.opens);
+        ASSERT_TRUE(box.opened) << c.name;
+        EXPECT_TRUE(box.alert) << c.name;
+        EXPECT_EQ(box.accessibleName, String("Project1")) << c.name;
+        EXPECT_EQ(box.accessibleDescription, String(c.text)) << c.name;
+    }
+}
+
+// A short text under a long caption: the box is as wide as its caption needs in the title bar,
+// beside its buttons; a short caption leaves it as narrow as its text.
+TEST_F(Dialogs, TheBoxIsWideEnoughForItsCaption) {
+    const String caption = "Matchtest-students-edition-with-a-long-name";
+    forms::Application->SetTitle(caption);
+    const contract::Box wide = contract::ReadAndClose([] { forms::ShowMessage("Ошибок нет"); });
+    forms::Application->SetTitle("Project1");
+    const contract::Box narrow = contract::ReadAndClose([] { forms::ShowMessage("Ошибок нет"); });
+    ASSERT_TRUE(wide.opened && narrow.opened);
+    EXPECT_EQ(wide.caption, caption);
+    EXPECT_EQ(wide.text, String("Ошибок нет"));
+    EXPECT_GE(wide.outer.width, contract::TitleBarNeeds(caption));
+    EXPECT_LT(narrow.outer.width, wide.outer.width);
 }
 
 TEST_F(Dialogs, TheErrorBoxHasAnIconAndAddsTheFullStop) {

@@ -110,6 +110,14 @@ void Wheel(const forms::TControl& control, int steps);
 
 // The text selected in a combo box's edit field.
 forms::String SelectedText(const forms::TComboBox& box);
+// The index of the first character that a combo box's edit field shows at its left edge.
+int FirstShownCharacter(const forms::TComboBox& box);
+// How wide `text` is in the font of a combo box's field and list, in pixels.
+int TextWidth(const forms::TComboBox& box, const forms::String& text);
+// Opens the combo box's drop-down list, reads where it is on the screen, and closes it.
+Rect OpenListBounds(forms::TComboBox& box);
+// The work area of the screen that the control is on.
+Rect WorkArea(const forms::TControl& control);
 // The caption that a label or a button hands to its toolkit to draw, marks included: the
 // toolkits read "&&" and "&x" alike, so the same text here is the same picture there.
 forms::String DrawnCaption(const forms::TControl& control);
@@ -137,8 +145,16 @@ struct Box {
     Rect outer;
     Rect ok;
     Rect screen;  // the work area of the box's screen
+    // What a screen reader is told of the box: whether it is an alert, its name and its
+    // description (lines separated by "\n").
+    bool alert = false;
+    forms::String accessibleName;
+    forms::String accessibleDescription;
 };
 enum class CloseBy { Enter, Escape, Space, OkButton };
+// The narrowest title bar that shows `caption` whole: the caption in the title bar's font,
+// and two of the bar's buttons beside it.
+int TitleBarNeeds(const forms::String& caption);
 // Runs `opens`, which opens a modal box; once the box is up, reads it and closes it by `by`.
 Box ReadAndClose(const std::function<void()>& opens, CloseBy by = CloseBy::Enter);
 

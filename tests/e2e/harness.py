@@ -93,6 +93,7 @@ class Node:
     height: int
     children: list = field(default_factory=list)
     acc: object = field(default=None, repr=False, compare=False)  # the live object
+    description: str = ""
 
     def walk(self):
         yield self
@@ -270,6 +271,10 @@ class Session:
         program_env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_QPA_PLATFORM="xcb", MATCHTEST_E2E_SESSION=self.root,
                            **self.extra_env)
+        if self.wrapper and "ASAN_OPTIONS" in program_env:
+            # LeakSanitizer stops with a fatal error under ptrace (strace): a traced run of a
+            # sanitizer build checks what the program touches, not its leaks.
+            program_env["ASAN_OPTIONS"] += ":detect_leaks=0"
         self.tmpdir = self.dbus_launch_record = None
         if self.outside_session:
             for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
@@ -436,7 +441,8 @@ class Session:
         except NotImplementedError:
             box = (0, 0, 0, 0)
         states = {pyatspi.stateToString(s) for s in acc.getState().getStates()}
-        node = Node(acc.getRoleName(), acc.name or "", text, states, *box, acc=acc)
+        node = Node(acc.getRoleName(), acc.name or "", text, states, *box, acc=acc,
+                    description=acc.description or "")
         for i in range(acc.childCount):
             child = acc.getChildAtIndex(i)
             if child is not None:

@@ -170,6 +170,7 @@ def main():
         files = {p: m for p, m in entries.items() if not m[0].startswith("d")}
         programs = ["matchtest"] + (["matchtest-check"] if args.checker == "1" else [])
         data = [f"{SAMPLE_DIR}/{n}" for n in SAMPLE_FILES]
+        data += [f"{TEMPLATE_DIR}/{n}" for n in TEMPLATE_FILES]
         data += [f"usr/share/man/man1/{p}.1.gz" for p in programs]
         data += [f"usr/share/applications/{APP_ID}.desktop",
                  f"usr/share/metainfo/{APP_ID}.metainfo.xml",
@@ -179,12 +180,6 @@ def main():
         data += [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES]
         expected = {f"usr/bin/{p}": ("-rwxr-xr-x", "root/root") for p in programs}
         expected.update({path: ("-rw-r--r--", "root/root") for path in data})
-        expected = {"usr/bin/matchtest": ("-rwxr-xr-x", "root/root"),
-                    "usr/bin/matchtest-check": ("-rwxr-xr-x", "root/root"),
-                    "usr/share/man/man1/matchtest-check.1.gz": ("-rw-r--r--", "root/root")}
-        expected.update({f"{SAMPLE_DIR}/{n}": ("-rw-r--r--", "root/root") for n in SAMPLE_FILES})
-        expected.update({f"{TEMPLATE_DIR}/{n}": ("-rw-r--r--", "root/root")
-                         for n in TEMPLATE_FILES})
         if files != expected:
             for path in sorted(set(files) | set(expected)):
                 if files.get(path) != expected.get(path):

@@ -91,13 +91,16 @@ def wait_for_choices(s, task, places):
 
 def wait_for_box(s, check=None, icon=False):
     """Waits for exactly one message box; returns (caption, text). With `check`, also checks
-    what the box offers besides its text: an icon only if `icon`, and one "OK" button that
-    has the focus and is the default."""
+    what the box offers besides its text: an icon only if `icon`, one "OK" button that has
+    the focus and is the default, and that a screen reader takes it for an alert whose
+    description is its text, so that it reads the text when the box appears."""
     def one_box():
         boxes = s.boxes()
         return len(boxes) == 1 and boxes[0]
     caption, text, node = s.wait_for("a message box", one_box)
     if check is not None:
+        check.equal("box as a screen reader sees it", (node.role, node.name, node.description),
+                    ("alert", caption, text))
         check.equal("box has an icon", bool(node.find_all("image")), icon)
         buttons = node.find_all("push button")
         check.equal("box buttons", [b.name for b in buttons], ["OK"])

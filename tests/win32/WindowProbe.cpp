@@ -6,6 +6,15 @@
 //   <class> <left> <top> <width> <height> <enabled 0|1> <focused 0|1> <text>
 // where a combo box's line goes on with " | <selected index> | <entry> | <entry> ...".
 // Line feeds in texts are printed as "\n". Exit code 1 when no such window appeared.
+// A window of no size is never the one found: the user cannot see it.
+//
+// `window_probe --taskbar TITLE [SECONDS]` prints instead how the window sits in the window
+// tree and what the taskbar makes of its program:
+//   owner <title of its owner, or "-" when it has none>
+//   exstyle <its extended style, hexadecimal>
+//   taskbar <title>      one line per window of its process that has a taskbar button
+//                        (visible, top-level, and unowned and no tool window, or marked
+//                        WS_EX_APPWINDOW)
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -15,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,7 +76,9 @@ std::wstring Title(HWND hwnd) {
 
 BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
-    if (IsWindowVisible(hwnd) && Title(hwnd) == search->title) {
+    RECT box{};
+    GetWindowRect(hwnd, &box);
+    if (IsWindowVisible(hwnd) && !IsRectEmpty(&box) && Title(hwnd) == search->title) {
         search->found = hwnd;
         return FALSE;
     }
@@ -104,9 +116,44 @@ void PrintChild(HWND child, HWND focus) {
     std::printf("%s\n", line.c_str());
 }
 
+struct Taskbar {
+    DWORD process = 0;
+    std::vector<std::wstring> titles;
+};
+
+BOOL CALLBACK FindTaskbarButtons(HWND hwnd, LPARAM data) {
+    auto* taskbar = reinterpret_cast<Taskbar*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process != taskbar->process || !IsWindowVisible(hwnd)) return TRUE;
+    const auto ex = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+    const bool unowned = GetWindow(hwnd, GW_OWNER) == nullptr;
+    if ((ex & WS_EX_APPWINDOW) != 0 || (unowned && (ex & WS_EX_TOOLWINDOW) == 0)) {
+        taskbar->titles.push_back(Title(hwnd));
+    }
+    return TRUE;
+}
+
+void PrintTree(HWND window) {
+    const HWND owner = GetWindow(window, GW_OWNER);
+    std::printf("owner %s\n", owner != nullptr ? Utf8(Title(owner)).c_str() : "-");
+    std::printf("exstyle %08lx\n",
+                static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    Taskbar taskbar;
+    GetWindowThreadProcessId(window, &taskbar.process);
+    EnumWindows(FindTaskbarButtons, reinterpret_cast<LPARAM>(&taskbar));
+    for (const std::wstring& title : taskbar.titles)
+        std::printf("taskbar %s\n", Utf8(title).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool tree = argc > 1 && std::string(argv[1]) == "--taskbar";
+    if (tree) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: window_probe TITLE [SECONDS]\n");
         return 2;
@@ -119,6 +166,11 @@ int main(int argc, char** argv) {
         if (search.found == nullptr) Sleep(50);
     } while (search.found == nullptr && GetTickCount64() < deadline);
     if (search.found == nullptr) return 1;
+    if (tree) {
+        PrintTree(search.found);
+        std::fflush(stdout);
+        return 0;
+    }
 
     RECT outer{};
     GetWindowRect(search.found, &outer);

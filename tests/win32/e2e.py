@@ -5,11 +5,13 @@ what the window shows is read back with window_probe.exe (the system's window me
     e2e.py --list   (prints the case names)
 
 CASE is one of:
-  start         task 1 on screen, two options in every list, nothing selected; a screenshot
-                with the first list open is left in OUT/screenshot-windows.png
+  start         task 1 on screen, two options in every list, nothing selected; the form
+                owned by the application window, the only one with a taskbar button; a
+                screenshot with the first list open is left in OUT/screenshot-windows.png
   full_pass     fifteen tasks answered from the keyboard, two answers wrong: the exact report
-  missing_file  no "таблица.txt": the error box says "File not found.", then the window opens
-                with the design-time texts and "Далее" disabled
+  missing_file  no "таблица.txt": the error box says "File not found." (owned by the
+                application window, whose taskbar button is there already), then the window
+                opens with the design-time texts and "Далее" disabled
 
 Needs DISPLAY (an X server without a window manager), and the Wine environment of
 tools/wine-env.sh; exits 77 (skipped) without them.
@@ -27,6 +29,7 @@ import time
 SKIP = 77
 DATA_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
 TITLE = "matchtest"  # from the executable's name, matchtest.exe
+WS_EX_APPWINDOW = 0x00040000
 
 
 class Failure(Exception):
@@ -89,6 +92,30 @@ class Program:
             children.append(child)
         return lines[0], children
 
+    def taskbar(self, title, seconds=15):
+        """How the window titled `title` sits in the window tree: (owner's title or "-", its
+        extended style, [titles of its program's windows that have a taskbar button])."""
+        for _ in range(3):
+            try:
+                result = subprocess.run(["wine", self.probe_exe, "--taskbar", title,
+                                         str(seconds)], capture_output=True,
+                                        timeout=seconds + 10)
+            except subprocess.TimeoutExpired:
+                continue  # Wine's desktop coming back; asked again
+            if result.returncode == 0:
+                break
+        check(result.returncode == 0, f'no window "{title}" for the window tree')
+        owner, exstyle, buttons = None, None, []
+        for line in result.stdout.decode("utf-8").splitlines():
+            key, _, value = line.partition(" ")
+            if key == "owner":
+                owner = value
+            elif key == "exstyle":
+                exstyle = int(value, 16)
+            elif key == "taskbar":
+                buttons.append(value)
+        return owner, exstyle, buttons
+
     def wait_window(self, title, seconds=45):
         deadline = time.time() + seconds
         found = None
@@ -150,6 +177,13 @@ def case_start(program, sample, out):
         check(combo["selected"] == -1 and combo["text"] == "", f"a selection at start: {combo}")
     check(button["focused"] and button["text"] == "Далее", f"the button: {button}")
 
+    # The taskbar shows the application's title: a window of no size that carries it owns the
+    # form, and is the program's only window with a button there.
+    owner, exstyle, buttons = program.taskbar("Form1")
+    check(owner == TITLE, f"the form's owner is {owner!r}, not the application window")
+    check(not exstyle & WS_EX_APPWINDOW, f"the form has a taskbar button of its own: {exstyle:x}")
+    check(buttons == [TITLE], f"taskbar buttons: {buttons}")
+
     # Choose the first option of the first list from the keyboard, open the list, look.
     program.keys("Form1", "Tab", "Down", "alt+Down")
     time.sleep(0.5)
@@ -192,6 +226,11 @@ def case_missing_file(program):
     box = program.wait_window(TITLE)
     texts = [c["text"] for c in box if c["class"] == "static" and c["text"]]
     check(texts == ["File not found."], f"error box: {texts!r}")
+    # The box before the form opens: owned by the application window, whose button the
+    # taskbar shows already.
+    owner, _, buttons = program.taskbar(TITLE)
+    check(owner == TITLE, f"the error box's owner is {owner!r}")
+    check(buttons == [TITLE], f"taskbar buttons with the error box up: {buttons}")
     program.keys(TITLE, "Return")
     program.wait_gone(TITLE)
     labels, combos, button = window_state(program.wait_window("Form1"))

@@ -55,6 +55,7 @@ def main():
                                                *SAMPLE_FILES, *TEXTS)}
             if args.checker == "1":
                 expected.add(f"{top}/matchtest-check.exe")
+                expected.update(f"{top}/template/{n}" for n in SAMPLE_FILES)
             for name in sorted(names ^ expected):
                 failures.append(f"{name}: {'unexpected in' if name in names else 'missing from'}"
                                 " the zip")

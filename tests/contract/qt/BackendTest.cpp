@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -269,6 +270,14 @@ TEST(QtComboBox, AHugeEntryIsShownByItsBeginning) {
     combo->showPopup();  // lays out one line of it, not megabytes
     combo->hidePopup();
     EXPECT_EQ(box->Items()[0].Utf8().size(), std::size_t{5} << 20);
+}
+
+// The open list shows an entry from its start: Qt would cut out the middle of one wider than
+// the list.
+TEST(QtComboBox, TheListCutsNoEntry) {
+    forms::TForm form;
+    auto* box = new forms::TComboBox(form);
+    EXPECT_EQ(static_cast<QComboBox*>(Widget(*box))->view()->textElideMode(), Qt::ElideNone);
 }
 
 // A text added to several lists is held once: the lists share its one converted copy.

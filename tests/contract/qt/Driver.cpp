@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -240,6 +244,38 @@ forms::String SelectedText(const forms::TComboBox& box) {
     return forms::qt::FromQString(combo->lineEdit()->selectedText());
 }
 
+int FirstShownCharacter(const forms::TComboBox& box) {
+    const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
+    QLineEdit* edit = combo->lineEdit();
+    // The field scrolls its text as it paints.
+    ProcessEvents();
+    edit->repaint();
+    return edit->cursorPositionAt(QPoint(0, edit->height() / 2));
+}
+
+int TextWidth(const forms::TComboBox& box, const forms::String& text) {
+    const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
+    return QFontMetrics(combo->view()->font()).horizontalAdvance(Q(text));
+}
+
+Rect OpenListBounds(forms::TComboBox& box) {
+    auto* combo = static_cast<QComboBox*>(forms::qt::Widget(box));
+    combo->showPopup();
+    const QWidget* popup = combo->view()->window();
+    // Where the toolkit placed the list, a frameless popup, as it opened: the test's offscreen
+    // platform later shifts a popup by a window frame that it never draws.
+    const Rect bounds = popup->isVisible() ? FromQRect(popup->geometry()) : Rect{};
+    combo->hidePopup();
+    ProcessEvents();
+    return bounds;
+}
+
+Rect WorkArea(const forms::TControl& control) {
+    const QScreen* screen = forms::qt::Widget(control)->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return FromQRect(screen->availableGeometry());
+}
+
 forms::String DrawnCaption(const forms::TControl& control) {
     QWidget* widget = forms::qt::Widget(control);
     if (const auto* label = qobject_cast<QLabel*>(widget)) {
@@ -285,6 +321,13 @@ bool FieldScrolls(forms::TComboBox& box, const forms::String& text) {
 
 void Later(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
 
+int TitleBarNeeds(const forms::String& caption) {
+    const int button = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
+               .horizontalAdvance(Q(caption)) +
+           2 * button;
+}
+
 Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
     Box seen;
     QTimer poll;
@@ -314,6 +357,12 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
         }
         if (const auto* area = dialog->findChild<QScrollArea*>(QStringLiteral("textArea"))) {
             seen.scrolls = area->verticalScrollBar()->maximum() > 0;
+        }
+        if (QAccessibleInterface* account = QAccessible::queryAccessibleInterface(dialog)) {
+            seen.alert = account->role() == QAccessible::AlertMessage;
+            seen.accessibleName = forms::qt::FromQString(account->text(QAccessible::Name));
+            seen.accessibleDescription =
+                forms::qt::FromQString(account->text(QAccessible::Description));
         }
         seen.outer = FromQRect(dialog->frameGeometry());
         const QScreen* screen =

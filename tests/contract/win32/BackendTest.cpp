@@ -1,18 +1,26 @@
 // What only the Win32 backend has: the wide API's conversions, the font it picks, the window
-// text that the system's accessibility reads, how much of a label's caption it draws, and the
-// executable's icon on the forms.
+// text that the system's accessibility reads, how much of a label's caption it draws, the
+// executable's icon on the forms, the alert events of its boxes, and the hidden application
+// window that stands for the program on the taskbar.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Backend.h"
+#include "Dialogs.h"
 #include "Driver.h"
 #include "Forms.h"
 #include "Native.h"
 #include "StdCtrls.h"
+
+#include <oleacc.h>  // after windows.h
 
 using forms::String;
 namespace win32 = forms::win32;
@@ -73,6 +81,221 @@ TEST(Win32Label, TheWindowTextIsTheCaptionAsDrawn) {
     }
     label->SetCaption("end&");
     EXPECT_EQ(win32::Narrow(TextOf(forms::Native(*label).hwnd)), String("end"));
+}
+
+// Runs `act` on the modal box that the code after it opens, from within the box's own message
+// loop, then closes the box.
+class WhileABoxIsUp {
+  public:
+    explicit WhileABoxIsUp(std::function<void(HWND)> act) : act_(std::move(act)) {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 30, &WhileABoxIsUp::Tick);
+    }
+    WhileABoxIsUp(const WhileABoxIsUp&) = delete;
+    WhileABoxIsUp& operator=(const WhileABoxIsUp&) = delete;
+    ~WhileABoxIsUp() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    bool seen = false;
+
+  private:
+    static BOOL CALLBACK Find(HWND hwnd, LPARAM result) {
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd)) {
+            *reinterpret_cast<HWND*>(result) = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (current_ == nullptr || current_->seen) return;
+        HWND box = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &WhileABoxIsUp::Find,
+                          reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr) return;
+        current_->seen = true;
+        current_->act_(box);
+        if (IsWindow(box)) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    }
+
+    static inline WhileABoxIsUp* current_ = nullptr;
+    std::function<void(HWND)> act_;
+    UINT_PTR timer_ = 0;
+};
+
+// The windows that announced an alert while the hook was set.
+std::vector<HWND> alerts;
+void CALLBACK OnAlert(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+    alerts.push_back(hwnd);
+}
+
+// Both boxes, ShowMessage's own and the system's error box, announce themselves as alerts
+// when they appear (what they tell a screen reader is the contract's).
+TEST(Win32Dialogs, BothBoxesAnnounceThemselvesAsAlerts) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"report", [] { forms::ShowMessage("Ошибок 1\nОшибки:\nЗадание 3позиция 2"); }},
+        {"error", [] { forms::Application->ShowException(std::runtime_error("File not found")); }},
+    };
+    for (const auto& [name, opens] : cases) {
+        alerts.clear();
+        const HWINEVENTHOOK hook =
+            SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, OnAlert,
+                            GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+        HWND shown = nullptr;
+        WhileABoxIsUp modal([&](HWND box) { shown = box; });
+        opens();
+        UnhookWinEvent(hook);
+        ASSERT_TRUE(modal.seen) << name;
+        EXPECT_NE(std::find(alerts.begin(), alerts.end(), shown), alerts.end())
+            << name << ": no alert event from the box";
+    }
+}
+
+// ---- The application window
+
+// Whether the taskbar gives `hwnd` a button: a visible top-level window that is unowned and no
+// tool window, or one marked as an application window.
+bool OnTheTaskbar(HWND hwnd) {
+    const auto ex = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+    if (!IsWindowVisible(hwnd)) return false;
+    if ((ex & WS_EX_APPWINDOW) != 0) return true;
+    return GetWindow(hwnd, GW_OWNER) == nullptr && (ex & WS_EX_TOOLWINDOW) == 0;
+}
+
+BOOL CALLBACK CollectTaskbar(HWND hwnd, LPARAM list) {
+    if (OnTheTaskbar(hwnd)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    return TRUE;
+}
+
+// Sets the application's title, and puts the one it had back when it goes.
+class TitleFor {
+  public:
+    explicit TitleFor(const String& title) : before_(forms::Application->Title()) {
+        forms::Application->SetTitle(title);
+    }
+    TitleFor(const TitleFor&) = delete;
+    TitleFor& operator=(const TitleFor&) = delete;
+    ~TitleFor() { forms::Application->SetTitle(before_); }
+
+  private:
+    String before_;
+};
+
+// The taskbar shows the application's title, not the form's: a hidden application window
+// carries the title and owns the forms. Minimising it hides the form, and restoring it brings
+// the form back.
+TEST(Win32Application, TheApplicationWindowStandsForTheProgramOnTheTaskbar) {
+    // As the program starts: a Run before this, in the same process, took the window away.
+    int argc = 1;
+    char name[] = "contract_tests.exe";
+    char* argv[] = {name, nullptr};
+    forms::Application->Initialize(argc, argv);
+    const TitleFor title("Тест по русскому");
+    const HWND app = win32::ApplicationWindow();
+    forms::TForm form;
+    form.SetBounds(100, 80, 400, 300);
+    form.SetCaption("Form1");
+    form.Show();
+    win32::ProcessMessages();
+    const HWND hwnd = forms::Native(form).hwnd;
+
+    EXPECT_EQ(GetWindow(hwnd, GW_OWNER), app) << "the form is owned by the application window";
+    EXPECT_EQ(TextOf(app), L"Тест по русскому");
+    EXPECT_EQ(TextOf(hwnd), L"Form1");
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    EXPECT_EQ(GetWindowLongPtrW(app, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    RECT outer{};
+    GetWindowRect(app, &outer);
+    EXPECT_TRUE(IsRectEmpty(&outer)) << "the application window is never seen";
+    EXPECT_EQ(GetClassLongPtrW(app, GCLP_HICON), GetClassLongPtrW(hwnd, GCLP_HICON))
+        << "the taskbar button shows the program's icon";
+    std::vector<HWND> listed;
+    EnumThreadWindows(GetCurrentThreadId(), CollectTaskbar, reinterpret_cast<LPARAM>(&listed));
+    EXPECT_EQ(listed, std::vector<HWND>{app}) << "the taskbar's buttons";
+
+    // A new title shows on the taskbar too.
+    forms::Application->SetTitle("Matchtest");
+    EXPECT_EQ(TextOf(app), L"Matchtest");
+
+    // The form is not the main form here; the main form's minimise box goes through the
+    // application window, as this does.
+    ShowWindow(app, SW_MINIMIZE);
+    win32::ProcessMessages();
+    EXPECT_TRUE(IsIconic(app));
+    EXPECT_FALSE(IsWindowVisible(hwnd)) << "the form hides with the minimised application";
+    SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    win32::ProcessMessages();
+    EXPECT_FALSE(IsIconic(app));
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "the form comes back with the application";
+}
+
+// A box is owned by the window it is over, the application window when no form is shown, so
+// it never has a taskbar button of its own.
+TEST(Win32Application, BoxesAreOwnedAndHaveNoTaskbarButton) {
+    HWND owner = nullptr;
+    bool listed = true;
+    WhileABoxIsUp modal([&](HWND box) {
+        owner = GetWindow(box, GW_OWNER);
+        listed = OnTheTaskbar(box);
+    });
+    forms::Application->ShowException(std::runtime_error("File not found"));
+    ASSERT_TRUE(modal.seen);
+    EXPECT_EQ(owner, win32::ApplicationWindow());
+    EXPECT_FALSE(listed);
+}
+
+// What the test below saw of the main form while Run ran.
+struct MainFormSeen {
+    bool minimised = false;  // the application was minimised by the form's minimise box
+    bool hidden = false;     // and the form hidden
+    bool restored = false;   // the form back once the application was restored
+    bool ran = false;
+};
+MainFormSeen mainSeen;
+
+void CALLBACK DriveTheMainForm(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    forms::TForm* main = forms::Application->MainForm();
+    const HWND app = win32::ApplicationWindow();
+    if (main == nullptr) return;
+    const HWND hwnd = forms::Native(*main).hwnd;
+    mainSeen.ran = true;
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    win32::ProcessMessages();
+    mainSeen.minimised = IsIconic(app) != FALSE;
+    mainSeen.hidden = IsWindowVisible(hwnd) == FALSE;
+    SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    win32::ProcessMessages();
+    mainSeen.restored = IsWindowVisible(hwnd) != FALSE && IsIconic(app) == FALSE;
+    // "Close window" on the taskbar button closes the program.
+    SendMessageW(app, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (forms::TForm* main = forms::Application->MainForm()) main->Close();
+}
+
+// The main form's minimise box minimises the application (its taskbar button stays), and
+// restoring the application brings the form back; closing the application from the taskbar
+// ends Run as closing the form does.
+TEST(Win32Application, TheMainFormMinimisesWithTheApplicationAndTheTaskbarClosesIt) {
+    forms::TForm* main = nullptr;
+    forms::Application->CreateForm(main);
+    ASSERT_EQ(forms::Application->MainForm(), main);
+    main->SetBounds(100, 80, 400, 300);
+    main->SetCaption("Form1");
+    SetTimer(nullptr, 0, 50, DriveTheMainForm);
+    const UINT_PTR safety = SetTimer(nullptr, 0, 10000, GiveUp);
+    EXPECT_EQ(forms::Application->Run(), 0);
+    KillTimer(nullptr, safety);
+    EXPECT_TRUE(mainSeen.ran);
+    EXPECT_TRUE(mainSeen.minimised);
+    EXPECT_TRUE(mainSeen.hidden);
+    EXPECT_TRUE(mainSeen.restored);
+    EXPECT_EQ(forms::Application->MainForm(), nullptr) << "Run ended by the taskbar's close";
 }
 
 // The suite's executable carries one icon resource, numbered 7 (win32/TestIcon.rc): not 1, so

@@ -10,6 +10,8 @@
 
 #include "Native.h"
 
+#include <oleacc.h>  // after windows.h
+
 namespace contract {
 
 namespace {
@@ -284,6 +286,41 @@ forms::String SelectedText(const forms::TComboBox& box) {
     return forms::win32::Narrow(text.substr(start, end - start));
 }
 
+int FirstShownCharacter(const forms::TComboBox& box) {
+    // For a one-line field: the first character it shows.
+    return static_cast<int>(SendMessageW(forms::Native(box).edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+int TextWidth(const forms::TComboBox& box, const forms::String& text) {
+    const std::wstring wide = forms::win32::Widen(text);
+    const HWND hwnd = Hwnd(box);
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, forms::win32::DefaultFont());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return static_cast<int>(size.cx);
+}
+
+Rect OpenListBounds(forms::TComboBox& box) {
+    const forms::NativeControl& native = forms::Native(box);
+    SendMessageW(native.hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+    ProcessEvents();
+    RECT list{};
+    GetWindowRect(native.list, &list);
+    SendMessageW(native.hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+    ProcessEvents();
+    return FromRect(list);
+}
+
+Rect WorkArea(const forms::TControl& control) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(Hwnd(control), MONITOR_DEFAULTTONEAREST), &monitor);
+    return FromRect(monitor.rcWork);
+}
+
 forms::String DrawnCaption(const forms::TControl& control) {
     const forms::NativeControl& native = forms::Native(control);
     if (native.kind == forms::ControlKind::Label)
@@ -349,7 +386,59 @@ void Later(std::function<void()> action) {
     Pending()[id] = std::move(action);
 }
 
+int TitleBarNeeds(const forms::String& caption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const std::wstring wide = forms::win32::Widen(caption);
+    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return static_cast<int>(size.cx) + 2 * GetSystemMetrics(SM_CXSIZE);
+}
+
 namespace {
+
+// A window text, a name or a description with its lines separated by "\n".
+forms::String Lines(std::wstring text) {
+    for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
+        text.erase(at, 1);
+    return forms::win32::Narrow(text);
+}
+
+// What the system's accessibility tells a screen reader of the box.
+void ReadAccount(HWND box, Box& seen) {
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(box, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object)))) {
+        return;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4)
+        seen.alert = role.lVal == ROLE_SYSTEM_ALERT;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &text)) && text != nullptr) {
+        seen.accessibleName = Lines(text);
+        SysFreeString(text);
+    }
+    text = nullptr;
+    if (SUCCEEDED(object->get_accDescription(self, &text)) && text != nullptr) {
+        seen.accessibleDescription = Lines(text);
+        SysFreeString(text);
+    }
+    object->Release();
+}
 
 // Finds the modal box from within its own message loop, reads it, and closes it.
 class BoxReader {
@@ -409,6 +498,7 @@ class BoxReader {
         RECT work{};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         seen_.screen = FromRect(work);
+        ReadAccount(box, seen_);
         for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
             wchar_t name[16] = {};
@@ -424,14 +514,10 @@ class BoxReader {
                 seen_.ok = FromRect(ok);
                 seen_.okFocused = GetFocus() == child;
             } else if (lstrcmpiW(name, L"Static") == 0 || lstrcmpiW(name, L"Edit") == 0) {
-                std::wstring text = TextOf(child);
+                const std::wstring text = TextOf(child);
                 if (text.empty()) continue;
                 if (lstrcmpiW(name, L"Edit") == 0) seen_.scrolls = (style & WS_VSCROLL) != 0;
-                for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos;
-                     at = text.find(L"\r\n", at)) {
-                    text.erase(at, 1);
-                }
-                seen_.text = forms::win32::Narrow(text);
+                seen_.text = Lines(text);
             }
         }
     }
