@@ -4,6 +4,8 @@
 // their tests) use them, and the few things each backend provides for the shared code. The
 // window's code does not include this header.
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "Controls.h"
@@ -51,8 +53,11 @@ constexpr int kShownEntryLength = 4096;
 
 // A caption's "&" marks, read once for both toolkits: "&&" is one "&", a lone "&" is not shown
 // and marks the character after it, and a lone "&" at the end is not shown and marks nothing.
-// Returns the caption written so that a toolkit's own "&" handling (Win32's DrawText, Qt's
-// mnemonic text) shows just that: "&&" and "&x" kept, a last lone "&" dropped.
+// A toolkit's own "&" handling (Win32's DrawText, Qt's mnemonic text) shows just that when it
+// is given the caption less that last lone "&": NormalizedLength is how many UTF-16 units of
+// the caption that leaves (only the caption's end is read), NormalizedCaption the caption so
+// cut.
+std::size_t NormalizedLength(std::u16string_view caption);
 String NormalizedCaption(const String& caption);
 // The caption as it reads, without its marks.
 String WithoutMarks(const String& caption);
@@ -87,6 +92,10 @@ void EndToolkit();
 // The application's title is now `title`: shown where the platform shows a program's name
 // besides the boxes' caption (on Win32, the taskbar button).
 void ShowTitle(const String& title);
+
+// The text of a native copy that the backend stored in a String, as UTF-16 (the form both
+// toolkits hold text in). The shared code reads it to compare texts and to make their UTF-8.
+std::u16string_view Utf16Of(const void* nativeCopy);
 
 }  // namespace backend
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Backend.h"
@@ -51,22 +52,29 @@ char32_t NextCodePoint(const std::string& text, std::size_t& at) {
     return code;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
+// Writes the UTF-8 of `code` at `out` and returns the end of what it wrote.
+char* WriteUtf8(char* out, char32_t code) {
     if (code < 0x80) {
-        out += static_cast<char>(code);
+        *out++ = static_cast<char>(code);
     } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    char bytes[4];
+    out.append(bytes, WriteUtf8(bytes, code));
 }
 
 // Lower case for the capital letters of the Latin and Cyrillic alphabets that the Windows-1251
@@ -80,6 +88,67 @@ char32_t ToLower(char32_t code) {
     return code;
 }
 
+// Reads a text's characters from the form it holds, its UTF-8 if made, else its native UTF-16,
+// without making the other form. Next() also gives the first UTF-8 byte of each character (of
+// a malformed one, the byte itself), so that malformed bytes can still be compared.
+class Characters {
+  public:
+    explicit Characters(const String& text) {
+        if (text.IsEmpty()) return;
+        if (text.HoldsUtf8()) {
+            utf8_ = &text.Utf8();
+        } else {
+            utf16_ = backend::Utf16Of(text.NativeCopy().get());
+        }
+    }
+
+    bool Done() const { return utf8_ != nullptr ? at_ >= utf8_->size() : at_ >= utf16_.size(); }
+
+    // Precondition: !Done().
+    char32_t Next(unsigned char& lead) {
+        if (utf8_ != nullptr) {
+            lead = static_cast<unsigned char>((*utf8_)[at_]);
+            return NextCodePoint(*utf8_, at_);
+        }
+        const char32_t code = NextUtf16(utf16_, at_);
+        char bytes[4];
+        WriteUtf8(bytes, code);
+        lead = static_cast<unsigned char>(bytes[0]);
+        return code;
+    }
+
+    // The next character of UTF-16 `text` at `at`, advancing past it; an unpaired surrogate
+    // is U+FFFD.
+    static char32_t NextUtf16(std::u16string_view text, std::size_t& at) {
+        const char16_t unit = text[at++];
+        if (unit < 0xD800 || unit > 0xDFFF) return unit;
+        if (unit < 0xDC00 && at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF) {
+            return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[at++] - 0xDC00);
+        }
+        return 0xFFFD;
+    }
+
+  private:
+    const std::string* utf8_ = nullptr;
+    std::u16string_view utf16_;
+    std::size_t at_ = 0;
+};
+
+std::size_t Utf8Length(char32_t code) {
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// The UTF-8 of UTF-16 `text`, in one allocation of its exact size.
+std::string Utf8FromUtf16(std::u16string_view text) {
+    std::size_t size = 0;
+    for (std::size_t at = 0; at < text.size();) size += Utf8Length(Characters::NextUtf16(text, at));
+    std::string utf8(size, '\0');
+    char* out = utf8.data();
+    for (std::size_t at = 0; at < text.size();)
+        out = WriteUtf8(out, Characters::NextUtf16(text, at));
+    return utf8;
+}
+
 }  // namespace
 
 String String::FromUtf8(std::string utf8) {
@@ -88,9 +157,39 @@ String String::FromUtf8(std::string utf8) {
     return result;
 }
 
+String String::FromNativeCopy(std::shared_ptr<const void> copy) {
+    String result;
+    if (copy) result.rep_ = std::make_shared<const Rep>(Rep{{}, std::move(copy)});
+    return result;
+}
+
 const std::string& String::Utf8() const {
     static const std::string empty;
-    return rep_ ? rep_->utf8 : empty;
+    if (!rep_) return empty;
+    // A text is never empty in both forms: an empty UTF-8 is one not made yet.
+    if (rep_->utf8.empty()) rep_->utf8 = Utf8FromUtf16(backend::Utf16Of(rep_->native.get()));
+    return rep_->utf8;
+}
+
+bool String::HoldsUtf8() const { return rep_ && !rep_->utf8.empty(); }
+
+bool String::operator==(const String& other) const {
+    if (rep_ == other.rep_) return true;
+    if (!rep_ || !other.rep_) return false;
+    if (HoldsUtf8() && other.HoldsUtf8()) return rep_->utf8 == other.rep_->utf8;
+    if (rep_->native && other.rep_->native) {
+        return backend::Utf16Of(rep_->native.get()) == backend::Utf16Of(other.rep_->native.get());
+    }
+    // One in each form. A malformed UTF-8 byte equals no character.
+    Characters a(*this);
+    Characters b(other);
+    while (!a.Done() && !b.Done()) {
+        unsigned char leadA = 0;
+        unsigned char leadB = 0;
+        const char32_t codeA = a.Next(leadA);
+        if (codeA == kMalformed || codeA != b.Next(leadB)) return false;
+    }
+    return a.Done() && b.Done();
 }
 
 const std::shared_ptr<const void>& String::NativeCopy() const {
@@ -139,22 +238,20 @@ namespace {
 // True when `a` and `b` are the same text, ignoring the case of Latin and Cyrillic letters;
 // with `prefix`, when `b` begins with `a`.
 bool EqualIgnoringCase(const String& a, const String& b, bool prefix) {
-    const std::string& x = a.Utf8();
-    const std::string& y = b.Utf8();
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < x.size() && j < y.size()) {
-        const std::size_t startX = i;
-        const std::size_t startY = j;
-        const char32_t cx = NextCodePoint(x, i);
-        const char32_t cy = NextCodePoint(y, j);
+    Characters x(a);
+    Characters y(b);
+    while (!x.Done() && !y.Done()) {
+        unsigned char leadX = 0;
+        unsigned char leadY = 0;
+        const char32_t cx = x.Next(leadX);
+        const char32_t cy = y.Next(leadY);
         if (cx == kMalformed || cy == kMalformed) {
-            if (x[startX] != y[startY]) return false;
+            if (leadX != leadY) return false;
         } else if (ToLower(cx) != ToLower(cy)) {
             return false;
         }
     }
-    return i == x.size() && (prefix || j == y.size());
+    return x.Done() && (prefix || y.Done());
 }
 
 }  // namespace
@@ -167,20 +264,34 @@ int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed)
     return -1;
 }
 
+namespace {
+
+// How many of the units of `text` (UTF-8 or UTF-16: "&" is one unit in both, and part of no
+// other character) are left without a last lone "&". Reading from the start, "&" and the
+// character after it go together, so the run of "&" at the end begins afresh after the
+// character before it: its last "&" is lone when the run is odd.
+template <class Char>
+std::size_t WithoutLastLoneMark(std::basic_string_view<Char> text) {
+    std::size_t run = 0;
+    while (run < text.size() && text[text.size() - 1 - run] == Char('&')) ++run;
+    return run % 2 == 1 ? text.size() - 1 : text.size();
+}
+
+}  // namespace
+
+std::size_t NormalizedLength(std::u16string_view caption) { return WithoutLastLoneMark(caption); }
+
 String NormalizedCaption(const String& caption) {
-    const std::string& text = caption.Utf8();
-    if (text.find('&') == std::string::npos) return caption;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '&') {
-            out += text[at];
-        } else if (at + 1 < text.size()) {
-            out += '&';  // "&&", or the mark of the next character
-            out += text[++at];
-        }  // a last lone "&": nothing
+    if (caption.IsEmpty()) return caption;
+    if (caption.HoldsUtf8()) {
+        const std::string& text = caption.Utf8();
+        const std::size_t length = WithoutLastLoneMark(std::string_view(text));
+        return length == text.size() ? caption : String::FromUtf8(text.substr(0, length));
     }
-    return String::FromUtf8(std::move(out));
+    const std::u16string_view text = backend::Utf16Of(caption.NativeCopy().get());
+    const std::size_t length = NormalizedLength(text);
+    return length == text.size() ? caption
+                                 : String::FromUtf8(Utf8FromUtf16(text.substr(0, length)));
 }
 
 String WithoutMarks(const String& caption) {

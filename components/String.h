@@ -6,11 +6,16 @@
 
 namespace forms {
 
-// Text that the components show: Unicode, held as UTF-8. It is never interpreted as markup.
+// Text that the components show: Unicode. It is never interpreted as markup.
 //
 // A plain literal converts implicitly (the sources are UTF-8). Bytes read from the data files
 // do not: they are in Windows-1251 and must go through FromAnsi, so a file text can't reach
 // the screen undecoded by accident.
+//
+// A text is held in the form it was made in: UTF-8 (FromUtf8, a literal), or the toolkit's own
+// form (FromAnsi, and the texts the backends read from their controls). The other form is made
+// when it is first needed and then kept with the text, so a long file text goes to the screen
+// without ever being made UTF-8.
 class String {
   public:
     String() = default;
@@ -18,28 +23,35 @@ class String {
 
     static String FromUtf8(std::string utf8);
 
-    // Decodes Windows-1251 bytes. Every byte maps to one character (0x98, unassigned in the
-    // code page, becomes U+0098); the result is never shorter than the input.
+    // Decodes Windows-1251 bytes straight to the toolkit's form. Every byte maps to one
+    // character (0x98, unassigned in the code page, becomes U+0098); the result is never
+    // shorter than the input.
     static String FromAnsi(std::string_view cp1251);
 
+    // The text as UTF-8, made on the first call when the text was made in the toolkit's form
+    // (invalid UTF-16 becomes U+FFFD) and kept from then on.
     const std::string& Utf8() const;
-    bool IsEmpty() const { return Utf8().empty(); }
+    // Whether the UTF-8 is made: from the start, or since Utf8() was first asked.
+    bool HoldsUtf8() const;
+    bool IsEmpty() const { return rep_ == nullptr; }
 
-    bool operator==(const String& other) const {
-        return rep_ == other.rep_ || Utf8() == other.Utf8();
-    }
+    // Equal text, whatever form each holds; neither form is made for the comparison.
+    bool operator==(const String& other) const;
 
     // For the backends: the text in the toolkit's own form, converted once by the backend and
     // kept here, shared by every copy of this String (a copy is not a new text: all copies
-    // share one immutable buffer, so a long text passed around costs nothing). Empty until the
-    // backend stores one, and always for the empty text; what it stores is the backend's
-    // business.
+    // share one immutable text, so a long text passed around costs nothing). Empty until the
+    // backend stores one, and always for the empty text; the backend stores UTF-16 in a form
+    // of its own (backend::Utf16Of reads it).
     const std::shared_ptr<const void>& NativeCopy() const;
     void KeepNativeCopy(std::shared_ptr<const void> copy) const;
+    // A text made in the toolkit's form: `copy` becomes its native copy, and its UTF-8 is made
+    // only if asked for. `copy` holds text (the empty text is String()).
+    static String FromNativeCopy(std::shared_ptr<const void> copy);
 
   private:
     struct Rep {
-        std::string utf8;
+        mutable std::string utf8;  // empty until made, when the text was made natively
         mutable std::shared_ptr<const void> native;
     };
     std::shared_ptr<const Rep> rep_;  // null for the empty text

@@ -30,7 +30,10 @@ QString ToQString(const String& text) {
     return *converted;
 }
 
-String FromQString(const QString& text) { return String::FromUtf8(text.toStdString()); }
+String FromQString(const QString& text) {
+    if (text.isEmpty()) return {};
+    return String::FromNativeCopy(std::make_shared<const QString>(text));
+}
 
 QString EscapeWindowTitle(const QString& text) {
     QString escaped = text;

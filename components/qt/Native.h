@@ -26,6 +26,8 @@ namespace forms {
 
 namespace qt {
 
+// The String's QString, converted from its UTF-8 on the first call and kept with it; and a
+// String of a QString, which shares it and makes its UTF-8 only when asked.
 QString ToQString(const String& text);
 String FromQString(const QString& text);
 

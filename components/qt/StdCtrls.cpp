@@ -30,6 +30,11 @@ namespace forms {
 
 namespace {
 
+std::u16string_view View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.constData()),
+            static_cast<std::size_t>(text.size())};
+}
+
 // Draws its caption itself, so that "&" marks underline without a buddy or a shortcut and
 // nothing is read as markup.
 class LabelWidget : public QLabel {
@@ -40,8 +45,17 @@ class LabelWidget : public QLabel {
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    void SetCaption(const QString& caption) {
-        setText(caption);
+    LabelWidget(const LabelWidget&) = delete;
+    LabelWidget& operator=(const LabelWidget&) = delete;
+    ~LabelWidget() override { setText(QString()); }
+
+    // Shows the first `length` units of `caption`, which stays shared: the widget's text is
+    // that part of it, read in place (so it is let go of before the caption is).
+    void SetCaption(const QString& caption, qsizetype length) {
+        setText(QString());
+        whole_ = caption;
+        setText(length == whole_.size() ? whole_
+                                        : QString::fromRawData(whole_.constData(), length));
         CutForLargestBox();
         UpdateAccessibleName();
         update();
@@ -74,11 +88,6 @@ class LabelWidget : public QLabel {
     // Wider or higher than this, a box shows no more of a long text than a box of this size.
     static constexpr int kLargestBox = 4096;
 
-    static std::u16string_view View(const QString& text) {
-        return {reinterpret_cast<const char16_t*>(text.constData()),
-                static_cast<std::size_t>(text.size())};
-    }
-
     int LineSpacing() const { return std::max(1, fontMetrics().lineSpacing()); }
 
     // The part of the caption that decides what shows in `box`: the text is laid out no
@@ -92,7 +101,7 @@ class LabelWidget : public QLabel {
             return KeptOfWord(word, width);
         };
         const std::u16string part = CutLongWords(View(shown_), keep, length);
-        if (part.size() == static_cast<std::size_t>(text().size())) return text();
+        if (part.size() == static_cast<std::size_t>(whole_.size())) return whole_;
         return QString::fromStdU16String(part);
     }
 
@@ -130,6 +139,7 @@ class LabelWidget : public QLabel {
         if (name != accessibleName()) setAccessibleName(name);
     }
 
+    QString whole_;  // the whole caption, whose beginning the widget's text may be
     QString shown_;  // the caption with its words cut for the largest box
     // The advances of the letters that words are made of, in the label's font; -1 until known.
     mutable std::array<float, 0x0530> advances_ = [] {
@@ -409,7 +419,8 @@ TLabel::TLabel(TForm& owner) : TControl(owner, std::make_unique<NativeControl>(n
 void TLabel::SetCaption(const String& caption) {
     if (caption == caption_) return;  // a long text costs nothing twice
     caption_ = caption;
-    Label(*this).SetCaption(qt::ToQString(NormalizedCaption(caption)));
+    const QString text = qt::ToQString(caption);
+    Label(*this).SetCaption(text, static_cast<qsizetype>(NormalizedLength(View(text))));
 }
 
 // ---- TButton

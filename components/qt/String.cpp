@@ -1,12 +1,13 @@
-// Decoding the data files' Windows-1251 bytes.
+// Decoding the data files' Windows-1251 bytes, and the shared code's view of a kept QString.
 
 #include <iconv.h>
 
+#include <QString>
 #include <array>
-#include <cstring>
-#include <numeric>
+#include <memory>
 #include <stdexcept>
 
+#include "Backend.h"
 #include "String.h"
 
 namespace forms {
@@ -17,64 +18,45 @@ namespace {
 // loading anything large (the toolkit's own goes through ICU and its data). Its table leaves
 // 0x98 unassigned, as the code page does; that byte becomes U+0098, as on Windows. It is made
 // before the data files are opened, so that a shortage of file handles can't stop the
-// decoding, and decoding is then a lookup per byte.
+// decoding, and decoding is then a lookup per byte, straight to the QString's UTF-16.
 class Decoder {
   public:
     Decoder() {
-        const iconv_t converter = iconv_open("UTF-8", "CP1251");
+        const iconv_t converter = iconv_open("UTF-16LE", "CP1251");
         // iconv_open reports failure as (iconv_t)-1.
         if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
             return;
         }
         ready_ = true;
         for (int byte = 0; byte < 256; ++byte) {
-            Utf8Char& to = table_[static_cast<std::size_t>(byte)];
             char in[1] = {static_cast<char>(byte)};
             char* from = in;
             std::size_t inLeft = 1;
-            char* out = to.bytes;
-            std::size_t outLeft = sizeof to.bytes;
-            if (iconv(converter, &from, &inLeft, &out, &outLeft) == std::size_t(-1)) {
-                // U+0080..U+00BF in UTF-8: C2, then the byte itself
-                to = {{'\xC2', static_cast<char>(byte)}, 2};
-            } else {
-                to.length = static_cast<unsigned char>(sizeof to.bytes - outLeft);
-            }
+            unsigned char unit[2] = {};
+            char* out = reinterpret_cast<char*>(unit);
+            std::size_t outLeft = sizeof unit;
+            const bool decoded =
+                iconv(converter, &from, &inLeft, &out, &outLeft) != std::size_t(-1);
+            table_[static_cast<std::size_t>(byte)] =
+                decoded && outLeft == 0 ? static_cast<char16_t>(unit[0] | unit[1] << 8)
+                                        : static_cast<char16_t>(byte);  // U+0080..U+00BF
         }
         iconv_close(converter);
     }
 
     bool Ready() const { return ready_; }
 
-    // The UTF-8 bytes that `cp1251` decodes to; the one allocation is of their exact size.
-    std::string Decode(std::string_view cp1251) const {
-        const std::size_t size = std::accumulate(
-            cp1251.begin(), cp1251.end(), std::size_t{0}, [this](std::size_t sum, char c) {
-                return sum + table_[static_cast<unsigned char>(c)].length;
-            });
-        std::string utf8(size, '\0');
-        char* out = utf8.data();
-        char* const end = out + size;
-        for (const char c : cp1251) {
-            // A copy: the stores below could otherwise alias the table, forcing reloads.
-            const Utf8Char to = table_[static_cast<unsigned char>(c)];
-            if (end - out >= 3) {  // all three bytes, then step by the character's length
-                std::memcpy(out, to.bytes, 3);
-            } else {
-                std::memcpy(out, to.bytes, to.length);
-            }
-            out += to.length;
-        }
-        return utf8;
+    // The text that `cp1251` decodes to, one UTF-16 unit per byte.
+    QString Decode(std::string_view cp1251) const {
+        QString text(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        for (const char c : cp1251) *out++ = table_[static_cast<unsigned char>(c)];
+        return text;
     }
 
   private:
-    struct Utf8Char {
-        char bytes[3];  // no character of the code page takes more
-        unsigned char length;
-    };
     bool ready_ = false;
-    std::array<Utf8Char, 256> table_{};
+    std::array<char16_t, 256> table_{};
 };
 
 const Decoder& TheDecoder() {
@@ -89,7 +71,18 @@ void PrepareDecoder() { TheDecoder(); }
 String String::FromAnsi(std::string_view cp1251) {
     const Decoder& decoder = TheDecoder();
     if (!decoder.Ready()) throw std::runtime_error("No converter for Windows-1251");
-    return FromUtf8(decoder.Decode(cp1251));
+    if (cp1251.empty()) return {};
+    return FromNativeCopy(std::make_shared<const QString>(decoder.Decode(cp1251)));
 }
+
+namespace backend {
+
+std::u16string_view Utf16Of(const void* nativeCopy) {
+    const auto& text = *static_cast<const QString*>(nativeCopy);
+    return {reinterpret_cast<const char16_t*>(text.constData()),
+            static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace backend
 
 }  // namespace forms

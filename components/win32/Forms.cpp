@@ -123,8 +123,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             // Wrapped at word boundaries, from the top left, "&" as the underline mark, and
             // clipped to the label's box (the control's own DC is clipped to it).
             const std::size_t shown =
-                std::min(label.caption.size(), win32::ShownLengthOf(item->hwndItem));
-            DrawTextW(item->hDC, label.caption.c_str(), static_cast<int>(shown), &box,
+                std::min(label.drawn.size(), win32::ShownLengthOf(item->hwndItem));
+            DrawTextW(item->hDC, label.drawn.data(), static_cast<int>(shown), &box,
                       DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
             SelectObject(item->hDC, old);
             return TRUE;

@@ -41,11 +41,11 @@ TextFit CaptionFit(const TLabel& label) {
     const FontDc dc;
     // The flags of the label's drawing (WM_DRAWITEM in Forms.cpp), measuring instead.
     RECT laidOut{0, 0, std::max(1, n.width), 0};
-    DrawTextW(dc.Get(), n.caption.c_str(), static_cast<int>(n.caption.size()), &laidOut,
+    DrawTextW(dc.Get(), n.drawn.data(), static_cast<int>(n.drawn.size()), &laidOut,
               DT_CALCRECT | DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
     TextFit fit;
-    fit.NeededWidth = n.caption.empty() ? 0 : static_cast<int>(laidOut.right - laidOut.left);
-    fit.NeededHeight = n.caption.empty() ? 0 : static_cast<int>(laidOut.bottom - laidOut.top);
+    fit.NeededWidth = n.drawn.empty() ? 0 : static_cast<int>(laidOut.right - laidOut.left);
+    fit.NeededHeight = n.drawn.empty() ? 0 : static_cast<int>(laidOut.bottom - laidOut.top);
     fit.BoxWidth = n.width;
     fit.BoxHeight = n.height;
     const int line = std::max(1, dc.LineHeight());  // DrawTextW's lines are this far apart
@@ -66,7 +66,7 @@ TextFit FieldFit(const TComboBox& box, const String& text) {
         margins = LOWORD(packed) + HIWORD(packed);
     }
     const FontDc dc;
-    const std::wstring wide = win32::Widen(text);
+    const std::wstring& wide = win32::Widen(text);
     SIZE extent{};
     GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
     TextFit fit;

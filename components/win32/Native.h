@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Backend.h"
@@ -25,9 +26,11 @@ class TForm;
 
 namespace win32 {
 
-// UTF-8 to UTF-16 and back, for the wide API. Invalid UTF-8 becomes U+FFFD.
-std::wstring Widen(const String& text);
-String Narrow(const std::wstring& text);
+// A String's UTF-16 for the wide API: converted from its UTF-8 on the first call (invalid
+// UTF-8 becomes U+FFFD) and kept with it, so the reference lives as long as `text` or a copy
+// of it. And a String of UTF-16, which keeps it and makes its UTF-8 only when asked.
+const std::wstring& Widen(const String& text);
+String Narrow(std::wstring text);
 
 // The window's font: "MS Sans Serif", 8 points (11 pixels high at 96 dpi), or Tahoma of the
 // same height where that face is missing or has no Cyrillic letters. Made once, never freed.
@@ -88,11 +91,12 @@ struct NativeControl {
     HWND list = nullptr;                           // and its drop-down list
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     TNotifyEvent onClick;                          // a button's
-    std::wstring caption;                          // a label's, as drawn
-    std::vector<String> entries;                   // a combo box's entries, whole
-    bool typing = false;       // a combo box's, while a typed character goes into its field
-    bool settingText = false;  // and while the program, or the box itself, sets that field
-    int widestEntry = 0;       // a combo box's widest entry, in pixels, up to the screen's width
+    String caption;                                // a label's, which keeps its UTF-16
+    std::wstring_view drawn;      // what is drawn of it: the beginning of that UTF-16
+    std::vector<String> entries;  // a combo box's entries, whole
+    bool typing = false;          // a combo box's, while a typed character goes into its field
+    bool settingText = false;     // and while the program, or the box itself, sets that field
+    int widestEntry = 0;          // a combo box's widest entry, in pixels, up to the screen's width
 };
 
 struct NativeForm {

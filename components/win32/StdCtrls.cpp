@@ -86,7 +86,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 // The drop-down list opens as wide as its widest entry needs, up to the width of the screen's
 // work area; the box itself keeps its size (the list is never narrower than the box). `added`
 // is the entry just added, or null after the list was emptied.
-void UpdateDroppedWidth(NativeControl& box, const std::wstring* added) {
+void UpdateDroppedWidth(NativeControl& box, const std::wstring_view* added) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(box.hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -99,7 +99,7 @@ void UpdateDroppedWidth(NativeControl& box, const std::wstring* added) {
         // No entry shows wider than the screen: a few thousand characters are enough to measure.
         const auto measured = static_cast<int>(std::min<std::size_t>(added->size(), 4096));
         SIZE size{};
-        GetTextExtentPoint32W(dc, added->c_str(), measured, &size);
+        GetTextExtentPoint32W(dc, added->data(), measured, &size);
         SelectObject(dc, old);
         ReleaseDC(box.hwnd, dc);
         box.widestEntry = std::max<int>(box.widestEntry, size.cx);
@@ -246,8 +246,8 @@ std::size_t ShownLengthOf(HWND label) {
 
 void TellShownCaption(const NativeControl& label) {
     // The system's accessibility drops the "&" marks itself.
-    const std::size_t length = std::min(label.caption.size(), ShownLengthOf(label.hwnd));
-    SetWindowTextW(label.hwnd, label.caption.substr(0, length).c_str());
+    const std::size_t length = std::min(label.drawn.size(), ShownLengthOf(label.hwnd));
+    SetWindowTextW(label.hwnd, std::wstring(label.drawn.substr(0, length)).c_str());
 }
 
 }  // namespace win32
@@ -258,9 +258,13 @@ TLabel::TLabel(TForm& owner)
     : TControl(owner, MakeChild(owner, ControlKind::Label, L"STATIC", SS_OWNERDRAW)) {}
 
 void TLabel::SetCaption(const String& caption) {
+    if (caption == caption_) return;  // a long text costs nothing twice
     caption_ = caption;
     NativeControl& n = Native(*this);
-    n.caption = win32::Widen(NormalizedCaption(caption));
+    n.caption = caption;
+    const std::wstring& wide = win32::Widen(caption);
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
+    n.drawn = std::wstring_view(wide).substr(0, NormalizedLength(view));
     win32::TellShownCaption(n);
     InvalidateRect(n.hwnd, nullptr, TRUE);
 }
@@ -325,20 +329,14 @@ void TComboItems::Add(const String& entry) {
     // The list and the edit field show one line of an entry: its beginning. The system
     // control keeps a copy of what it is given, in each list, so the whole entry is kept
     // once, shared, beside it.
-    const std::string& utf8 = entry.Utf8();
-    std::size_t cut = 0;
-    for (int units = 0; cut < utf8.size() && units < kShownEntryLength;) {
-        units += static_cast<unsigned char>(utf8[cut]) >= 0xF0 ? 2 : 1;
-        do {
-            ++cut;
-        } while (cut < utf8.size() && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80);
-    }
-    const std::wstring shown = cut == utf8.size()
-                                   ? win32::Widen(entry)
-                                   : win32::Widen(String::FromUtf8(utf8.substr(0, cut)));
+    const std::wstring& whole = win32::Widen(entry);
+    std::size_t cut = std::min(whole.size(), static_cast<std::size_t>(kShownEntryLength));
+    if (cut < whole.size() && whole[cut - 1] >= 0xD800 && whole[cut - 1] < 0xDC00) ++cut;
+    const std::wstring part = cut < whole.size() ? whole.substr(0, cut) : std::wstring();
+    const std::wstring_view shown = cut < whole.size() ? part : whole;  // each ends in a NUL
     NativeControl& native = Native(box_);
     const LRESULT added =
-        SendMessageW(native.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+        SendMessageW(native.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.data()));
     if (added >= 0) native.entries.push_back(entry);
     UpdateDroppedWidth(native, &shown);
 }

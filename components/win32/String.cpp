@@ -1,5 +1,7 @@
-// Text conversions of the Win32 backend: UTF-8 for the components, UTF-16 for the wide API,
-// and the data files' code page 1251 decoded explicitly, whatever the system's code page is.
+// Text conversions of the Win32 backend: UTF-16 for the wide API, kept with each String, and
+// the data files' code page 1251 decoded straight to it, whatever the system's code page is.
+
+#include <memory>
 
 #include "Native.h"
 
@@ -23,29 +25,43 @@ std::wstring Decode(UINT codePage, std::string_view bytes) {
 void PrepareDecoder() {}  // the system's decoder needs nothing opened
 
 String String::FromAnsi(std::string_view cp1251) {
-    std::wstring wide = Decode(kCyrillic, cp1251);
+    auto wide = std::make_shared<std::wstring>(Decode(kCyrillic, cp1251));
     // Byte 0x98 has no character in code page 1251; it stands for the control code of the same
     // number, whatever the system's tables make of it.
-    if (wide.size() == cp1251.size()) {
+    if (wide->size() == cp1251.size()) {
         for (std::size_t i = 0; i < cp1251.size(); ++i) {
-            if (static_cast<unsigned char>(cp1251[i]) == 0x98) wide[i] = L'\x98';
+            if (static_cast<unsigned char>(cp1251[i]) == 0x98) (*wide)[i] = L'\x98';
         }
     }
-    return win32::Narrow(wide);
+    if (wide->empty()) return {};
+    return FromNativeCopy(std::move(wide));
 }
+
+namespace backend {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the wide API's text is UTF-16");
+
+std::u16string_view Utf16Of(const void* nativeCopy) {
+    const auto& text = *static_cast<const std::wstring*>(nativeCopy);
+    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+}  // namespace backend
 
 namespace win32 {
 
-std::wstring Widen(const String& text) { return Decode(CP_UTF8, text.Utf8()); }
+const std::wstring& Widen(const String& text) {
+    static const std::wstring empty;
+    if (text.IsEmpty()) return empty;
+    if (!text.NativeCopy()) {
+        text.KeepNativeCopy(std::make_shared<const std::wstring>(Decode(CP_UTF8, text.Utf8())));
+    }
+    return *static_cast<const std::wstring*>(text.NativeCopy().get());
+}
 
-String Narrow(const std::wstring& text) {
+String Narrow(std::wstring text) {
     if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
-    return String::FromUtf8(std::move(utf8));
+    return String::FromNativeCopy(std::make_shared<const std::wstring>(std::move(text)));
 }
 
 }  // namespace win32

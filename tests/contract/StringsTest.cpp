@@ -1,5 +1,5 @@
 // Texts: the error box's full stop, the title from the executable's name, the data files'
-// code page, and the "&" marks of captions.
+// code page, the forms a text is held in, and the "&" marks of captions.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Backend.h"
+#include "Driver.h"
+#include "Forms.h"
+#include "StdCtrls.h"
 #include "String.h"
 
 using forms::String;
@@ -158,6 +161,112 @@ TEST(Strings, CaptionMarksAreReadOnceForBothToolkits) {
         EXPECT_EQ(forms::NormalizedCaption(caption).Utf8(), c.drawn) << c.caption.substr(0, 20);
         EXPECT_EQ(forms::WithoutMarks(caption).Utf8(), c.reads) << c.caption.substr(0, 20);
     }
+}
+
+// The same rule on the toolkits' UTF-16, and on a text decoded into it: only the end is read,
+// and a caption that keeps all its characters is the same text, its UTF-8 still unmade.
+TEST(Strings, CaptionMarksOfTheToolkitsForm) {
+    struct Case {
+        std::u16string caption;
+        std::size_t drawn;
+    };
+    const std::vector<Case> cases = {
+        {u"", 0},     {u"&", 0},           {u"end&", 3},         {u"&&&", 2},
+        {u"&&&&", 4}, {u"a&&&", 3},        {u"&Ж&", 2},          {u"&&&x", 4},
+        {u"Ж&&", 3},  {u"\U0001F600&", 2}, {u"x&\U0001F600", 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(forms::NormalizedLength(c.caption), c.drawn) << c.caption.size();
+    }
+
+    const String whole = String::FromAnsi("&\xC4\xE0\xEB\xE5\xE5 && \xE6");  // "&Далее && ж"
+    EXPECT_EQ(forms::NormalizedCaption(whole), whole);
+    EXPECT_FALSE(whole.HoldsUtf8());
+    const String markAtEnd = String::FromAnsi("\xC4\xE0\xEB\xE5\xE5&");  // "Далее&"
+    EXPECT_EQ(forms::NormalizedCaption(markAtEnd).Utf8(), "Далее");
+}
+
+// A decoded text is held in the toolkit's form; its UTF-8 is made when it is first asked for,
+// once.
+TEST(Strings, ADecodedTextMakesItsUtf8OnlyWhenAsked) {
+    const String decoded = String::FromAnsi("\xC7\xE0\xE4\xE0\xED\xE8\xE5 \x98\xB9 1");
+    EXPECT_FALSE(decoded.HoldsUtf8());
+    EXPECT_FALSE(decoded.IsEmpty());
+    const String copy = decoded;  // NOLINT(performance-unnecessary-copy-initialization)
+    EXPECT_EQ(copy.Utf8(), "Задание \xC2\x98№ 1");
+    EXPECT_TRUE(decoded.HoldsUtf8()) << "the copies share what is made";
+    EXPECT_EQ(static_cast<const void*>(decoded.Utf8().data()),
+              static_cast<const void*>(copy.Utf8().data()));
+    EXPECT_TRUE(String::FromUtf8("x").HoldsUtf8());
+    EXPECT_FALSE(String().HoldsUtf8());
+}
+
+// Texts are equal when their characters are, whichever form each holds, and comparing makes
+// no UTF-8.
+TEST(Strings, DecodedTextsCompareByTheirText) {
+    struct Case {
+        const char* what;
+        String a;
+        String b;
+        bool equal;
+    };
+    const auto ansi = [](const char* bytes) { return String::FromAnsi(bytes); };
+    const std::vector<Case> cases = {
+        {"two decodings of the same bytes", ansi("\xE0\xE1\xE2"), ansi("\xE0\xE1\xE2"), true},
+        {"other bytes", ansi("\xE0\xE1\xE2"), ansi("\xE0\xE1\xE3"), false},
+        {"a longer text", ansi("\xE0\xE1"), ansi("\xE0\xE1\xE2"), false},
+        {"decoded and UTF-8", ansi("\xE0\xE1\xE2 x"), "абв x", true},
+        {"UTF-8 and decoded", "абв x", ansi("\xE0\xE1\xE2 x"), true},
+        {"decoded and other UTF-8", ansi("\xE0\xE1\xE2"), "абг", false},
+        {"decoded and a UTF-8 prefix", ansi("\xE0\xE1\xE2"), "аб", false},
+        {"a UTF-8 prefix and decoded", "аб", ansi("\xE0\xE1\xE2"), false},
+        {"decoded and malformed UTF-8", ansi("\x98"), String::FromUtf8("\xC2"), false},
+        {"decoded and the empty text", ansi("x"), String(), false},
+        {"the empty text decoded", ansi(""), String(), true},
+        {"a character outside the code page", ansi("x"), "\xF0\x9F\x98\x80", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.equal) << c.what;
+        EXPECT_EQ(c.b == c.a, c.equal) << c.what << ", the other way";
+        for (const String* text : {&c.a, &c.b}) {
+            if (!text->IsEmpty() && !text->NativeCopy()) continue;  // made as UTF-8
+            EXPECT_FALSE(text->HoldsUtf8()) << c.what;
+        }
+    }
+}
+
+// The path of a file text to the screen: a label and the five drop-downs given one decoded
+// text of megabytes show it, give it back, and find it by its text, and never make its UTF-8.
+TEST(Strings, AFileTextGoesOnScreenWithoutItsUtf8) {
+    forms::TForm form;
+    form.SetBounds(100, 100, 700, 300);
+    auto* label = new forms::TLabel(form);
+    label->SetBounds(40, 32, 401, 49);
+    std::vector<forms::TComboBox*> boxes;
+    for (int i = 0; i < 5; ++i) {
+        boxes.push_back(new forms::TComboBox(form));
+        boxes.back()->SetBounds(496, 40 + 40 * i, 145, 21);
+    }
+    const String text = String::FromAnsi(std::string(8 << 20, '\xE0') + "&");  // "аааа…&"
+    const String small = String::FromAnsi("\xE0\xE1\xE2");                     // "абв"
+    label->SetCaption(text);
+    for (forms::TComboBox* box : boxes) {
+        box->Items().Add(small);
+        box->Items().Add(text);
+    }
+    contract::ShowActive(form);
+    label->SetCaption(text);  // the same text again
+    EXPECT_EQ(label->Caption(), text);
+    EXPECT_EQ(contract::DrawnCaption(*label), String::FromAnsi(std::string(8 << 20, '\xE0')));
+    for (forms::TComboBox* box : boxes) {
+        EXPECT_EQ(box->Items()[1], text);
+        box->SetText("АБВ");
+        EXPECT_EQ(box->ItemIndex(), 0);
+        box->SetItemIndex(1);
+        EXPECT_EQ(box->ItemIndex(), 1);
+    }
+    EXPECT_FALSE(text.HoldsUtf8());
+    EXPECT_FALSE(small.HoldsUtf8());
 }
 
 }  // namespace

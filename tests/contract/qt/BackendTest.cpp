@@ -294,6 +294,35 @@ TEST(QtComboBox, OneTextInManyListsIsOneCopy) {
               kept.constData());
 }
 
+// A decoded text is its QString: the label and the five lists that show it hold that one
+// copy, and no UTF-8 of it is made. A caption less its last lone "&" is read in place.
+TEST(QtStrings, ALabelAndFiveListsShareTheDecodedCopy) {
+    forms::TForm form;
+    auto* label = new forms::TLabel(form);
+    auto* marked = new forms::TLabel(form);
+    std::vector<forms::TComboBox*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(new forms::TComboBox(form));
+    const String text = String::FromAnsi(std::string(4 << 20, '\xE0'));
+    const String markAtEnd = String::FromAnsi(std::string(4 << 20, '\xE0') + "&");
+    label->SetCaption(text);
+    marked->SetCaption(markAtEnd);
+    for (forms::TComboBox* box : boxes) box->Items().Add(text);
+    contract::ShowActive(form);
+
+    const QChar* copy = forms::qt::ToQString(text).constData();
+    EXPECT_EQ(static_cast<QLabel*>(Widget(*label))->text().constData(), copy);
+    for (forms::TComboBox* box : boxes) {
+        const auto* combo = static_cast<QComboBox*>(Widget(*box));
+        EXPECT_EQ(combo->itemData(0).toString().constData(), copy);
+        EXPECT_LE(combo->itemText(0).size(), forms::kShownEntryLength);
+    }
+    const QString drawn = static_cast<QLabel*>(Widget(*marked))->text();
+    EXPECT_EQ(drawn.constData(), forms::qt::ToQString(markAtEnd).constData());
+    EXPECT_EQ(drawn.size(), qsizetype{4} << 20);
+    EXPECT_FALSE(text.HoldsUtf8());
+    EXPECT_FALSE(markAtEnd.HoldsUtf8());
+}
+
 // Once the application has started (Initialize prepares the decoder), decoding needs no file
 // handle: a shortage of them is then reported by what ran short, not as a missing converter.
 TEST(QtStrings, DecodesWithNoFileHandleLeft) {

@@ -39,6 +39,29 @@ TEST(Win32Strings, WideRoundTripKeepsCyrillic) {
     EXPECT_EQ(win32::Widen(text), L"Задание № 1: Ёж");
 }
 
+// A decoded text is its UTF-16: the label draws that one copy, less a last lone "&", the five
+// lists keep the same String beside the beginning they list, and no UTF-8 of it is made.
+TEST(Win32Strings, ALabelAndFiveListsShareTheDecodedCopy) {
+    forms::TForm form;
+    auto* label = new forms::TLabel(form);
+    std::vector<forms::TComboBox*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(new forms::TComboBox(form));
+    const String text = String::FromAnsi(std::string(4 << 20, '\xE0') + "&");
+    label->SetCaption(text);
+    for (forms::TComboBox* box : boxes) box->Items().Add(text);
+
+    const std::wstring& copy = win32::Widen(text);
+    EXPECT_EQ(copy.size(), (std::size_t{4} << 20) + 1);
+    EXPECT_EQ(forms::Native(*label).drawn.data(), copy.data());
+    EXPECT_EQ(forms::Native(*label).drawn.size(), std::size_t{4} << 20);
+    for (forms::TComboBox* box : boxes) {
+        EXPECT_EQ(box->Items()[0].NativeCopy(), text.NativeCopy());
+        EXPECT_EQ(SendMessageW(forms::Native(*box).hwnd, CB_GETLBTEXTLEN, 0, 0),
+                  forms::kShownEntryLength);
+    }
+    EXPECT_FALSE(text.HoldsUtf8());
+}
+
 TEST(Win32Fonts, TheWindowFontHasCyrillicLettersAndIsElevenPixelsHigh) {
     const std::wstring face = win32::DefaultFontFace();
     EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Tahoma") << win32::Narrow(face).Utf8();

@@ -323,7 +323,8 @@ Rect WorkArea(const forms::TControl& control) {
 
 forms::String DrawnCaption(const forms::TControl& control) {
     const forms::NativeControl& native = forms::Native(control);
-    if (native.kind == forms::ControlKind::Label) return forms::win32::Narrow(native.caption);
+    if (native.kind == forms::ControlKind::Label)
+        return forms::win32::Narrow(std::wstring(native.drawn));
     return forms::win32::Narrow(TextOf(native.hwnd));
 }
 
