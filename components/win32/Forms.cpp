@@ -242,19 +242,24 @@ HICON ApplicationIcon(bool small) {
     return icon != nullptr ? static_cast<HICON>(icon) : LoadIconW(nullptr, IDI_APPLICATION);
 }
 
+// Registers one of the program's window classes: its own icon (so the taskbar button and the
+// title bar show it) and the arrow cursor.
+bool RegisterProgramClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = ApplicationIcon(false);
+    wc.hIconSm = ApplicationIcon(true);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc) != 0;
+}
+
 void RegisterFormClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = FormProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hIcon = ApplicationIcon(false);
-        wc.hIconSm = ApplicationIcon(true);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kFormClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
+    static const bool registered =
+        RegisterProgramClass(kFormClass, FormProc, GetSysColorBrush(COLOR_BTNFACE));
     (void)registered;
 }
 
@@ -397,18 +402,8 @@ HWND ModalOwner() {
 
 HWND ApplicationWindow() {
     if (applicationWindow != nullptr) return applicationWindow;
-    static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = ApplicationProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        // Its taskbar button shows the program's own icon.
-        wc.hIcon = ApplicationIcon(false);
-        wc.hIconSm = ApplicationIcon(true);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kApplicationClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
+    static const bool registered =
+        RegisterProgramClass(kApplicationClass, ApplicationProc, nullptr);
     (void)registered;
     // A caption and a window menu give its taskbar button the usual commands (restore,
     // minimise, close); at no size, it is never seen on the screen.
