@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,8 +52,8 @@ struct Box {
     bool hasIcon = false;
 };
 
-// Runs `action`, which opens a modal box, reads the box and closes it with Enter.
-Box CloseNextModalBox(const std::function<void()>& action) {
+// Runs `action`; if it opens a modal box, reads the box and closes it with Enter.
+std::optional<Box> NextModalBox(const std::function<void()>& action) {
     Box box;
     bool seen = false;
     QTimer poll;
@@ -71,8 +72,15 @@ Box CloseNextModalBox(const std::function<void()>& action) {
     poll.start();
     action();
     poll.stop();
-    if (!seen) ADD_FAILURE() << "no modal box was opened";
+    if (!seen) return std::nullopt;
     return box;
+}
+
+// Runs `action`, which opens a modal box, reads the box and closes it with Enter.
+Box CloseNextModalBox(const std::function<void()>& action) {
+    std::optional<Box> box = NextModalBox(action);
+    if (!box) ADD_FAILURE() << "no modal box was opened";
+    return box.value_or(Box{});
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -158,24 +166,10 @@ class WindowTest : public ::testing::Test {
         rlimit tight = saved;
         tight.rlim_cur = static_cast<rlim_t>(limit);
         setrlimit(RLIMIT_NOFILE, &tight);
-        std::string text;
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || seen) return;
-            seen = true;
-            for (QLabel* label : modal->findChildren<QLabel*>())
-                text += label->text().toStdString();
-            QTest::keyClick(modal, Qt::Key_Return);
-        });
-        poll.start();
-        forms::Application->CreateForm(Form1);
-        poll.stop();
+        const std::optional<Box> box = NextModalBox([] { forms::Application->CreateForm(Form1); });
         setrlimit(RLIMIT_NOFILE, &saved);
         forms::Application->MainForm()->Show();
-        return text;
+        return box ? box->text : std::string();
     }
 
     static std::array<forms::TComboBox*, 5> Boxes() {
