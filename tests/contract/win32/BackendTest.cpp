@@ -19,6 +19,7 @@
 #include "Forms.h"
 #include "Native.h"
 #include "StdCtrls.h"
+#include "win32/Probe.h"
 
 #include <oleacc.h>  // after windows.h
 
@@ -27,11 +28,7 @@ namespace win32 = forms::win32;
 
 namespace {
 
-std::wstring TextOf(HWND hwnd) {
-    wchar_t buffer[4096] = {};
-    SendMessageW(hwnd, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer));
-    return buffer;
-}
+using contract::win32::TextOf;
 
 TEST(Win32Strings, WideRoundTripKeepsCyrillic) {
     const String text = "Задание № 1: Ёж";
@@ -100,20 +97,9 @@ class WhileABoxIsUp {
     bool seen = false;
 
   private:
-    static BOOL CALLBACK Find(HWND hwnd, LPARAM result) {
-        wchar_t name[16] = {};
-        GetClassNameW(hwnd, name, 16);
-        if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd)) {
-            *reinterpret_cast<HWND*>(result) = hwnd;
-            return FALSE;
-        }
-        return TRUE;
-    }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         if (current_ == nullptr || current_->seen) return;
-        HWND box = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &WhileABoxIsUp::Find,
-                          reinterpret_cast<LPARAM>(&box));
+        const HWND box = contract::win32::OpenBox();
         if (box == nullptr) return;
         current_->seen = true;
         current_->act_(box);

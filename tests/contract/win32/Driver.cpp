@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Native.h"
+#include "win32/Probe.h"
 
 #include <oleacc.h>  // after windows.h
 
@@ -19,16 +20,20 @@ namespace {
 HWND Hwnd(const forms::TControl& control) { return forms::Native(control).hwnd; }
 HWND Hwnd(const forms::TForm& form) { return forms::Native(form).hwnd; }
 
-std::wstring TextOf(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
-    return text;
-}
+using win32::OpenBox;
+using win32::TextOf;
 
 Rect FromRect(const RECT& r) {
     return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
             static_cast<int>(r.bottom - r.top)};
+}
+
+// The work area of the monitor that holds most of `hwnd`.
+Rect WorkAreaOf(HWND hwnd) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    return FromRect(monitor.rcWork);
 }
 
 struct KeyOf {
@@ -140,12 +145,7 @@ Rect OuterBounds(const forms::TForm& form) {
     return FromRect(r);
 }
 
-Rect WorkArea(const forms::TForm& form) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    GetMonitorInfoW(MonitorFromWindow(Hwnd(form), MONITOR_DEFAULTTONEAREST), &info);
-    return FromRect(info.rcWork);
-}
+Rect WorkArea(const forms::TForm& form) { return WorkAreaOf(Hwnd(form)); }
 
 forms::String WindowTitle(const forms::TForm& form) {
     return forms::win32::Narrow(TextOf(Hwnd(form)));
@@ -314,12 +314,7 @@ Rect OpenListBounds(forms::TComboBox& box) {
     return FromRect(list);
 }
 
-Rect WorkArea(const forms::TControl& control) {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(Hwnd(control), MONITOR_DEFAULTTONEAREST), &monitor);
-    return FromRect(monitor.rcWork);
-}
+Rect WorkArea(const forms::TControl& control) { return WorkAreaOf(Hwnd(control)); }
 
 forms::String DrawnCaption(const forms::TControl& control) {
     const forms::NativeControl& native = forms::Native(control);
@@ -456,16 +451,6 @@ class BoxReader {
     }
 
   private:
-    static BOOL CALLBACK Find(HWND hwnd, LPARAM result) {
-        wchar_t name[16] = {};
-        GetClassNameW(hwnd, name, 16);
-        if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd)) {
-            *reinterpret_cast<HWND*>(result) = hwnd;
-            return FALSE;
-        }
-        return TRUE;
-    }
-
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         if (current_ != nullptr) current_->Step();
     }
@@ -480,8 +465,7 @@ class BoxReader {
             }
             return;
         }
-        HWND box = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &BoxReader::Find, reinterpret_cast<LPARAM>(&box));
+        const HWND box = OpenBox();
         if (box == nullptr || (GetActiveWindow() != box && ticks_ < 50)) return;
         box_ = box;
         ticks_ = 0;
@@ -563,5 +547,31 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
     }
     return seen;
 }
+
+namespace win32 {
+
+std::wstring TextOf(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+    return text;
+}
+
+HWND OpenBox() {
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM result) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(hwnd, name, 16);
+            if (std::wstring(name) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+            *reinterpret_cast<HWND*>(result) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+}  // namespace win32
 
 }  // namespace contract
