@@ -7,13 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
 runs=${RUNS:-30}
 
-source "$here/tools/packages.sh"
-"$here/tools/deps.sh" "${BENCH_PACKAGES[@]}"
-
-cd "$here"
-cmake --preset bench > /dev/null
-cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-    --target matchtest-check > /dev/null
+source "$here/bench/build.sh"
+bench_build matchtest-check
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

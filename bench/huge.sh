@@ -13,13 +13,8 @@ sizes=${SIZES:-512 1024}
 cases=${CASES:-question option}
 fill=${FILL:-340}
 
-source "$here/tools/packages.sh"
-"$here/tools/deps.sh" "${BENCH_PACKAGES[@]}"
-
-cd "$here"
-cmake --preset bench > /dev/null
-cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-    --target matchtest map_timer plain_read > /dev/null
+source "$here/bench/build.sh"
+bench_build matchtest map_timer plain_read
 
 work="$(mktemp -d)"
 source "$here/tools/xvfb.sh"

@@ -8,13 +8,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-source "$here/tools/packages.sh"
-"$here/tools/deps.sh" "${BENCH_PACKAGES[@]}"
-
-cd "$here"
-cmake --preset bench > /dev/null
-cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-    --target load_bench label_bench > /dev/null
+source "$here/bench/build.sh"
+bench_build load_bench label_bench
 "$build/bench/load_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=1 2>/dev/null | grep -E "^(Benchmark|-+$|.*_median)"
 echo

@@ -10,13 +10,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
 runs=${RUNS:-30}
 
-source "$here/tools/packages.sh"
-"$here/tools/deps.sh" "${BENCH_PACKAGES[@]}"
-
-cd "$here"
-cmake --preset bench > /dev/null
-cmake --build --preset bench -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-    --target matchtest bare_window label_window map_timer > /dev/null
+source "$here/bench/build.sh"
+bench_build matchtest bare_window label_window map_timer
 
 work="$(mktemp -d)"
 source "$here/tools/xvfb.sh"
