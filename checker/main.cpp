@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "Check.h"
+#include "FormWindow.h"
 #include "Forms.h"
-#include "Metrics.h"
-#include "Unit1.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -45,29 +44,6 @@ const char* const Usage =
     "\n"
     "Код выхода: 0 — тест готов, 1 — найдены ошибки, 2 — файл не читается,\n"
     "3 — неверные параметры.\n";
-
-// The window's own labels and combo boxes, never shown, with a caption put in to measure it.
-class FormWindow : public check::Window {
-  public:
-    forms::TextFit Question(const quiz::Text& text) override {
-        form_.Label1->SetCaption(forms::String::FromAnsi(text));
-        return forms::CaptionFit(*form_.Label1);
-    }
-    forms::TextFit Item(int position, const quiz::Text& text) override {
-        forms::TLabel* labels[] = {form_.Label2, form_.Label3, form_.Label4, form_.Label5,
-                                   form_.Label6};
-        forms::TLabel& label = *labels[position - 1];
-        label.SetCaption(forms::String::FromAnsi(text));
-        return forms::CaptionFit(label);
-    }
-    forms::TextFit Option(const quiz::Text& text) override {
-        // The five lists are of one width and show the same options.
-        return forms::FieldFit(*form_.ComboBox1, forms::String::FromAnsi(text));
-    }
-
-  private:
-    TForm1 form_;  // built as the program builds it; its OnCreate is never fired
-};
 
 std::vector<std::string> Arguments(int argc, char** argv) {
     std::vector<std::string> arguments;
@@ -149,7 +125,7 @@ int CheckMain(int argc, char** argv) {
     const auto files = check::ReadFolder(folder);
     std::vector<check::Finding> findings;
     {
-        FormWindow window;
+        check::FormWindow window;
         findings = check::Check(folder, files, &window);
     }
     std::cout << check::Report(folder, files, findings, withKey) << std::flush;
