@@ -11,6 +11,7 @@ the file, the case runs it and checks that the test is then clean.
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -301,6 +302,17 @@ def short_questions_and_options(root):
                          "варианты.txt, строки 31–36: в файле 30 строк",
                          "задание 13: вариант 3 (строка 31)",
                          "задания 14–15: все варианты (строки 32–36)")
+
+
+@CASES.case
+def the_guide_is_named_where_it_is(root):
+    """Advice that sends the teacher to the guide names a file that is there to open."""
+    folder = Folder(root, SAMPLE)
+    folder.write_lines(V, folder.lines(V)[:30])
+    out = check(folder).expect(1, "TEACHERS.md").out
+    named = re.search(r"в (\S*TEACHERS\.md)", out)
+    assert named and os.path.isabs(named[1]) and os.path.isfile(named[1]), \
+        f"the guide named is not a file: {named and named[1]!r}\n--- report:\n{out}"
 
 
 @CASES.case

@@ -71,7 +71,8 @@ def debian_files(root, version, maintainer):
             problems.append(f"the changelog's signature {trailer!r} is not the Maintainer")
     except (OSError, ValueError, IndexError) as error:
         problems.append(f"changelog: {error}")
-    for page in glob.glob(os.path.join(root, "usr/share/man/man1/*.1.gz")):
+    for page in glob.glob(os.path.join(root, "usr/share/man/*man1/*.1.gz")) + glob.glob(
+            os.path.join(root, "usr/share/man/*/man1/*.1.gz")):
         try:
             text = gzip_member(page)
             name = os.path.basename(page).removesuffix(".1.gz")
@@ -186,10 +187,11 @@ def main():
         data = [f"{SAMPLE_DIR}/{n}" for n in SAMPLE_FILES]
         data += [f"{TEMPLATE_DIR}/{n}" for n in TEMPLATE_FILES]
         data += [f"usr/share/man/man1/{p}.1.gz" for p in programs]
+        data += [f"usr/share/man/ru/man1/{p}.1.gz" for p in programs]
         data += [f"usr/share/applications/{APP_ID}.desktop",
                  f"usr/share/metainfo/{APP_ID}.metainfo.xml",
                  f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
-                 f"{DOC_DIR}/copyright", f"{DOC_DIR}/changelog.gz",
+                 f"{DOC_DIR}/copyright", f"{DOC_DIR}/changelog.gz", f"{DOC_DIR}/TEACHERS.md",
                  "usr/share/lintian/overrides/matchtest"]
         data += [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES]
         expected = {f"usr/bin/{p}": ("-rwxr-xr-x", "root/root") for p in programs}
