@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Cp1251.h"
+#include "Guide.h"
 #include "QuizTables.h"
 #include "ReadOnlyFile.h"
 #include "String.h"
@@ -306,7 +307,8 @@ class Checker {
         const std::string first = file.Lines.empty() ? "" : file.Lines.front().Text;
         const std::string see =
             " Или откройте файл в редакторе и сохраните его в кодировке "
-            "Windows-1251 (см. docs/TEACHERS.md).";
+            "Windows-1251 (см. " +
+            GuidePath() + ").";
         if (first.rfind("\xFF\xFE", 0) == 0 || first.rfind("\xFE\xFF", 0) == 0) {
             Add("",
                 "файл сохранён в кодировке UTF-16 (в начале метка " +
@@ -426,7 +428,8 @@ class Checker {
                 return "по 5 строк на задание, пункты А–Д по порядку, 75 строк";
             case FileKind::Variants:
                 return "варианты всех заданий подряд, 36 строк; сколько у какого задания — "
-                       "в docs/TEACHERS.md";
+                       "в " +
+                       GuidePath();
         }
         return {};
     }
