@@ -135,7 +135,8 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 
 // A character typed at the end of the field's text completes it to the first entry that
 // begins with it, ignoring case, selects that entry and leaves the completed part selected, so
-// typing on replaces it. A character typed elsewhere is an edit as any other.
+// typing on replaces it. A character typed elsewhere is an edit as any other. Ctrl+A selects
+// the whole text, which the system's field does not do everywhere.
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                           DWORD_PTR data) {
     auto* box = reinterpret_cast<NativeControl*>(data);
@@ -155,6 +156,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
         box->settingText = outer;
         return result;
+    }
+    if (message == WM_CHAR && wParam == 0x01) {  // Ctrl+A selects the whole text
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return 0;
     }
     if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F)
         return DefSubclassProc(hwnd, message, wParam, lParam);

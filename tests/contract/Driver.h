@@ -60,6 +60,8 @@ enum class Key {
     Right,
     Escape,
     LetterA,
+    CtrlA,
+    F4,
 };
 
 // Handles the events that are waiting, and those they cause.
@@ -114,6 +116,8 @@ forms::String SelectedText(const forms::TComboBox& box);
 int FirstShownCharacter(const forms::TComboBox& box);
 // How wide `text` is in the font of a combo box's field and list, in pixels.
 int TextWidth(const forms::TComboBox& box, const forms::String& text);
+// Whether the combo box's drop-down list is open.
+bool ListIsOpen(const forms::TComboBox& box);
 // Opens the combo box's drop-down list, reads where it is on the screen, and closes it.
 Rect OpenListBounds(forms::TComboBox& box);
 // The work area of the screen that the control is on.
