@@ -83,6 +83,13 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+// A button that takes the focus is scrolled into view (a combo box tells its form, CBN_SETFOCUS).
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                            DWORD_PTR /*data*/) {
+    if (message == WM_SETFOCUS) win32::ScrollIntoView(hwnd);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // The drop-down list opens as wide as its widest entry needs, up to the width of the screen's
 // work area; the box itself keeps its size (the list is never narrower than the box). `added`
 // is the entry just added, or null after the list was emptied.
@@ -278,7 +285,9 @@ void TLabel::SetCaption(const String& caption) {
 
 TButton::TButton(TForm& owner)
     : TWinControl(owner,
-                  MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {}
+                  MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {
+    SetWindowSubclass(Native(*this).hwnd, ButtonProc, 1, 0);
+}
 
 void TButton::SetCaption(const String& caption) {
     caption_ = caption;

@@ -90,6 +90,8 @@ ScrollBars ScrollBarsOf(const forms::TForm& form);
 // Scrolls the client area to its far right and bottom.
 void ScrollToEnd(forms::TForm& form);
 
+// The part of the client area that shows, in the coordinates of ShownBounds.
+Rect ClientView(const forms::TForm& form);
 // The control's window in the client area as it is seen (scrolled); a combo box's closed field.
 Rect ShownBounds(const forms::TControl& control);
 

@@ -155,6 +155,12 @@ void ScrollToEnd(forms::TForm& form) {
     ProcessEvents();
 }
 
+Rect ClientView(const forms::TForm& form) {
+    ProcessEvents();
+    const QSize view = forms::qt::ClientArea(form)->viewport()->size();
+    return {0, 0, view.width(), view.height()};
+}
+
 Rect ShownBounds(const forms::TControl& control) {
     QWidget* widget = forms::qt::Widget(control);
     // The controls' parent is the client area's content, in its viewport.

@@ -182,6 +182,13 @@ void ScrollToEnd(forms::TForm& form) {
     ProcessEvents();
 }
 
+Rect ClientView(const forms::TForm& form) {
+    ProcessEvents();
+    RECT client{};
+    GetClientRect(Hwnd(form), &client);
+    return FromRect(client);
+}
+
 Rect ShownBounds(const forms::TControl& control) {
     const HWND hwnd = Hwnd(control);
     RECT r{};
