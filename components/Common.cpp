@@ -358,6 +358,12 @@ Extent ControlsExtent(const TForm& form) {
 
 int ScrollLimit(int extent, int view) { return std::max(0, extent - view); }
 
+int ScrollToShow(int begin, int end, int scroll, int view) {
+    if (end > scroll + view) scroll = end - view;
+    if (begin < scroll) scroll = begin;
+    return scroll;
+}
+
 int CaptionFitWidth(const TitleBar& bar) {
     return bar.captionWidth + 3 * bar.buttonWidth + 2 * bar.frameWidth;
 }
