@@ -5,6 +5,7 @@
 // window's code does not include this header.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,7 +66,8 @@ constexpr int kShownEntryLength = 4096;
 // cut.
 std::size_t NormalizedLength(std::u16string_view caption);
 String NormalizedCaption(const String& caption);
-// The caption as it reads, without its marks.
+// The caption as it reads, without its marks; the first, on a part of a caption.
+std::u16string WithoutMarks(std::u16string_view caption);
 String WithoutMarks(const String& caption);
 
 // A message box's title bar, in pixels: its caption's width in the title bar's font, the width
@@ -98,10 +100,6 @@ void EndToolkit();
 // The application's title is now `title`: shown where the platform shows a program's name
 // besides the boxes' caption (on Win32, the taskbar button).
 void ShowTitle(const String& title);
-
-// The text of a native copy that the backend stored in a String, as UTF-16 (the form both
-// toolkits hold text in). The shared code reads it to compare texts and to make their UTF-8.
-std::u16string_view Utf16Of(const void* nativeCopy);
 
 }  // namespace backend
 

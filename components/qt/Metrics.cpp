@@ -61,7 +61,7 @@ TextFit FieldFit(const TComboBox& box, const String& text) {
     const QFontMetrics metrics(combo->font());
     TextFit fit;
     // The line edit scrolls once its text and the cursor after it are wider than its room.
-    fit.NeededWidth = metrics.horizontalAdvance(qt::ToQString(text)) + 1;
+    fit.NeededWidth = metrics.horizontalAdvance(qt::InPlace(text)) + 1;
     fit.NeededHeight = metrics.height();
     fit.BoxWidth = field.width() - 2 * kLineEditMargin;
     fit.BoxHeight = field.height();

@@ -60,9 +60,8 @@ void TControl::SetAccessibleName(const String& name) {
                                 IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
         return;
     }
-    const std::wstring wide = win32::Widen(name);
     services->SetHwndPropStr(native_->hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                             PROPID_ACC_NAME, wide.c_str());
+                             PROPID_ACC_NAME, win32::Widen(name).data());
     services->Release();
 }
 

@@ -439,7 +439,7 @@ HWND ApplicationWindow() {
     // A caption and a window menu give its taskbar button the usual commands (restore,
     // minimise, close); at no size, it is never seen on the screen.
     applicationWindow =
-        CreateWindowExW(0, kApplicationClass, Widen(Application->Title()).c_str(),
+        CreateWindowExW(0, kApplicationClass, Widen(Application->Title()).data(),
                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                         GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -469,7 +469,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TForm::SetCaption(const String& caption) {
-    SetWindowTextW(native_->hwnd, win32::Widen(caption).c_str());
+    SetWindowTextW(native_->hwnd, win32::Widen(caption).data());
 }
 
 String TForm::Caption() const {
@@ -536,15 +536,14 @@ void EndToolkit() {
 }
 
 void ShowTitle(const String& title) {
-    if (applicationWindow != nullptr)
-        SetWindowTextW(applicationWindow, win32::Widen(title).c_str());
+    if (applicationWindow != nullptr) SetWindowTextW(applicationWindow, win32::Widen(title).data());
 }
 
 }  // namespace backend
 
 void TApplication::ShowException(const std::exception& error) {
-    const std::wstring text = win32::Widen(WithFullStop(String::FromUtf8(error.what())));
-    const std::wstring caption = win32::Widen(title_);
+    const std::wstring text(win32::Widen(WithFullStop(String::FromUtf8(error.what()))));
+    const std::wstring caption(win32::Widen(title_));
     win32::AlertMessageBox(win32::ModalOwner(), text, caption, MB_OK | MB_ICONERROR);
 }
 

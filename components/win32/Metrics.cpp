@@ -66,9 +66,9 @@ TextFit FieldFit(const TComboBox& box, const String& text) {
         margins = LOWORD(packed) + HIWORD(packed);
     }
     const FontDc dc;
-    const std::wstring& wide = win32::Widen(text);
+    const std::wstring_view wide = win32::Widen(text);
     SIZE extent{};
-    GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
+    GetTextExtentPoint32W(dc.Get(), wide.data(), static_cast<int>(wide.size()), &extent);
     TextFit fit;
     fit.NeededWidth = static_cast<int>(extent.cx) + 1;  // and the caret after the text
     fit.NeededHeight = dc.LineHeight();
