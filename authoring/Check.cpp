@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Output.h"
 #include "QuizTables.h"
 #include "ReadOnlyFile.h"
 #include "String.h"
@@ -34,6 +35,9 @@ std::string Utf8Of(const fs::path& path) {
     const auto name = path.generic_u8string();
     return {name.begin(), name.end()};
 }
+
+// A path as the report shows it: its line breaks and controls as visible marks.
+std::string ShownPath(const fs::path& path) { return tool::Shown(Utf8Of(path)); }
 
 std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
@@ -228,7 +232,8 @@ class Checker {
         if (fs::is_directory(file.Path, error)) {
             what = "под этим именем в папке лежит не файл, а папка; программа скажет " + message;
         } else if (*file.OpenError == 2) {
-            what = "файла нет в папке " + Quoted(Utf8Of(folder_)) + "; программа скажет " + message;
+            what =
+                "файла нет в папке " + Quoted(ShownPath(folder_)) + "; программа скажет " + message;
         } else {
             what = "файл не открывается; программа скажет " + message;
         }
@@ -243,7 +248,7 @@ class Checker {
             todo = "Переименуйте " + Quoted(near.front().first) + " в " + Quoted(file.Name) +
                    " (буквы и расширение — точно так).";
         } else if (*file.OpenError == 5) {
-            todo = "Дайте право на чтение: chmod a+r " + ShellQuote(Utf8Of(file.Path)) + ".";
+            todo = "Дайте право на чтение: chmod a+r " + ShellQuote(ShownPath(file.Path)) + ".";
         } else {
             todo = "Положите в папку файл " + Quoted(file.Name) +
                    " (имя — русскими буквами, как здесь, с расширением .txt).";
@@ -288,7 +293,7 @@ class Checker {
             } else {
                 continue;
             }
-            near.emplace_back(shown, why);
+            near.emplace_back(tool::Shown(shown), why);
         }
         std::sort(near.begin(), near.end());
         return near;
@@ -299,7 +304,7 @@ class Checker {
     // Tells when the file is not in Windows-1251, and what it is.
     Coding Encoding() {
         const DataFile& file = *file_;
-        const std::string path = Utf8Of(file.Path);
+        const std::string path = ShownPath(file.Path);
         const std::string first = file.Lines.empty() ? "" : file.Lines.front().Text;
         const std::string see =
             " Или откройте файл в редакторе и сохраните его в кодировке "
@@ -465,7 +470,7 @@ class Checker {
         if (crEnds) {
             const auto crCount = static_cast<long long>(
                 file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs);
-            const std::string path = ShellQuote(Utf8Of(file.Path));
+            const std::string path = ShellQuote(ShownPath(file.Path));
             Add(Where(file.Kind, crs.front()),
                 "строки файла разделены одним знаком CR (так сохраняли старые Mac), а программа "
                 "делит строки по LF: она увидит одну длинную строку, склеенную из всех (в ней " +
@@ -828,7 +833,7 @@ int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& f
 std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
                    const std::vector<Finding>& findings, bool withKey) {
     std::ostringstream out;
-    out << "Проверка теста в папке " << Quoted(Utf8Of(folder)) << "\n\n";
+    out << "Проверка теста в папке " << Quoted(ShownPath(folder)) << "\n\n";
     bool allOpened = true;
     for (const DataFile& file : files) {
         out << "  " << file.Name << std::string(14 - Width(file.Name), ' ');
