@@ -198,13 +198,12 @@ class Channel {
     }
 
     // Into a pipe or a file: the bytes the console would show, in its code page (the system's
-    // OEM code page where there is no console).
+    // OEM code page where there is no console). A code page without Russian letters would
+    // leave none of the report's: UTF-8 then.
     static std::string ForCodePage(std::string_view safe) {
         UINT page = GetConsoleOutputCP();
         if (page == 0) page = GetOEMCP();
         switch (page) {
-            case CP_UTF8:
-                return std::string(safe);
             case 1251:
                 return Encode(safe, Charset::Cp1251);
             case 866:
@@ -213,17 +212,20 @@ class Channel {
                 return Encode(safe, Charset::Koi8R);
             case 28595:
                 return Encode(safe, Charset::Iso8859_5);
-            default: {
-                const std::wstring wide = Wide(safe);
-                const int size =
-                    WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()),
-                                        nullptr, 0, nullptr, nullptr);
-                std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-                WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()),
-                                    bytes.data(), size, nullptr, nullptr);
-                return bytes;
-            }
+            case 855:    // IBM Cyrillic
+            case 10007:  // Mac Cyrillic
+            case 21866:  // KOI8-U
+                break;
+            default:
+                return std::string(safe);
         }
+        const std::wstring wide = Wide(safe);
+        const int size = WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()),
+                                             nullptr, 0, nullptr, nullptr);
+        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
+                            nullptr, nullptr);
+        return bytes;
     }
 
     HANDLE handle_ = nullptr;
@@ -263,6 +265,19 @@ Charset TerminalCharset() {
 #endif
 }
 
+#ifdef _WIN32
+// Whether the console was made for this process when it started: no other process shares it
+// (cmd or PowerShell would). Wine gives a tool started from a Unix terminal a console of its own
+// too, one without a window to show, that writes to the terminal: that one is kept.
+bool ConsoleMadeForUs() {
+    DWORD processes[2] = {};
+    if (GetConsoleProcessList(processes, 2) != 1) return false;
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    return !wine || IsWindowVisible(GetConsoleWindow());
+}
+#endif
+
 // What the user sees: the two channels, or on Windows a window that shows them together.
 class Screen {
   public:
@@ -281,8 +296,7 @@ class Screen {
         // A console that is the tool's alone was made for it when it was started from Explorer,
         // and closes with it: the report goes into a window instead, and the console is let go
         // at once, so that its empty window does not stay. No output at all is the same.
-        DWORD processes[2] = {};
-        const bool ownConsole = out_.Console() && GetConsoleProcessList(processes, 2) == 1;
+        const bool ownConsole = out_.Console() && ConsoleMadeForUs();
         if (ownConsole || out_.Missing()) {
             window_ = true;
             if (ownConsole) FreeConsole();

@@ -8,10 +8,14 @@
 //   code page). "--help" (and "/?" on Windows) before any "--" writes the usage, "--version"
 //   writes "<name> <version>"; both exit 0 without running the body.
 // - What the body writes goes through Safe() (Output.h): no control character, escape
-//   sequence, C1 code or bidirectional control reaches the terminal raw. It is written in the
-//   terminal's encoding: on Linux the locale's code set (UTF-8, CP1251, KOI8-R, CP866,
-//   ISO-8859-5), on Windows the console's own UTF-16, or the console's code page through a
-//   pipe or into a file.
+//   sequence, C1 code or bidirectional control reaches the terminal raw. Outside text in it
+//   (names, arguments, lines of files) goes through Shown() first, so that it cannot break a
+//   line either. The report is kept until the body returns and then written whole, in the
+//   terminal's encoding: on Linux the locale's code set (UTF-8, CP1251, KOI8-R, CP866 or
+//   ISO-8859-5; UTF-8 for any other, which could not show Russian), on Windows UTF-16 to the
+//   console itself, and through a pipe or into a file the console's code page (the OEM code
+//   page without a console; UTF-8 where the code page has no Russian letters). Complaints
+//   (Err) are written as they come.
 // - On Windows, a tool started from Explorer (a double click, or something dropped on it: a
 //   console that is the tool's alone) or with no output at all shows the report, and what
 //   went to standard error, in a window of its own (forms::ShowText) once the body is done,
@@ -24,6 +28,19 @@
 // - The toolkit, when the body asks for it (Session::StartToolkit), is started once and
 //   ended once on every way out, with an offscreen platform on Linux where none is set (an
 //   empty QT_QPA_PLATFORM counts as none): measuring needs no display.
+//
+// A tool's whole main.cpp around its work:
+//
+//     int Make(tool::Session& session) {
+//         for (const std::string& argument : session.Arguments()) ...  // the tool's options
+//         if (...) throw tool::UsageError("неизвестный параметр «" + tool::Shown(arg) + "»");
+//         session.StartToolkit();  // only if it measures texts
+//         session.Out() << "Тест записан в папку «" << tool::Shown(tool::Utf8Of(folder)) << "»\n";
+//         return 0;
+//     }
+//     int main(int argc, char** argv) {
+//         return tool::Run({"matchtest-make", MATCHTEST_VERSION, Usage, Make}, argc, argv);
+//     }
 
 #include <filesystem>
 #include <functional>

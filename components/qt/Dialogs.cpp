@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -258,6 +259,8 @@ class TextBox : public QDialog {
         text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // Always there, so that the width the text has does not depend on its length.
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         text_->setPlainText(text);
         layout->addWidget(text_);
 
@@ -280,9 +283,11 @@ class TextBox : public QDialog {
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (const QString& line : lines)
             widest = std::max(widest, metrics.horizontalAdvance(line));
-        const int chrome =
-            2 * (text_->frameWidth() + static_cast<int>(text_->document()->documentMargin())) +
-            text_->verticalScrollBar()->sizeHint().width();
+        // The field's frame and inner margins, and a character's room for the cursor.
+        const int inner = 2 * (text_->frameWidth() +
+                               static_cast<int>(std::ceil(text_->document()->documentMargin()))) +
+                          metrics.averageCharWidth();
+        const int chrome = inner + text_->verticalScrollBar()->sizeHint().width();
         const QMargins margins = layout->contentsMargins();
         const int frameAllowance = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
         const int roomWidth = available.width() * 3 / 4 - margins.left() - margins.right();
@@ -290,7 +295,7 @@ class TextBox : public QDialog {
                                margins.bottom() - layout->spacing() - ok->sizeHint().height();
         const int width = std::clamp(widest + chrome, 1, std::max(1, roomWidth));
         const int height =
-            std::clamp(metrics.lineSpacing() * static_cast<int>(lines.size()) + chrome, 1,
+            std::clamp(metrics.lineSpacing() * static_cast<int>(lines.size()) + inner, 1,
                        std::max(1, roomHeight));
         text_->setFixedSize(width, height);
         ok->setFocus();

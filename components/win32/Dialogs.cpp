@@ -424,6 +424,17 @@ HFONT FixedFont() {
     return font;
 }
 
+// Ctrl+A in the text selects all of it, as in the system's newer fields.
+LRESULT CALLBACK SelectAllProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+    if (message == WM_CHAR && wParam == 0x01) {
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, SelectAllProc, 1);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 void LayOutText(HWND dialog, TextBoxState& state) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // The text's size in its font, each line as it is.
@@ -452,24 +463,33 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    // The field's border, its inner margins and its scroll bar.
-    const int chrome = 2 * GetSystemMetrics(SM_CXEDGE) + 8 + GetSystemMetrics(SM_CXVSCROLL);
-    const int roomWidth = (work.right - work.left) * 3 / 4 - 2 * kMargin;
-    const int roomHeight =
-        (work.bottom - work.top) - (frame.bottom - frame.top) - 3 * kMargin - kButtonHeight;
-    const int textWidth =
-        std::clamp(widest + chrome, kButtonWidth, std::max(kButtonWidth, roomWidth));
-    const int textHeight =
-        std::clamp(static_cast<int>(metrics.tmHeight) * lines + 8, 1, std::max(1, roomHeight));
     state.textControl =
         CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
                             ES_READONLY | ES_AUTOVSCROLL,
-                        kMargin, kMargin, textWidth, textHeight, dialog,
+                        kMargin, kMargin, 400, 200, dialog,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
     SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
     // Without a limit of its own a field takes some 32 000 characters; a report may be longer.
     SendMessageW(state.textControl, EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(state.textControl, SelectAllProc, 1, 0);
+    // What the field keeps around its text: its border and scroll bar outside the client area,
+    // its margins inside, as the field itself tells them.
+    RECT field{}, client{}, format{};
+    GetWindowRect(state.textControl, &field);
+    GetClientRect(state.textControl, &client);
+    SendMessageW(state.textControl, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const int aroundX = (field.right - field.left) - (format.right - format.left);
+    const int aroundY = (field.bottom - field.top) - (format.bottom - format.top);
+    const int roomWidth = (work.right - work.left) * 3 / 4 - 2 * kMargin;
+    const int roomHeight =
+        (work.bottom - work.top) - (frame.bottom - frame.top) - 3 * kMargin - kButtonHeight;
+    const int textWidth =
+        std::clamp(widest + 1 + aroundX, kButtonWidth, std::max(kButtonWidth, roomWidth));
+    const int textHeight = std::clamp(static_cast<int>(metrics.tmHeight) * lines + aroundY, 1,
+                                      std::max(1, roomHeight));
+    SetWindowPos(state.textControl, nullptr, kMargin, kMargin, textWidth, textHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(state.textControl, state.text.c_str());
     const int clientWidth = textWidth + 2 * kMargin;
     const int clientHeight = textHeight + 3 * kMargin + kButtonHeight;
