@@ -109,6 +109,11 @@ std::string Printable(std::string_view cp1251) {
     return EncodeUtf8(codes);
 }
 
+std::string Excerpt(std::string_view cp1251, std::size_t width) {
+    if (cp1251.size() <= width) return Printable(cp1251);
+    return Shorten(Printable(cp1251.substr(0, width + 1)), width);
+}
+
 bool InCp1251(char32_t code) {
     const auto& table = Cp1251Table();
     return std::find(table.begin(), table.end(), code) != table.end();
@@ -204,6 +209,11 @@ std::string ShellQuote(std::string_view text) {
         }
     }
     return quoted + "'";
+}
+
+std::string ShellPath(std::string_view path) {
+    if (!path.empty() && path.front() == '-') return ShellQuote("./" + std::string(path));
+    return ShellQuote(path);
 }
 
 std::size_t Width(std::string_view utf8) {

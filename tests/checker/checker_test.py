@@ -83,17 +83,27 @@ def check(folder, *args):
     return Run(list(args) + [folder.path])
 
 
-def repair(run, folder):
-    """Runs every command the report gives after "командой: ", in a shell."""
-    commands = []
+def commands(run):
+    """The commands the report gives: the lines under a "Что сделать:" line, each a command
+    whole; and, in older advice, the text after "командой: "."""
+    found, under = [], False
     for line in run.out.splitlines():
+        if under and line.startswith("      ") and line.strip():
+            found.append(line.strip())
+            continue
+        under = line.startswith("  Что сделать:")
         marker = "командой: "
-        if marker in line:
+        if marker in line and not line.rstrip().endswith(marker.rstrip()):
             command = line.split(marker, 1)[1]
-            command = command.split(" (или ")[0].split(". Или ")[0].rstrip(".")
-            commands.append(command)
-    assert commands, "no command in the report:\n" + run.out
-    for command in commands:
+            found.append(command.split(" (или ")[0].split(". Или ")[0].rstrip("."))
+    return found
+
+
+def repair(run, folder):
+    """Runs every command the report gives, in a shell, and checks the folder again."""
+    given = commands(run)
+    assert given, "no command in the report:\n" + run.out
+    for command in given:
         subprocess.run(["sh", "-c", command], check=True)
     return check(folder, "--no-key")
 
@@ -462,7 +472,7 @@ def question_cut_off(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 2, LONG)
     check(folder).expect(1, "Вопросы.txt, строка 2 (задание 2): текст задания не помещается в своё "
-                            "поле окна (841×49 пикс.)", "конец обрежется")
+                            "поле окна (841×49 пикс.", "конец обрежется")
 
 
 @CASES.case
@@ -473,7 +483,7 @@ def item_cut_off_in_the_shorter_label(root):
     folder.change_line(T, 1, three_lines)
     folder.change_line(T, 2, "Б" + three_lines[1:])
     check(folder).expect(1, "таблица.txt, строка 2 (задание 1, пункт Б): пункт не помещается в "
-                            "своё поле окна (401×33 пикс.): занимает 3 строки, а видно 2",
+                            "своё поле окна (401×33 пикс.", "занимает 3 строки, а видно 2",
                          absent=("строка 1 (задание 1, пункт А): пункт не помещается",))
 
 
