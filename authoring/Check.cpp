@@ -992,7 +992,7 @@ class Checker {
             return;
         }
         std::string why;
-        if (fit.NeededHeight > fit.BoxHeight || fit.Cut) {
+        if (fit.NeededHeight > fit.BoxHeight) {
             why = " занимает " + std::string(fit.Cut ? "больше " : "") + std::to_string(needed) +
                   " " +
                   (fit.Cut ? Plural(needed, "строки", "строк", "строк")
@@ -1003,6 +1003,7 @@ class Checker {
             why += std::string(why.empty() ? "" : ";") +
                    " в нём слово шире поля, и оно обрежется справа";
         }
+        if (why.empty()) why = " он длиннее, чем поле может показать";
         Add(Where(file.Kind, n),
             what + " не помещается в своё поле окна" + box + ":" + why + ". Текст: " + excerpt +
                 ".",
