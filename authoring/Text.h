@@ -1,6 +1,6 @@
 #pragma once
 
-// Small text helpers of the checker: UTF-8 code points, the Windows-1251 code page, file
+// Small text helpers of the checker: UTF-8 code points, Windows-1251 text shown, file
 // names compared as an author would confuse them, and Russian number words.
 
 #include <cstddef>
@@ -25,12 +25,6 @@ std::string Printable(std::string_view cp1251);
 // Printable of at most the first `width` characters of `cp1251`, with "…" at the end when the
 // text is longer: as Shorten(Printable(cp1251), width), in time and memory of `width`.
 std::string Excerpt(std::string_view cp1251, std::size_t width);
-
-// True when Windows-1251 has a byte for `code`.
-bool InCp1251(char32_t code);
-
-// The byte of a Russian capital letter in Windows-1251: "А" is 0xC0, "Я" 0xDF.
-char Cp1251Of(char32_t capital);
 
 // A file name folded so that names an author takes for the same compare equal: lower case,
 // Latin letters that look like Cyrillic ones as those ("o" as "о"), "ё" as "е".
