@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -176,11 +177,14 @@ std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
 // characters, but for the few that the line rules take (LF, CR, Ctrl-Z), the tab, which shows
 // as a gap, and NUL, which is told of as a sign that the file is not plain text; and 0x98,
 // which the code page leaves unassigned.
-bool ShownAsBox(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0 || byte == '\t' || byte == '\n' || byte == '\r' || byte == 26) return false;
-    return byte < 0x20 || byte == 0x7F || byte == 0x98;
-}
+constexpr std::array<bool, 256> ShownAsBoxTable = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 1; byte < 0x20; ++byte) table[static_cast<std::size_t>(byte)] = true;
+    for (const int byte : {9, 10, 13, 26}) table[static_cast<std::size_t>(byte)] = false;
+    table[0x7F] = table[0x98] = true;
+    return table;
+}();
+bool ShownAsBox(char c) { return ShownAsBoxTable[static_cast<unsigned char>(c)]; }
 
 // The usual name of a control character.
 std::string ControlName(unsigned char byte) {
@@ -605,8 +609,8 @@ class Checker {
             if (utf8Lines.front() == 1 && bom) shown.remove_prefix(3);
             std::vector<std::string> details{"например, строка " +
                                              std::to_string(utf8Lines.front()) +
-                                             " в окне: " + Quoted(Shorten(Printable(shown), 40)) +
-                                             " вместо " + Quoted(Shorten(std::string(shown), 40))};
+                                             " в окне: " + Quoted(Excerpt(shown, 40)) + " вместо " +
+                                             Quoted(Shorten(std::string(shown), 40))};
             for (const auto& [code, line] : missing) {
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
@@ -742,7 +746,7 @@ class Checker {
                 Add(Where(file.Kind, n),
                     "в строке стоит знак Ctrl-Z (байт 26): запись кончается на нём, всё, что "
                     "после него в этой строке, программа пропустит. Останется: " +
-                        Quoted(Shorten(Printable(text), 50)) + ".",
+                        Quoted(Excerpt(text, 50)) + ".",
                     "Удалите этот знак (в редакторе он виден как «→», «^Z» или «SUB»).");
             },
             "и в этих строках знак Ctrl-Z обрывает запись.");
@@ -776,8 +780,8 @@ class Checker {
                         std::string(line.Notes.LoneCrs == 1 ? "одиночный знак CR" : "знаки CR") +
                         " (байт 13) не перед концом строки: программа выбросит " +
                         (line.Notes.LoneCrs == 1 ? "его" : "их") +
-                        ", и текст по обе стороны сольётся: " +
-                        Quoted(Shorten(Printable(line.Text), 50)) + ".",
+                        ", и текст по обе стороны сольётся: " + Quoted(Excerpt(line.Text, 50)) +
+                        ".",
                     "Удалите этот знак или замените его пробелом.");
             },
             "и в этих строках одиночные знаки CR будут выброшены.");
@@ -852,8 +856,8 @@ class Checker {
                     why = " Первая буква здесь латинская, а нужна русская.";
                 }
                 Add(Where(file.Kind, n),
-                    "пункт начинается не с буквы " + want + ", а с " +
-                        Quoted(Shorten(Printable(text), 12)) + "." + why,
+                    "пункт начинается не с буквы " + want + ", а с " + Quoted(Excerpt(text, 12)) +
+                        "." + why,
                     "Начните строку с " + want +
                         " (русская заглавная буква, скобка, пробел): буква пункта видна только "
                         "из текста.");
@@ -888,7 +892,7 @@ class Checker {
         const DataFile& file = *file_;
         for (int t = 1; t <= TaskCount; ++t) {
             const quiz::OptionRange range = quiz::OptionRangeOf(t);
-            std::map<Text, std::vector<int>> seen;
+            std::map<std::string_view, std::vector<int>> seen;
             for (int n = range.First; n <= range.Last && n <= static_cast<int>(file.Lines.size());
                  ++n) {
                 const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
@@ -898,7 +902,7 @@ class Checker {
                 if (lines.size() < 2) continue;
                 Add(LinesWord(lines),
                     "у задания " + std::to_string(t) + " одинаковые варианты " +
-                        Quoted(Shorten(Printable(text), 40)) + ": в списке их не различить.",
+                        Quoted(Excerpt(text, 40)) + ": в списке их не различить.",
                     "Сделайте варианты задания разными.");
             }
         }
@@ -1121,7 +1125,9 @@ class Checker {
         std::vector<int> controls, tabs;
         for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
             const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
-            if (std::any_of(text.begin(), text.end(), ShownAsBox)) controls.push_back(n);
+            bool box = false;
+            for (const char c : text) box |= ShownAsBox(c);  // no branch: fast on megabytes
+            if (box) controls.push_back(n);
             if (text.find('\t') != Text::npos) tabs.push_back(n);
         }
         const auto text = [&](int n) -> const Text& {
@@ -1281,7 +1287,7 @@ std::string KeyTable(const std::array<DataFile, 3>& files) {
         return file.Lines[static_cast<std::size_t>(n - 1)].Text;
     };
     const auto shown = [](const Text& t, std::size_t width) {
-        return IsBlank(t) ? std::string("(пусто)") : Shorten(Printable(t), width);
+        return IsBlank(t) ? std::string("(пусто)") : Excerpt(t, width);
     };
     std::ostringstream out;
     out << "Ключ ответов: у каждого пункта — строка файла «варианты.txt», где должен стоять "
@@ -1301,7 +1307,7 @@ std::string KeyTable(const std::array<DataFile, 3>& files) {
             const Text item = text(FileKind::Items, (t - 1) * PositionCount + p);
             const std::string_view body = ItemBody(item, p);
             std::string cell = std::string(Letters[p - 1]) + ") " +
-                               (IsBlank(body) ? "(пусто)" : Shorten(Printable(body), 36));
+                               (IsBlank(body) ? "(пусто)" : Excerpt(body, 36));
             width = std::max(width, Width(cell));
             items.push_back(std::move(cell));
         }
