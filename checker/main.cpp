@@ -129,10 +129,6 @@ int CheckMain(int argc, char** argv) {
         findings = check::Check(folder, files, &window);
     }
     std::cout << check::Report(folder, files, findings, withKey) << std::flush;
-    // The toolkit was started only to measure. Run, with no main form, returns at once and
-    // ends it while the program still runs: torn down among the static objects at exit, it
-    // would outlive statics of its own.
-    forms::Application->Run();
     return check::ExitCode(files, findings);
 }
 

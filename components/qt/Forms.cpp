@@ -122,6 +122,8 @@ namespace {
 
 // The QApplication that Initialize created, if it did not join a running one.
 std::unique_ptr<QApplication> ownedApplication;
+// The same, left to end with the process at exit (LeaveToolkit).
+QApplication* leftApplication = nullptr;
 
 // What the QApplication is given: the program's name alone. Qt keeps the references.
 int toolkitArgc = 1;
@@ -282,6 +284,12 @@ void RunEventLoop(TForm& main) {
 }
 
 void EndToolkit() { ownedApplication.reset(); }
+
+bool InEventLoop() {
+    return QCoreApplication::instance() != nullptr && QThread::currentThread()->loopLevel() > 0;
+}
+
+void LeaveToolkit() { leftApplication = ownedApplication.release(); }
 
 // The window system's taskbar takes the program's name from the desktop entry; the title is
 // the boxes' caption.
