@@ -737,6 +737,14 @@ CASES = {
     "writes_nothing": (case_writes_nothing, {"trace": True}),
     "writes_nothing_outside_session": (case_writes_nothing_outside_session,
                                        {"trace": True, "outside_session": True}),
+    # A user of its own (uid 65534, as "nobody") without a home, and one whose home others
+    # may read: neither has a folder that Qt takes for a runtime folder.
+    "writes_nothing_without_home": (case_writes_nothing_outside_session,
+                                    {"trace": True, "outside_session": True, "home": "missing",
+                                     "user": 65534}),
+    "writes_nothing_with_shared_home": (case_writes_nothing_outside_session,
+                                        {"trace": True, "outside_session": True,
+                                         "home": "shared", "user": 65534}),
     "display_lost": (display_lost_case(lambda s, wid: s.end_x_server()), {}),
     "client_killed": (display_lost_case(lambda s, wid: s.kill_client(wid)), {}),
     "renamed_program": (case_renamed_program,
