@@ -387,6 +387,12 @@ Extent ControlsExtent(const TForm& form) {
 
 int ScrollLimit(int extent, int view) { return std::max(0, extent - view); }
 
+int ScrollToShow(int begin, int end, int scroll, int view) {
+    if (end > scroll + view) scroll = end - view;
+    if (begin < scroll) scroll = begin;
+    return scroll;
+}
+
 int CaptionFitWidth(const TitleBar& bar) {
     return bar.captionWidth + 3 * bar.buttonWidth + 2 * bar.frameWidth;
 }
@@ -429,7 +435,6 @@ struct EndAtExit {
 void TApplication::Initialize(int& argc, char** argv) {
     const char* name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
     SetTitle(TitleFromExecutable(backend::StartToolkit(name)));
-    PrepareDecoder();
     static thread_local const EndAtExit endsAtExit;
     (void)endsAtExit;
 }

@@ -5,23 +5,24 @@ it the way an author would, runs matchtest-check there and looks at its exit cod
 lines of its report that the author acts on. Where the report gives a command that repairs
 the file, the case runs it and checks that the test is then clean.
 
-    checker_test.py --checker PATH --examples DIR --list
-    checker_test.py --checker PATH --examples DIR CASE
+    checker_test.py --list
+    checker_test.py --checker PATH --examples DIR [--version VERSION] CASE
 """
 
 import argparse
 import os
+import re
 import shutil
+import socket
 import subprocess
+import zipfile
 import sys
 import tempfile
 
-CASES = {}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import cases  # noqa: E402
 
-
-def case(function):
-    CASES[function.__name__] = function
-    return function
+CASES = cases.Cases()
 
 
 Q, T, V = "Вопросы.txt", "таблица.txt", "варианты.txt"
@@ -60,9 +61,10 @@ class Folder:
 
 
 class Run:
-    def __init__(self, args, cwd=None):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
-                                                             "WAYLAND_DISPLAY")}
+    def __init__(self, args, cwd=None, env=None):
+        env = dict({k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
+                                                                  "WAYLAND_DISPLAY")},
+                   **(env or {}))
         result = subprocess.run([ARGS.checker] + args, cwd=cwd, env=env, capture_output=True,
                                 timeout=60)
         self.code = result.returncode
@@ -84,32 +86,42 @@ def check(folder, *args):
     return Run(list(args) + [folder.path])
 
 
-def repair(run, folder):
-    """Runs every command the report gives after "командой: ", in a shell."""
-    commands = []
+def commands(run):
+    """The commands the report gives: the lines under a "Что сделать:" line, each a command
+    whole; and, in older advice, the text after "командой: "."""
+    found, under = [], False
     for line in run.out.splitlines():
+        if under and line.startswith("      ") and line.strip():
+            found.append(line.strip())
+            continue
+        under = line.startswith("  Что сделать:")
         marker = "командой: "
-        if marker in line:
+        if marker in line and not line.rstrip().endswith(marker.rstrip()):
             command = line.split(marker, 1)[1]
-            command = command.split(" (или ")[0].split(". Или ")[0].rstrip(".")
-            commands.append(command)
-    assert commands, "no command in the report:\n" + run.out
-    for command in commands:
-        subprocess.run(["sh", "-c", command], check=True)
+            found.append(command.split(" (или ")[0].split(". Или ")[0].rstrip("."))
+    return found
+
+
+def repair(run, folder, cwd=None):
+    """Runs every command the report gives, in a shell, and checks the folder again."""
+    given = commands(run)
+    assert given, "no command in the report:\n" + run.out
+    for command in given:
+        subprocess.run(["sh", "-c", command], check=True, cwd=cwd)
     return check(folder, "--no-key")
 
 
 # ---- the shipped sample and the template
 
 
-@case
+@CASES.case
 def sample_is_clean(root):
     run = check(Folder(root, SAMPLE))
     run.expect(0, "Итог: тест готов, ошибок нет.", "Вопросы.txt   15 строк из 15",
                "таблица.txt   75 строк из 75", "варианты.txt  36 строк из 36", absent=("Ошибка",))
 
 
-@case
+@CASES.case
 def key_gives_the_line_and_text_of_each_right_option(root):
     run = check(Folder(root, SAMPLE))
     run.expect(0, "Задание 1: Определите вид глагола.",
@@ -123,12 +135,12 @@ def key_gives_the_line_and_text_of_each_right_option(root):
     assert run.out.count(" → строка ") == 75, run.out
 
 
-@case
+@CASES.case
 def no_key_leaves_the_key_out(root):
     check(Folder(root, SAMPLE), "--no-key").expect(0, "Итог: тест готов", absent=("Ключ ответов",))
 
 
-@case
+@CASES.case
 def template_fails_only_on_its_empty_texts(root):
     run = check(Folder(root, TEMPLATE))
     run.expect(1, "Вопросы.txt, строки 1–15: пустые строки", "задания 1–15\n",
@@ -138,7 +150,7 @@ def template_fails_only_on_its_empty_texts(root):
     assert run.out.count("Ошибка") == 3, run.out
 
 
-@case
+@CASES.case
 def template_shape(root):
     folder = Folder(root, TEMPLATE)
     assert folder.read(Q) == b"\r\n" * 15
@@ -149,7 +161,7 @@ def template_shape(root):
 # ---- files that can't be read
 
 
-@case
+@CASES.case
 def missing_file_gives_the_programs_error(root):
     folder = Folder(root, SAMPLE)
     os.remove(folder.file(T))
@@ -159,7 +171,7 @@ def missing_file_gives_the_programs_error(root):
                          "Ключ ответов будет показан, когда откроются все три файла")
 
 
-@case
+@CASES.case
 def near_names_are_offered(root):
     for wrong, why in [("вопросы.txt", "регистром"), ("Вопросы.TXT", "регистром"),
                        ("Вопросы.txt.txt", "повторено дважды"), ("Вопросы", "нет расширения"),
@@ -172,22 +184,40 @@ def near_names_are_offered(root):
         shutil.rmtree(folder.path)
 
 
-@case
+@CASES.case
 def name_in_the_windows_code_page_is_recognised(root):
     folder = Folder(root, SAMPLE)
     os.rename(folder.file(V), os.path.join(folder.path.encode(), V.encode("cp1251")))
     check(folder).expect(2, "рядом есть «варианты.txt»: имя записано в кодировке Windows-1251")
 
 
-@case
-def folder_in_place_of_a_file(root):
-    folder = Folder(root, SAMPLE)
-    os.remove(folder.file(V))
-    os.mkdir(folder.file(V))
-    check(folder).expect(2, "не файл, а папка", "«File access denied.»")
+@CASES.case
+def not_a_file_under_a_data_files_name(root):
+    """A folder, a pipe, a socket or a device where a file should be: said so, never read."""
+    def fifo(path):
+        os.mkfifo(path)
+
+    def unix_socket(path):
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(path)
+        return listener
+
+    for make, what in [(os.mkdir, "папка"), (fifo, "именованный канал (FIFO)"),
+                       (unix_socket, "сокет"),
+                       (lambda path: os.symlink("/dev/zero", path), "устройство")]:
+        folder = Folder(root, SAMPLE)
+        os.remove(folder.file(V))
+        kept = make(folder.file(V))
+        check(folder).expect(2, f"Ошибка: {V}: под этим именем в папке лежит не файл, а {what};",
+                             "«File access denied.»", f"на его место файл «{V}»"
+                             if make is not os.mkdir else f"Переименуйте папку «{V}»",
+                             absent=("chmod",))
+        if kept:
+            kept.close()
+        shutil.rmtree(folder.path)
 
 
-@case
+@CASES.case
 def the_first_missing_file_is_the_one_the_program_names(root):
     folder = Folder(root, SAMPLE)
     os.remove(folder.file(T))
@@ -196,7 +226,7 @@ def the_first_missing_file_is_the_one_the_program_names(root):
                          "варианты.txt: файла нет в папке")
 
 
-@case
+@CASES.case
 def missing_folder(root):
     Run([os.path.join(root, "nowhere")]).expect(2, "не найдена")
 
@@ -209,7 +239,7 @@ def to_utf8(folder, name, bom=False):
     folder.write(name, (b"\xef\xbb\xbf" if bom else b"") + text.encode("utf-8"))
 
 
-@case
+@CASES.case
 def utf8_file_with_the_command_that_converts_it(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, Q)
@@ -220,7 +250,7 @@ def utf8_file_with_the_command_that_converts_it(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def utf8_file_gets_no_remarks_about_its_garbled_texts(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, T)
@@ -229,7 +259,7 @@ def utf8_file_gets_no_remarks_about_its_garbled_texts(root):
                          absent=("шире поля", "не помещается", "начинается не с буквы"))
 
 
-@case
+@CASES.case
 def utf8_with_a_byte_order_mark(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, T, bom=True)
@@ -239,7 +269,7 @@ def utf8_with_a_byte_order_mark(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def utf8_character_missing_from_windows_1251(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 1, "x")
@@ -248,7 +278,7 @@ def utf8_character_missing_from_windows_1251(root):
     check(folder).expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
 
 
-@case
+@CASES.case
 def byte_order_mark_on_a_windows_1251_file(root):
     folder = Folder(root, SAMPLE)
     folder.write(V, b"\xef\xbb\xbf" + folder.read(V))
@@ -257,7 +287,7 @@ def byte_order_mark_on_a_windows_1251_file(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def utf16_file(root):
     folder = Folder(root, SAMPLE)
     folder.write(Q, folder.read(Q).decode("cp1251").encode("utf-16"))
@@ -267,14 +297,14 @@ def utf16_file(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def nul_bytes(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 3, b"sl\x00itno")
     check(folder).expect(1, "варианты.txt, строка 3: в тексте есть нулевые байты")
 
 
-@case
+@CASES.case
 def lf_line_ends_are_as_good_as_cr_lf(root):
     folder = Folder(root, SAMPLE)
     for name in (Q, T, V):
@@ -285,7 +315,7 @@ def lf_line_ends_are_as_good_as_cr_lf(root):
 # ---- the shape of the files
 
 
-@case
+@CASES.case
 def short_items_file(root):
     folder = Folder(root, SAMPLE)
     folder.write_lines(T, folder.lines(T)[:57])
@@ -294,7 +324,7 @@ def short_items_file(root):
                          "задания 13–15: все пункты (строки 61–75)", "таблица.txt   57 строк из 75")
 
 
-@case
+@CASES.case
 def short_questions_and_options(root):
     folder = Folder(root, SAMPLE)
     folder.write_lines(Q, folder.lines(Q)[:14])
@@ -305,14 +335,25 @@ def short_questions_and_options(root):
                          "задания 14–15: все варианты (строки 32–36)")
 
 
-@case
+@CASES.case
+def the_guide_is_named_where_it_is(root):
+    """Advice that sends the teacher to the guide names a file that is there to open."""
+    folder = Folder(root, SAMPLE)
+    folder.write_lines(V, folder.lines(V)[:30])
+    out = check(folder).expect(1, "TEACHERS.md").out
+    named = re.search(r"в (\S*TEACHERS\.md)", out)
+    assert named and os.path.isabs(named[1]) and os.path.isfile(named[1]), \
+        f"the guide named is not a file: {named and named[1]!r}\n--- report:\n{out}"
+
+
+@CASES.case
 def empty_file(root):
     folder = Folder(root, SAMPLE)
     folder.write(Q, b"")
     check(folder).expect(1, "Вопросы.txt, строки 1–15: файл пустой", "задания 1–15")
 
 
-@case
+@CASES.case
 def empty_lines_inside(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 4, "")
@@ -323,7 +364,7 @@ def empty_lines_inside(root):
                          "задание 2: пункт Б (строка 7)", "задание 11: вариант 2 (строка 24)")
 
 
-@case
+@CASES.case
 def extra_lines_with_text(root):
     folder = Folder(root, SAMPLE)
     folder.write_lines(V, folder.lines(V) + [b"", b"one", b"two"])
@@ -332,7 +373,7 @@ def extra_lines_with_text(root):
                          "варианты.txt  36 строк из 36 (и ещё 3 после них)")
 
 
-@case
+@CASES.case
 def extra_empty_lines_are_only_noted(root):
     folder = Folder(root, SAMPLE)
     folder.write_lines(Q, folder.lines(Q) + [b"", b"  "])
@@ -343,7 +384,7 @@ def extra_empty_lines_are_only_noted(root):
 # ---- the line rules
 
 
-@case
+@CASES.case
 def ctrl_z_cuts_an_entry(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 4, "Г) прыгнуть\x1a и бегать".encode("cp1251"))
@@ -351,14 +392,14 @@ def ctrl_z_cuts_an_entry(root):
                             "Ctrl-Z", "Останется: «Г) прыгнуть».")
 
 
-@case
+@CASES.case
 def ctrl_z_after_the_last_line_is_harmless(root):
     folder = Folder(root, SAMPLE)
     folder.write(V, folder.read(V) + b"\x1a")
     check(folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def lone_cr_is_dropped(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 12, b"\xc5\xe2\xf0\xe0\r\xe7\xe8\xff")  # "Евра\rзия"
@@ -366,7 +407,7 @@ def lone_cr_is_dropped(root):
                             "знак CR", "«Евразия»")
 
 
-@case
+@CASES.case
 def lines_ended_by_cr_alone(root):
     folder = Folder(root, SAMPLE)
     folder.write(T, folder.read(T).replace(b"\r\n", b"\r"))
@@ -376,7 +417,7 @@ def lines_ended_by_cr_alone(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def items_shifted_by_a_lost_line(root):
     folder = Folder(root, SAMPLE)
     lines = folder.lines(T)
@@ -389,7 +430,7 @@ def items_shifted_by_a_lost_line(root):
                          absent=("строка 13 (задание 3, пункт В): пункт начинается",))
 
 
-@case
+@CASES.case
 def items_shifted_by_an_extra_line(root):
     folder = Folder(root, SAMPLE)
     lines = folder.lines(T)
@@ -399,7 +440,7 @@ def items_shifted_by_an_extra_line(root):
                          "строки с 76: в файле больше строк")
 
 
-@case
+@CASES.case
 def item_with_another_letter(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 12, "В) Нам пора собира.. в дорогу.")
@@ -408,7 +449,7 @@ def item_with_another_letter(root):
                          absent=("сдвинуты",))
 
 
-@case
+@CASES.case
 def item_with_a_latin_letter(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 1, b"A) \xf7\xe8\xf2\xe0\xf2\xfc")  # Latin "A) читать"
@@ -416,7 +457,7 @@ def item_with_a_latin_letter(root):
                          "латинская")
 
 
-@case
+@CASES.case
 def item_without_its_letter(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 10, "(не)знать")
@@ -424,7 +465,7 @@ def item_without_its_letter(root):
                             "а с «(не)знать»")
 
 
-@case
+@CASES.case
 def lone_ampersand(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 5, "Соотнесите произведение & автора.")
@@ -433,7 +474,7 @@ def lone_ampersand(root):
                          absent=("таблица.txt, строка 21",))
 
 
-@case
+@CASES.case
 def same_options_in_a_task(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 8, folder.lines(V)[6])
@@ -447,15 +488,15 @@ def same_options_in_a_task(root):
 LONG = "очень длинный текст, который не помещается в поле окна целиком " * 10
 
 
-@case
+@CASES.case
 def question_cut_off(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 2, LONG)
     check(folder).expect(1, "Вопросы.txt, строка 2 (задание 2): текст задания не помещается в своё "
-                            "поле окна (841×49 пикс.)", "конец обрежется")
+                            "поле окна (841×49 пикс.", "конец обрежется")
 
 
-@case
+@CASES.case
 def item_cut_off_in_the_shorter_label(root):
     # Three lines fit the item labels of 41 pixels but not the one of 33 (item Б).
     folder = Folder(root, SAMPLE)
@@ -463,11 +504,11 @@ def item_cut_off_in_the_shorter_label(root):
     folder.change_line(T, 1, three_lines)
     folder.change_line(T, 2, "Б" + three_lines[1:])
     check(folder).expect(1, "таблица.txt, строка 2 (задание 1, пункт Б): пункт не помещается в "
-                            "своё поле окна (401×33 пикс.): занимает 3 строки, а видно 2",
+                            "своё поле окна (401×33 пикс.", "занимает 3 строки, а видно 2",
                          absent=("строка 1 (задание 1, пункт А): пункт не помещается",))
 
 
-@case
+@CASES.case
 def word_wider_than_the_label(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 6, "А) " + "ы" * 120)
@@ -475,7 +516,7 @@ def word_wider_than_the_label(root):
                          "слово шире поля")
 
 
-@case
+@CASES.case
 def option_wider_than_its_list(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 20, "I спряжение, потому что окончание ударное")
@@ -483,7 +524,182 @@ def option_wider_than_its_list(root):
                             "выбора", "Сократите вариант примерно до ")
 
 
-@case
+# ---- what the window shows wrongly, and advice that fixes it
+#
+# Each case breaks the sample as an author would, expects the exit status and the facts the
+# report must name (and what it must not say), then does what the advice says (`fix`, or the
+# commands the report gives when `fix` is "commands") and expects the test ready.
+
+
+def each_line(name, change):
+    """The file with `change(n, line)` applied to each of its lines (1-based)."""
+    def apply(folder):
+        folder.write_lines(name, [change(n, line) for n, line in
+                                  enumerate(folder.lines(name), 1)])
+    return apply
+
+
+def with_lines(name, change):
+    """The file's lines replaced by `change(lines)`."""
+    def apply(folder):
+        folder.write_lines(name, change(folder.lines(name)))
+    return apply
+
+
+def tasks_of(lines, counts):
+    """The lines cut into tasks of `counts` lines each."""
+    out, at = [], 0
+    for count in counts:
+        out.append(lines[at:at + count])
+        at += count
+    return out
+
+
+OPTION_COUNTS = [2, 2, 2, 3, 2, 2, 2, 2, 3, 2, 2, 4, 3, 2, 3]
+HEADER = "Задание {}".encode("cp1251")
+
+
+def swap(a, b):
+    def apply(folder):
+        os.rename(folder.file(a), folder.file("x"))
+        os.rename(folder.file(b), folder.file(a))
+        os.rename(folder.file("x"), folder.file(b))
+    return apply
+
+
+def word_document(folder):
+    with zipfile.ZipFile(folder.file(Q), "w") as document:
+        document.writestr("[Content_Types].xml", "<Types/>")
+        document.writestr("word/document.xml", "<w:document/>")
+
+
+def in_subfolder(folder):
+    os.mkdir(folder.file("тест"))
+    for name in (Q, T, V):
+        os.rename(folder.file(name), os.path.join(folder.file("тест"), name))
+
+
+def out_of_subfolder(folder):
+    for name in (Q, T, V):
+        os.rename(os.path.join(folder.file("тест"), name), folder.file(name))
+
+
+ADVICE = [
+    # name, break, exit status, facts, absent, fix
+    ("control_characters",
+     [each_line(Q, lambda n, l: l[:6] + b"\x1b" + l[6:] if n == 3 else l),
+      each_line(T, lambda n, l: l + b"\x07" if n == 4 else l),
+      each_line(V, lambda n, l: b"\x7f" + l if n == 5 else l + b"\x98" if n == 6 else l)],
+     1, ["Вопросы.txt, строка 3 (задание 3): в тексте управляющий знак ESC (байт 27, 7-й знак",
+         "таблица.txt, строка 4 (задание 1, пункт Г): в тексте управляющий знак BEL (байт 7",
+         "варианты.txt, строка 5 (задание 3, вариант 1): в тексте управляющий знак DEL (байт 127, "
+         "1-й знак", "Удалите этот знак: он стоит в самом начале строки",
+         "варианты.txt, строка 6 (задание 3, вариант 2): в тексте управляющий знак 0x98",
+         "квадратик", "найдено ошибок: 4"], [],
+     [each_line(name, lambda n, l: bytes(b for b in l if b not in (7, 27, 127, 0x98)))
+      for name in (Q, T, V)]),
+    ("tabs_are_gaps",
+     [each_line(V, lambda n, l: b"\t" + l if n == 5 else l),
+      each_line(Q, lambda n, l: l.replace(b" ", b"\t", 1) if n == 2 else l)],
+     1, ["варианты.txt, строка 5 (задание 3, вариант 1): в тексте знак табуляции (Tab, 1-й знак",
+         "Вопросы.txt, строка 2 (задание 2): в тексте знак табуляции",
+         "пропуском до следующей позиции табуляции", "Замените знаки табуляции в этой строке "
+         "пробелами", "найдено ошибок: 2"], ["Сократите вариант"],
+     [each_line(name, lambda n, l: l.replace(b"\t", b" ")) for name in (Q, V)]),
+    ("blank_lines_between_tasks",
+     [with_lines(V, lambda lines: [l for task in tasks_of(lines, OPTION_COUNTS)
+                                   for l in task + [b""]][:-1])],
+     1, ["варианты.txt, строки 3, 6, 9, 13, 16, 19, 22, 25, 29, 32, 35: пустые строки между "
+         "записями",
+         "Удалите пустые строки между записями", "сдвинутые вниз лишними строками выше"],
+     ["Впишите тексты"],
+     [with_lines(V, lambda lines: [l for l in lines if l])]),
+    ("headers_in_the_items",
+     [with_lines(T, lambda lines: [l for t in range(15)
+                                   for l in [HEADER.replace(b"{}", str(t + 1).encode())]
+                                   + lines[5 * t:5 * t + 5]])],
+     1, ["таблица.txt, строки 1, 7, 13, 19, 25, 31, 37, 43, 49, 55, 61, 67, 73: это заголовки, а "
+         "не пункты (например, «Задание 1»)", "Удалите эти строки", "найдено ошибок: 2"],
+     ["Начните строку с"],
+     [with_lines(T, lambda lines: [l for l in lines if not l.startswith(HEADER[:7])])]),
+    ("a_word_document_named_txt", [word_document],
+     1, ["Вопросы.txt: это не простой текст, а документ Word (.docx)",
+         "«Обычный текст (*.txt)», кодировка «Кириллица (Windows)»"], ["нулевые байты"],
+     [lambda folder: shutil.copy(os.path.join(SAMPLE, Q), folder.file(Q))]),
+    ("files_in_a_subfolder", [in_subfolder],
+     2, ["файл «Вопросы.txt» есть во вложенной папке", "/тест»",
+         "Запускайте программу из папки"], ["Положите в папку файл"], [out_of_subfolder]),
+    ("items_and_options_swapped", [swap(T, V)],
+     1, ["файлы «таблица.txt» и «варианты.txt», похоже, перепутаны",
+         "Поменяйте имена этих двух файлов местами", "найдено ошибок: 1"],
+     ["Начните строку с", "шире поля"], [swap(T, V)]),
+    ("a_line_missing_in_the_middle", [with_lines(V, lambda lines: lines[:9] + lines[10:])],
+     1, ["варианты.txt, строка 36: в файле 35 строк",
+         "Пропущенная строка может быть где угодно", "задания с их текстами",
+         "  5: «Соотнесите произведение и его…» | «А) «Капитанская доч…» | «Л. Н. Толстой» / "
+         "«Евразия»"], [],
+     [with_lines(V, lambda lines: lines[:9] + [open(os.path.join(SAMPLE, V), "rb").read()
+                                               .split(b"\r\n")[9]] + lines[9:])]),
+]
+
+
+def advice_case(breaks, code, facts, absent, fixes):
+    def run_case(root):
+        folder = Folder(root, SAMPLE)
+        for apply in breaks:
+            apply(folder)
+        check(folder).expect(code, *facts, absent=absent)
+        for apply in fixes:
+            apply(folder)
+        check(folder, "--no-key").expect(0, "тест готов")
+    return run_case
+
+
+for name, *rest in ADVICE:
+    CASES.add(name, advice_case(*rest))
+
+
+@CASES.case
+def a_command_for_a_folder_whose_name_begins_with_a_dash(root):
+    """The commands of the report stand alone on their lines and take "-..." as a path."""
+    folder = Folder(root, SAMPLE)
+    dashed = os.path.join(root, "-тест")
+    os.rename(folder.path, dashed)
+    folder.path = dashed
+    folder.write(T, folder.read(T).replace(b"\r\n", b"\r"))
+    run = Run(["--", "-тест"], cwd=root).expect(1, "строки файла разделены одним знаком CR",
+                                                 "      sed -i 's/\\r/\\r\\n/g' './-тест/таблица.txt'\n")
+    assert all(not c.endswith(".") for c in commands(run)), commands(run)
+    repair(run, folder, cwd=root).expect(0, "тест готов")
+
+
+@CASES.case
+def huge_texts_do_not_fit(root):
+    """Megabytes in one option or one word are measured and found too wide."""
+    folder = Folder(root, SAMPLE)
+    folder.change_line(V, 1, "жидкое " * ((6 << 20) // 7))
+    folder.change_line(Q, 2, "ж" * (4 << 20))
+    check(folder, "--no-key").expect(1, "варианты.txt, строка 1 (задание 1, вариант 1): вариант "
+                                        "шире поля выбора: ему нужно больше ",
+                                     "Вопросы.txt, строка 2 (задание 2): текст задания не "
+                                     "помещается", "слово шире поля")
+
+
+@CASES.case
+def near_the_limit_on_another_machines_font(root):
+    """Without the face the window asks for, the texts near the limit are notes, not errors."""
+    conf = os.path.join(root, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+                '<include ignore_missing="yes">/etc/fonts/fonts.conf</include><selectfont>'
+                '<rejectfont><glob>*Liberation*</glob></rejectfont></selectfont></fontconfig>')
+    run = Run(["--no-key", Folder(root, SAMPLE).path], env={"FONTCONFIG_FILE": conf})
+    run.expect(0, "тест готов", "К сведению: шрифта «Liberation Sans», которым окно программы "
+                                "показывает тексты, на этой машине нет", absent=("Ошибка",))
+    assert run.out.count("шрифта «Liberation Sans»") == 1, run.out
+
+
+@CASES.case
 def guide_gives_the_programs_key(root):
     """The teacher's guide's key table holds the lines that the checker takes from the key."""
     guide = os.path.join(ARGS.examples, os.pardir, "docs", "TEACHERS.md")
@@ -504,7 +720,7 @@ def guide_gives_the_programs_key(root):
 # ---- the command line
 
 
-@case
+@CASES.case
 def help_and_version(root):
     Run(["--help"]).expect(0, "Использование: matchtest-check", "--no-key")
     Run(["--version"]).expect(0, f"matchtest-check {ARGS.version}\n")
@@ -512,13 +728,13 @@ def help_and_version(root):
     Run(["a", "b"]).expect(3)
 
 
-@case
+@CASES.case
 def current_folder_by_default(root):
     folder = Folder(root, SAMPLE)
     Run([], cwd=folder.path).expect(0, "Проверка теста в папке «.»", "тест готов")
 
 
-@case
+@CASES.case
 def writes_nothing_for_a_user_without_a_usable_home(root):
     """With no runtime folder, and a home that is missing or that others may read, the checker
     makes no folder in the temporary folder (nor anywhere) and says nothing about it. As root
@@ -553,29 +769,18 @@ def writes_nothing_for_a_user_without_a_usable_home(root):
             raise AssertionError(f"home {home}: " + "; ".join(problems))
 
 
-def main():
+def run(case, args):
     global ARGS, SAMPLE, TEMPLATE
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--checker", required=True)
-    parser.add_argument("--examples", required=True)
-    parser.add_argument("--version", default="")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("case", nargs="?")
-    ARGS = parser.parse_args()
-    SAMPLE = os.path.join(ARGS.examples, "sample")
-    TEMPLATE = os.path.join(ARGS.examples, "template")
-    if ARGS.list:
-        print(";".join(CASES))
-        return 0
+    ARGS = args
+    SAMPLE = os.path.join(args.examples, "sample")
+    TEMPLATE = os.path.join(args.examples, "template")
     with tempfile.TemporaryDirectory() as root:
-        try:
-            CASES[ARGS.case](root)
-        except AssertionError as error:
-            print(f"FAILED {ARGS.case}:\n{error}")
-            return 1
-    print(f"passed {ARGS.case}")
-    return 0
+        case.function(root)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    parser = argparse.ArgumentParser(description="The authoring checker's cases.")
+    parser.add_argument("--checker", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--version", default="")
+    sys.exit(CASES.main(run, parser))
