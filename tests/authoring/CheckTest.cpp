@@ -235,11 +235,12 @@ TEST(Check, HeadersAndBlankSeparatorsAreToldOfOnce) {
 TEST(Check, CommandsTakeAnyPathAndSuitTheSystem) {
     auto files = Sample();
     DataFile& items = files[static_cast<std::size_t>(FileKind::Items)];
-    items.Path = "-тест/таблица.txt";
+    const std::filesystem::path folder(u8"-тест");  // UTF-8 on either system
+    items.Path = folder / u8"таблица.txt";
     // Lines that ended in a CR alone: one line, the rest missing.
     items.Lines[0].Notes.LoneCrs = 74;
     for (std::size_t i = 1; i < items.Lines.size(); ++i) items.Lines[i] = {{}, {true, false, 0}};
-    const auto findings = check::Check("-тест", files, nullptr);
+    const auto findings = check::Check(folder, files, nullptr);
     std::vector<std::string> commands;
     for (const Finding& f : findings)
         commands.insert(commands.end(), f.Commands.begin(), f.Commands.end());
