@@ -471,8 +471,7 @@ void TComboItems::Add(const String& entry) {
     const std::u16string_view whole = entry.Utf16();
     combo.entries.push_back(entry);
     combo.addItem(QString(reinterpret_cast<const QChar*>(whole.data()),
-                          static_cast<qsizetype>(std::min<std::size_t>(
-                              whole.size(), static_cast<std::size_t>(kShownEntryLength)))));
+                          static_cast<qsizetype>(ShownEntryLength(whole))));
     // QComboBox makes the first entry of an empty list current.
     if (none && combo.currentIndex() >= 0) {
         combo.setCurrentIndex(-1);
