@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 #include "String.h"
@@ -109,9 +110,22 @@ std::string Printable(std::string_view cp1251) {
     return EncodeUtf8(codes);
 }
 
-bool InCp1251(char32_t code) {
-    const auto& table = Cp1251Table();
-    return std::find(table.begin(), table.end(), code) != table.end();
+bool InCp1251(char32_t code) { return Cp1251Byte(code).has_value(); }
+
+char32_t Cp1251Char(unsigned char byte) { return Cp1251Table()[byte]; }
+
+std::optional<char> Cp1251Byte(char32_t code) {
+    if (code < 0x80) return static_cast<char>(code);
+    static const std::map<char32_t, char> bytes = [] {
+        std::map<char32_t, char> map;
+        const auto& table = Cp1251Table();
+        for (std::size_t b = 0x80; b < table.size(); ++b)
+            map.emplace(table[b], static_cast<char>(b));
+        return map;
+    }();
+    const auto at = bytes.find(code);
+    if (at == bytes.end()) return std::nullopt;
+    return at->second;
 }
 
 char Cp1251Of(char32_t capital) {

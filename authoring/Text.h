@@ -25,6 +25,11 @@ std::string Printable(std::string_view cp1251);
 // True when Windows-1251 has a byte for `code`.
 bool InCp1251(char32_t code);
 
+// The character of a Windows-1251 byte, and the byte of a character (nothing when the code
+// page has none). 0x98, unassigned, is U+0098.
+char32_t Cp1251Char(unsigned char byte);
+std::optional<char> Cp1251Byte(char32_t code);
+
 // The byte of a Russian capital letter in Windows-1251: "А" is 0xC0, "Я" 0xDF.
 char Cp1251Of(char32_t capital);
 
