@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Guide.h"
 #include "QuizTables.h"
 #include "ReadOnlyFile.h"
 #include "String.h"
@@ -303,7 +304,8 @@ class Checker {
         const std::string first = file.Lines.empty() ? "" : file.Lines.front().Text;
         const std::string see =
             " Или откройте файл в редакторе и сохраните его в кодировке "
-            "Windows-1251 (см. docs/TEACHERS.md).";
+            "Windows-1251 (см. " +
+            GuidePath() + ").";
         if (first.rfind("\xFF\xFE", 0) == 0 || first.rfind("\xFE\xFF", 0) == 0) {
             Add("",
                 "файл сохранён в кодировке UTF-16 (в начале метка " +
@@ -423,7 +425,8 @@ class Checker {
                 return "по 5 строк на задание, пункты А–Д по порядку, 75 строк";
             case FileKind::Variants:
                 return "варианты всех заданий подряд, 36 строк; сколько у какого задания — "
-                       "в docs/TEACHERS.md";
+                       "в " +
+                       GuidePath();
         }
         return {};
     }

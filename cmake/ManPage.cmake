@@ -1,8 +1,10 @@
-# matchtest_man_page(<page>.<section>): compresses a roff manual page at build time and installs
-# it to share/man/man<section>, as Debian wants it (gzip -9n: no file name and no time stamp in
+# matchtest_man_page(<page>.<section> [LANGUAGE <lang>]): compresses a roff manual page at build
+# time and installs it to share/man/man<section> (share/man/<lang>/man<section> for a page in
+# another language than English), as Debian wants it (gzip -9n: no file name and no time stamp in
 # the header, so the same page always gives the same bytes). Nothing on Windows, which has no
 # manual pages.
 function(matchtest_man_page source)
+    cmake_parse_arguments(PARSE_ARGV 1 page "" "LANGUAGE" "")
     if(WIN32)
         return()
     endif()
@@ -13,13 +15,21 @@ function(matchtest_man_page source)
         message(FATAL_ERROR "matchtest_man_page: ${name} does not end in a section number")
     endif()
     find_program(MATCHTEST_GZIP gzip REQUIRED)
+    set(destination "${CMAKE_INSTALL_MANDIR}/man${section}")
+    set(target "man.${name}")
     set(compressed "${CMAKE_CURRENT_BINARY_DIR}/${name}.gz")
+    if(page_LANGUAGE)
+        set(destination "${CMAKE_INSTALL_MANDIR}/${page_LANGUAGE}/man${section}")
+        set(target "man.${page_LANGUAGE}.${name}")
+        set(compressed "${CMAKE_CURRENT_BINARY_DIR}/${page_LANGUAGE}/${name}.gz")
+        file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${page_LANGUAGE}")
+    endif()
     add_custom_command(OUTPUT "${compressed}"
         COMMAND sh -c "\"$1\" -9n < \"$2\" > \"$3\"" sh "${MATCHTEST_GZIP}" "${source}"
                 "${compressed}"
         DEPENDS "${source}"
         COMMENT "Compressing the manual page ${name}"
         VERBATIM)
-    add_custom_target(man.${name} ALL DEPENDS "${compressed}")
-    install(FILES "${compressed}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
+    add_custom_target(${target} ALL DEPENDS "${compressed}")
+    install(FILES "${compressed}" DESTINATION "${destination}")
 endfunction()

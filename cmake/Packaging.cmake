@@ -2,11 +2,12 @@
 # package` on Linux, `cpack --preset windows` after the Windows build):
 # - Linux: `cpack` (-G DEB) makes matchtest_<version>_<arch>.deb of what `cmake --install`
 #   installs under /usr: the program, its manual page, menu entry, icons and metainfo, the
-#   sample test, and Debian's copyright file, changelog and lintian overrides. Library
+#   sample test, the teacher's guide, and Debian's copyright file, changelog and lintian
+#   overrides. Library
 #   dependencies are read off the executable by dpkg-shlibdeps (Debian's dpkg-dev), so the
 #   package depends on the Qt libraries it was built against.
 # - Windows: `cpack -G ZIP` makes matchtest-<version>-win64.zip: matchtest.exe (and the checker
-#   when it is built), the sample test, a readme for Windows users, the licence and the
+#   when it is built), the sample test, a readme for Windows users, the teacher's guide, the licence and the
 #   notices of the run-time libraries linked into the .exe.
 set(MATCHTEST_HOMEPAGE "https://github.com/matchtest/matchtest")
 set(MATCHTEST_MAINTAINER "matchtest developers <matchtest@users.noreply.github.com>")
@@ -32,8 +33,16 @@ if(WIN32)
                    ${windows_texts}/THIRD-PARTY.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_texts}/LICENSE.txt @ONLY
                    NEWLINE_STYLE CRLF)
+    # The teacher's guide as a text file that a double click opens in Notepad: UTF-8 behind a
+    # byte order mark, so that Notepad of any age reads its Cyrillic right.
+    file(READ ${PROJECT_SOURCE_DIR}/docs/TEACHERS.md guide)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/docs/TEACHERS.md)
+    string(ASCII 239 187 191 utf8_bom)
+    file(CONFIGURE OUTPUT ${windows_texts}/TEACHERS.txt CONTENT "${utf8_bom}${guide}" @ONLY
+         NEWLINE_STYLE CRLF)
     install(FILES ${windows_texts}/README-Windows.txt ${windows_texts}/THIRD-PARTY.txt
-                  ${windows_texts}/LICENSE.txt
+                  ${windows_texts}/LICENSE.txt ${windows_texts}/TEACHERS.txt
             DESTINATION .)
 else()
     set(CPACK_GENERATOR DEB)

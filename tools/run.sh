@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program (the preset "run", in build/run) and starts it on the shipped sample test, in the sample's folder.
+# Builds the program and the teachers' tools (the preset "run", in build/run: app/matchtest,
+# checker/matchtest-check, maker/matchtest-make) and starts the program on the shipped sample
+# test, in the sample's folder.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/packages.sh"

@@ -5,23 +5,22 @@ it the way an author would, runs matchtest-check there and looks at its exit cod
 lines of its report that the author acts on. Where the report gives a command that repairs
 the file, the case runs it and checks that the test is then clean.
 
-    checker_test.py --checker PATH --examples DIR --list
-    checker_test.py --checker PATH --examples DIR CASE
+    checker_test.py --list
+    checker_test.py --checker PATH --examples DIR [--version VERSION] CASE
 """
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
-CASES = {}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import cases  # noqa: E402
 
-
-def case(function):
-    CASES[function.__name__] = function
-    return function
+CASES = cases.Cases()
 
 
 Q, T, V = "Вопросы.txt", "таблица.txt", "варианты.txt"
@@ -102,14 +101,14 @@ def repair(run, folder):
 # ---- the shipped sample and the template
 
 
-@case
+@CASES.case
 def sample_is_clean(root):
     run = check(Folder(root, SAMPLE))
     run.expect(0, "Итог: тест готов, ошибок нет.", "Вопросы.txt   15 строк из 15",
                "таблица.txt   75 строк из 75", "варианты.txt  36 строк из 36", absent=("Ошибка",))
 
 
-@case
+@CASES.case
 def key_gives_the_line_and_text_of_each_right_option(root):
     run = check(Folder(root, SAMPLE))
     run.expect(0, "Задание 1: Определите вид глагола.",
@@ -123,12 +122,12 @@ def key_gives_the_line_and_text_of_each_right_option(root):
     assert run.out.count(" → строка ") == 75, run.out
 
 
-@case
+@CASES.case
 def no_key_leaves_the_key_out(root):
     check(Folder(root, SAMPLE), "--no-key").expect(0, "Итог: тест готов", absent=("Ключ ответов",))
 
 
-@case
+@CASES.case
 def template_fails_only_on_its_empty_texts(root):
     run = check(Folder(root, TEMPLATE))
     run.expect(1, "Вопросы.txt, строки 1–15: пустые строки", "задания 1–15\n",
@@ -138,7 +137,7 @@ def template_fails_only_on_its_empty_texts(root):
     assert run.out.count("Ошибка") == 3, run.out
 
 
-@case
+@CASES.case
 def template_shape(root):
     folder = Folder(root, TEMPLATE)
     assert folder.read(Q) == b"\r\n" * 15
@@ -149,7 +148,7 @@ def template_shape(root):
 # ---- files that can't be read
 
 
-@case
+@CASES.case
 def missing_file_gives_the_programs_error(root):
     folder = Folder(root, SAMPLE)
     os.remove(folder.file(T))
@@ -159,7 +158,7 @@ def missing_file_gives_the_programs_error(root):
                          "Ключ ответов будет показан, когда откроются все три файла")
 
 
-@case
+@CASES.case
 def near_names_are_offered(root):
     for wrong, why in [("вопросы.txt", "регистром"), ("Вопросы.TXT", "регистром"),
                        ("Вопросы.txt.txt", "повторено дважды"), ("Вопросы", "нет расширения"),
@@ -172,14 +171,14 @@ def near_names_are_offered(root):
         shutil.rmtree(folder.path)
 
 
-@case
+@CASES.case
 def name_in_the_windows_code_page_is_recognised(root):
     folder = Folder(root, SAMPLE)
     os.rename(folder.file(V), os.path.join(folder.path.encode(), V.encode("cp1251")))
     check(folder).expect(2, "рядом есть «варианты.txt»: имя записано в кодировке Windows-1251")
 
 
-@case
+@CASES.case
 def folder_in_place_of_a_file(root):
     folder = Folder(root, SAMPLE)
     os.remove(folder.file(V))
@@ -187,7 +186,7 @@ def folder_in_place_of_a_file(root):
     check(folder).expect(2, "не файл, а папка", "«File access denied.»")
 
 
-@case
+@CASES.case
 def the_first_missing_file_is_the_one_the_program_names(root):
     folder = Folder(root, SAMPLE)
     os.remove(folder.file(T))
@@ -196,7 +195,7 @@ def the_first_missing_file_is_the_one_the_program_names(root):
                          "варианты.txt: файла нет в папке")
 
 
-@case
+@CASES.case
 def missing_folder(root):
     Run([os.path.join(root, "nowhere")]).expect(2, "не найдена")
 
@@ -209,7 +208,7 @@ def to_utf8(folder, name, bom=False):
     folder.write(name, (b"\xef\xbb\xbf" if bom else b"") + text.encode("utf-8"))
 
 
-@case
+@CASES.case
 def utf8_file_with_the_command_that_converts_it(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, Q)
@@ -220,7 +219,7 @@ def utf8_file_with_the_command_that_converts_it(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def utf8_file_gets_no_remarks_about_its_garbled_texts(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, T)
@@ -229,7 +228,7 @@ def utf8_file_gets_no_remarks_about_its_garbled_texts(root):
                          absent=("шире поля", "не помещается", "начинается не с буквы"))
 
 
-@case
+@CASES.case
 def utf8_with_a_byte_order_mark(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, T, bom=True)
@@ -239,7 +238,7 @@ def utf8_with_a_byte_order_mark(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def utf8_character_missing_from_windows_1251(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 1, "x")
@@ -248,7 +247,7 @@ def utf8_character_missing_from_windows_1251(root):
     check(folder).expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
 
 
-@case
+@CASES.case
 def byte_order_mark_on_a_windows_1251_file(root):
     folder = Folder(root, SAMPLE)
     folder.write(V, b"\xef\xbb\xbf" + folder.read(V))
@@ -257,7 +256,7 @@ def byte_order_mark_on_a_windows_1251_file(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def utf16_file(root):
     folder = Folder(root, SAMPLE)
     folder.write(Q, folder.read(Q).decode("cp1251").encode("utf-16"))
@@ -267,14 +266,14 @@ def utf16_file(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def nul_bytes(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 3, b"sl\x00itno")
     check(folder).expect(1, "варианты.txt, строка 3: в тексте есть нулевые байты")
 
 
-@case
+@CASES.case
 def lf_line_ends_are_as_good_as_cr_lf(root):
     folder = Folder(root, SAMPLE)
     for name in (Q, T, V):
@@ -285,7 +284,7 @@ def lf_line_ends_are_as_good_as_cr_lf(root):
 # ---- the shape of the files
 
 
-@case
+@CASES.case
 def short_items_file(root):
     folder = Folder(root, SAMPLE)
     folder.write_lines(T, folder.lines(T)[:57])
@@ -294,7 +293,7 @@ def short_items_file(root):
                          "задания 13–15: все пункты (строки 61–75)", "таблица.txt   57 строк из 75")
 
 
-@case
+@CASES.case
 def short_questions_and_options(root):
     folder = Folder(root, SAMPLE)
     folder.write_lines(Q, folder.lines(Q)[:14])
@@ -305,14 +304,25 @@ def short_questions_and_options(root):
                          "задания 14–15: все варианты (строки 32–36)")
 
 
-@case
+@CASES.case
+def the_guide_is_named_where_it_is(root):
+    """Advice that sends the teacher to the guide names a file that is there to open."""
+    folder = Folder(root, SAMPLE)
+    folder.write_lines(V, folder.lines(V)[:30])
+    out = check(folder).expect(1, "TEACHERS.md").out
+    named = re.search(r"в (\S*TEACHERS\.md)", out)
+    assert named and os.path.isabs(named[1]) and os.path.isfile(named[1]), \
+        f"the guide named is not a file: {named and named[1]!r}\n--- report:\n{out}"
+
+
+@CASES.case
 def empty_file(root):
     folder = Folder(root, SAMPLE)
     folder.write(Q, b"")
     check(folder).expect(1, "Вопросы.txt, строки 1–15: файл пустой", "задания 1–15")
 
 
-@case
+@CASES.case
 def empty_lines_inside(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 4, "")
@@ -323,7 +333,7 @@ def empty_lines_inside(root):
                          "задание 2: пункт Б (строка 7)", "задание 11: вариант 2 (строка 24)")
 
 
-@case
+@CASES.case
 def extra_lines_with_text(root):
     folder = Folder(root, SAMPLE)
     folder.write_lines(V, folder.lines(V) + [b"", b"one", b"two"])
@@ -332,7 +342,7 @@ def extra_lines_with_text(root):
                          "варианты.txt  36 строк из 36 (и ещё 3 после них)")
 
 
-@case
+@CASES.case
 def extra_empty_lines_are_only_noted(root):
     folder = Folder(root, SAMPLE)
     folder.write_lines(Q, folder.lines(Q) + [b"", b"  "])
@@ -343,7 +353,7 @@ def extra_empty_lines_are_only_noted(root):
 # ---- the line rules
 
 
-@case
+@CASES.case
 def ctrl_z_cuts_an_entry(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 4, "Г) прыгнуть\x1a и бегать".encode("cp1251"))
@@ -351,14 +361,14 @@ def ctrl_z_cuts_an_entry(root):
                             "Ctrl-Z", "Останется: «Г) прыгнуть».")
 
 
-@case
+@CASES.case
 def ctrl_z_after_the_last_line_is_harmless(root):
     folder = Folder(root, SAMPLE)
     folder.write(V, folder.read(V) + b"\x1a")
     check(folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def lone_cr_is_dropped(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 12, b"\xc5\xe2\xf0\xe0\r\xe7\xe8\xff")  # "Евра\rзия"
@@ -366,7 +376,7 @@ def lone_cr_is_dropped(root):
                             "знак CR", "«Евразия»")
 
 
-@case
+@CASES.case
 def lines_ended_by_cr_alone(root):
     folder = Folder(root, SAMPLE)
     folder.write(T, folder.read(T).replace(b"\r\n", b"\r"))
@@ -376,7 +386,7 @@ def lines_ended_by_cr_alone(root):
     repair(run, folder).expect(0, "тест готов")
 
 
-@case
+@CASES.case
 def items_shifted_by_a_lost_line(root):
     folder = Folder(root, SAMPLE)
     lines = folder.lines(T)
@@ -389,7 +399,7 @@ def items_shifted_by_a_lost_line(root):
                          absent=("строка 13 (задание 3, пункт В): пункт начинается",))
 
 
-@case
+@CASES.case
 def items_shifted_by_an_extra_line(root):
     folder = Folder(root, SAMPLE)
     lines = folder.lines(T)
@@ -399,7 +409,7 @@ def items_shifted_by_an_extra_line(root):
                          "строки с 76: в файле больше строк")
 
 
-@case
+@CASES.case
 def item_with_another_letter(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 12, "В) Нам пора собира.. в дорогу.")
@@ -408,7 +418,7 @@ def item_with_another_letter(root):
                          absent=("сдвинуты",))
 
 
-@case
+@CASES.case
 def item_with_a_latin_letter(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 1, b"A) \xf7\xe8\xf2\xe0\xf2\xfc")  # Latin "A) читать"
@@ -416,7 +426,7 @@ def item_with_a_latin_letter(root):
                          "латинская")
 
 
-@case
+@CASES.case
 def item_without_its_letter(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 10, "(не)знать")
@@ -424,7 +434,7 @@ def item_without_its_letter(root):
                             "а с «(не)знать»")
 
 
-@case
+@CASES.case
 def lone_ampersand(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 5, "Соотнесите произведение & автора.")
@@ -433,7 +443,7 @@ def lone_ampersand(root):
                          absent=("таблица.txt, строка 21",))
 
 
-@case
+@CASES.case
 def same_options_in_a_task(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 8, folder.lines(V)[6])
@@ -447,7 +457,7 @@ def same_options_in_a_task(root):
 LONG = "очень длинный текст, который не помещается в поле окна целиком " * 10
 
 
-@case
+@CASES.case
 def question_cut_off(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 2, LONG)
@@ -455,7 +465,7 @@ def question_cut_off(root):
                             "поле окна (841×49 пикс.)", "конец обрежется")
 
 
-@case
+@CASES.case
 def item_cut_off_in_the_shorter_label(root):
     # Three lines fit the item labels of 41 pixels but not the one of 33 (item Б).
     folder = Folder(root, SAMPLE)
@@ -467,7 +477,7 @@ def item_cut_off_in_the_shorter_label(root):
                          absent=("строка 1 (задание 1, пункт А): пункт не помещается",))
 
 
-@case
+@CASES.case
 def word_wider_than_the_label(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(T, 6, "А) " + "ы" * 120)
@@ -475,7 +485,7 @@ def word_wider_than_the_label(root):
                          "слово шире поля")
 
 
-@case
+@CASES.case
 def option_wider_than_its_list(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 20, "I спряжение, потому что окончание ударное")
@@ -483,7 +493,7 @@ def option_wider_than_its_list(root):
                             "выбора", "Сократите вариант примерно до ")
 
 
-@case
+@CASES.case
 def guide_gives_the_programs_key(root):
     """The teacher's guide's key table holds the lines that the checker takes from the key."""
     guide = os.path.join(ARGS.examples, os.pardir, "docs", "TEACHERS.md")
@@ -504,7 +514,7 @@ def guide_gives_the_programs_key(root):
 # ---- the command line
 
 
-@case
+@CASES.case
 def help_and_version(root):
     Run(["--help"]).expect(0, "Использование: matchtest-check", "--no-key")
     Run(["--version"]).expect(0, f"matchtest-check {ARGS.version}\n")
@@ -512,35 +522,24 @@ def help_and_version(root):
     Run(["a", "b"]).expect(3)
 
 
-@case
+@CASES.case
 def current_folder_by_default(root):
     folder = Folder(root, SAMPLE)
     Run([], cwd=folder.path).expect(0, "Проверка теста в папке «.»", "тест готов")
 
 
-def main():
+def run(case, args):
     global ARGS, SAMPLE, TEMPLATE
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--checker", required=True)
-    parser.add_argument("--examples", required=True)
-    parser.add_argument("--version", default="")
-    parser.add_argument("--list", action="store_true")
-    parser.add_argument("case", nargs="?")
-    ARGS = parser.parse_args()
-    SAMPLE = os.path.join(ARGS.examples, "sample")
-    TEMPLATE = os.path.join(ARGS.examples, "template")
-    if ARGS.list:
-        print(";".join(CASES))
-        return 0
+    ARGS = args
+    SAMPLE = os.path.join(args.examples, "sample")
+    TEMPLATE = os.path.join(args.examples, "template")
     with tempfile.TemporaryDirectory() as root:
-        try:
-            CASES[ARGS.case](root)
-        except AssertionError as error:
-            print(f"FAILED {ARGS.case}:\n{error}")
-            return 1
-    print(f"passed {ARGS.case}")
-    return 0
+        case.function(root)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    parser = argparse.ArgumentParser(description="The authoring checker's cases.")
+    parser.add_argument("--checker", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--version", default="")
+    sys.exit(CASES.main(run, parser))

@@ -8,8 +8,8 @@ directory's own packages are left alone); with --source, builds the package with
 checks the file list (dpkg-deb -c), the control fields (dpkg-deb -f), that the sample files in
 the package are the shipped ones byte for byte, Debian's files (copyright, changelog, manual
 pages, compressed reproducibly), that the menu entry starts the program in the installed
-sample, and that lintian, pedantic, finds nothing. `--checker 1`: the build has the checker,
-which the package then holds too. Exits 77 when dpkg-deb, dpkg-shlibdeps, lintian, or cpack
+sample, and that lintian finds nothing, its informational and pedantic tags included.
+`--checker 1`: the build has the checker, which the package then holds too. Exits 77 when dpkg-deb, dpkg-shlibdeps, lintian, or cpack
 (--build) or debhelper (--source) is missing.
 """
 
@@ -71,7 +71,8 @@ def debian_files(root, version, maintainer):
             problems.append(f"the changelog's signature {trailer!r} is not the Maintainer")
     except (OSError, ValueError, IndexError) as error:
         problems.append(f"changelog: {error}")
-    for page in glob.glob(os.path.join(root, "usr/share/man/man1/*.1.gz")):
+    for page in glob.glob(os.path.join(root, "usr/share/man/*man1/*.1.gz")) + glob.glob(
+            os.path.join(root, "usr/share/man/*/man1/*.1.gz")):
         try:
             text = gzip_member(page)
             name = os.path.basename(page).removesuffix(".1.gz")
@@ -130,6 +131,20 @@ def build_with_dh(source, out):
     return [d for d in glob.glob(os.path.join(out, "*.deb")) if "-dbgsym_" not in d]
 
 
+def lintian(deb):
+    """What lintian finds in the package: [] when it reports no tag but experimental ones."""
+    result = subprocess.run(["lintian", "--pedantic", "--display-info", "--display-experimental",
+                             "--fail-on", "error,warning,info,pedantic", deb],
+                            capture_output=True, text=True)
+    said = [line for line in (result.stdout + result.stderr).splitlines()
+            if line.strip() and "running with root privileges" not in line]
+    if result.returncode != 0 or any(line[:2] in ("E:", "W:", "I:", "P:") for line in said):
+        return [f"lintian (status {result.returncode}):\n" + "\n".join(said)]
+    if said:
+        print("lintian, experimental tags and notes:\n" + "\n".join(said))
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", help="the CMake build directory, for cpack")
@@ -172,10 +187,11 @@ def main():
         data = [f"{SAMPLE_DIR}/{n}" for n in SAMPLE_FILES]
         data += [f"{TEMPLATE_DIR}/{n}" for n in TEMPLATE_FILES]
         data += [f"usr/share/man/man1/{p}.1.gz" for p in programs]
+        data += [f"usr/share/man/ru/man1/{p}.1.gz" for p in programs]
         data += [f"usr/share/applications/{APP_ID}.desktop",
                  f"usr/share/metainfo/{APP_ID}.metainfo.xml",
                  f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
-                 f"{DOC_DIR}/copyright", f"{DOC_DIR}/changelog.gz",
+                 f"{DOC_DIR}/copyright", f"{DOC_DIR}/changelog.gz", f"{DOC_DIR}/TEACHERS.md",
                  "usr/share/lintian/overrides/matchtest"]
         data += [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES]
         expected = {f"usr/bin/{p}": ("-rwxr-xr-x", "root/root") for p in programs}
@@ -229,17 +245,10 @@ def main():
         failures += debian_files(unpacked, args.version, fields["Maintainer"])
         failures += menu_entry(unpacked)
 
-        # lintian: no error and no warning. Its informational and pedantic tags are shown
-        # (none today: the two that are not for this package are overridden, with reasons).
-        result = subprocess.run(["lintian", "--pedantic", "--display-info",
-                                 "--display-experimental", "--fail-on", "error,warning", deb],
-                                capture_output=True, text=True)
-        said = [line for line in (result.stdout + result.stderr).splitlines()
-                if line.strip() and "running with root privileges" not in line]
-        if result.returncode != 0 or any(line[:2] in ("E:", "W:") for line in said):
-            failures.append(f"lintian (status {result.returncode}):\n" + "\n".join(said))
-        elif said:
-            print("lintian, informational and pedantic:\n" + "\n".join(said))
+        # lintian: no tag at all, down to the informational and pedantic ones (an override
+        # that no longer matches is one of those); the tag that is not for this package is
+        # overridden, with the reason. Experimental tags and lintian's notes are shown.
+        failures += lintian(deb)
 
     for failure in failures:
         print("FAIL:", failure)

@@ -19,7 +19,7 @@ import tempfile
 import zipfile
 
 SAMPLE_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
-TEXTS = ("README-Windows.txt", "LICENSE.txt", "THIRD-PARTY.txt")
+TEXTS = ("README-Windows.txt", "LICENSE.txt", "THIRD-PARTY.txt", "TEACHERS.txt")
 UTF8_NAMES = 0x800  # general purpose flag bit 11: the name is UTF-8
 
 
@@ -94,6 +94,14 @@ def main():
                 licence = f.read().replace(b"\n", b"\r\n")
                 if member("LICENSE.txt") not in (None, licence):
                     failures.append("LICENSE.txt is not LICENSE")
+            guide = member("TEACHERS.txt")
+            if guide is not None:
+                # Notepad of any age takes it for UTF-8 by its byte order mark.
+                if not guide.startswith(b"\xef\xbb\xbf"):
+                    failures.append("TEACHERS.txt: no UTF-8 byte order mark")
+                with open(os.path.join(args.source, "docs", "TEACHERS.md"), "rb") as f:
+                    if guide[3:] != f.read().replace(b"\n", b"\r\n"):
+                        failures.append("TEACHERS.txt is not docs/TEACHERS.md")
             readme = member("README-Windows.txt") or b""
             if args.version.encode() not in readme:
                 failures.append(f"README-Windows.txt does not name version {args.version}")
