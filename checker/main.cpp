@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "Fix.h"
 #include "FormWindow.h"
 #include "Forms.h"
 
@@ -38,6 +39,8 @@ const char* const Usage =
     "пункта — строка «варианты.txt», где должен стоять правильный вариант.\n"
     "\n"
     "Параметры:\n"
+    "  --fix        сначала перекодировать в Windows-1251 с концами строк CR LF файлы в\n"
+    "               другой кодировке (прежний файл остаётся рядом как «ИМЯ.bak»)\n"
     "  --no-key     не показывать ключ ответов\n"
     "  --help       показать эту справку и выйти\n"
     "  --version    показать версию и выйти\n"
@@ -76,6 +79,7 @@ int CheckMain(int argc, char** argv) {
 #endif
     std::string folderArgument;
     bool withKey = true;
+    bool fix = false;
     bool endOfOptions = false;
     int folders = 0;
     for (const std::string& argument : Arguments(argc, argv)) {
@@ -89,6 +93,8 @@ int CheckMain(int argc, char** argv) {
         }
         if (!endOfOptions && argument == "--no-key") {
             withKey = false;
+        } else if (!endOfOptions && argument == "--fix") {
+            fix = true;
         } else if (!endOfOptions && argument == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
@@ -122,6 +128,7 @@ int CheckMain(int argc, char** argv) {
 #endif
     forms::Application->Initialize(argc, argv);
 
+    if (fix) std::cout << check::FixReport(check::FixFolder(folder));
     const auto files = check::ReadFolder(folder);
     std::vector<check::Finding> findings;
     {
