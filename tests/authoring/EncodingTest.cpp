@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "Fix.h"
 #include "Text.h"
 
 namespace {
@@ -259,6 +260,37 @@ TEST(Encoding, LettersLostToQuestionMarks) {
     };
     for (const auto& [line, lost] : cases) {
         EXPECT_EQ(check::LostLetters(U32(line)), lost) << line;
+    }
+}
+
+// What --fix makes of a file's bytes: line ends and encodings, and what it leaves alone.
+TEST(Encoding, ConvertForFix) {
+    using Outcome = check::Conversion::Outcome;
+    struct Case {
+        std::string before;
+        Outcome result;
+        std::string after;
+        int line = 0;
+    };
+    const Case cases[] = {
+        {"\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n", Outcome::Right, ""},
+        {"\xC0) \xE4\xE0\n\xC1) \xED\xE5\xF2\n", Outcome::Right, ""},  // LF is read right
+        {"", Outcome::Right, ""},
+        {"\xC0) \xE4\xE0\r\xC1) \xED\xE5\xF2\r", Outcome::Converted,
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
+        {"А) да\nБ) нет\r\nВ) д\rа\n", Outcome::Converted,
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n\xC2) \xE4\r\xE0\r\n"},  // a lone CR stays
+        {"\xEF\xBB\xBF\xC0) \xE4\xE0\r\n", Outcome::Converted, "\xC0) \xE4\xE0\r\n"},
+        {"\xE1) \xC4\xC1\n\xE2) \xCE\xC5\xD4\n", Outcome::Converted,  // KOI8-R
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
+        {"А) да\r\nБ) 5 − 3\r\n", Outcome::Unconvertible, "", 2},
+        {"\xFF\xFE\x41", Outcome::Unconvertible, "", 0},  // half a UTF-16 unit
+    };
+    for (const Case& c : cases) {
+        const check::Conversion change = check::Convert(c.before);
+        EXPECT_EQ(change.Result, c.result) << c.before;
+        EXPECT_EQ(change.Bytes, c.after) << c.before;
+        EXPECT_EQ(change.Line, c.line) << c.before;
     }
 }
 

@@ -208,15 +208,37 @@ def to_utf8(folder, name, bom=False):
     folder.write(name, (b"\xef\xbb\xbf" if bom else b"") + text.encode("utf-8"))
 
 
+def fix(run, folder, fixed=(), kept=(), after=None):
+    """Runs the --fix that the report gives on a line of its own; the files `fixed` must then
+    hold the sample's own bytes (or `after`), with their originals as .bak, and the files `kept`
+    must be untouched."""
+    command = f"\n      matchtest-check --fix '{folder.path}'\n"
+    assert command in run.out, f"no {command!r} in the report:\n" + run.out
+    before = {name: folder.read(name) for name in (Q, T, V)}
+    result = check(folder, "--fix", "--no-key")
+    for name in fixed:
+        want = after if after is not None else SAMPLE_BYTES[name]
+        assert folder.read(name) == want, f"{name} after --fix:\n{folder.read(name)}"
+        assert folder.read(name + ".bak") == before[name], name + ".bak"
+        assert f"  {name}: перекодирован из " in result.out or \
+            f"  {name}: концы строк CR заменены на CR LF" in result.out, result.out
+    for name in kept:
+        assert folder.read(name) == before[name], name
+        assert not os.path.exists(folder.file(name + ".bak")), name + ".bak"
+    return result
+
+
 @CASES.case
 def utf8_file_with_the_command_that_converts_it(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, Q)
     run = check(folder)
     run.expect(1, "Ошибка: Вопросы.txt: файл сохранён в кодировке UTF-8",
-               "вместо «Определите вид глагола.»", "iconv -f UTF-8 -t CP1251 ",
+               "вместо «Определите вид глагола.»", "Перекодируйте файл в Windows-1251",
                "Задание 1: РћРїСЂРµРґРµР»РёС‚Рµ")
-    repair(run, folder).expect(0, "тест готов")
+    fix(run, folder, fixed=[Q], kept=[T, V]).expect(
+        0, "Вопросы.txt: перекодирован из UTF-8 в Windows-1251; прежний файл сохранён как "
+           "«Вопросы.txt.bak».", "таблица.txt: уже в Windows-1251, не изменён.", "тест готов")
 
 
 @CASES.case
@@ -234,8 +256,8 @@ def utf8_with_a_byte_order_mark(root):
     to_utf8(folder, T, bom=True)
     run = check(folder)
     run.expect(1, "таблица.txt: файл начинается с метки UTF-8 (байты EF BB BF) и сохранён в "
-                  "кодировке UTF-8", "sed '1s/^\\xEF\\xBB\\xBF//'")
-    repair(run, folder).expect(0, "тест готов")
+                  "кодировке UTF-8")
+    fix(run, folder, fixed=[T], kept=[Q, V]).expect(0, "тест готов")
 
 
 @CASES.case
@@ -244,7 +266,12 @@ def utf8_character_missing_from_windows_1251(root):
     folder.change_line(V, 1, "x")
     text = folder.read(V).decode("cp1251").replace("x", "несовершенный − вид", 1)
     folder.write(V, text.encode("utf-8"))
-    check(folder).expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
+    run = check(folder)
+    run.expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
+    # --fix can't convert it whole: it leaves the file as it was, and names the line.
+    fix(run, folder, kept=[Q, T, V]).expect(
+        1, "варианты.txt: не перекодирован: в строке 1 знак «−» (U+2212) в Windows-1251 не "
+           "существует; файл оставлен как был.", "файл сохранён в кодировке UTF-8")
 
 
 @CASES.case
@@ -253,7 +280,8 @@ def byte_order_mark_on_a_windows_1251_file(root):
     folder.write(V, b"\xef\xbb\xbf" + folder.read(V))
     run = check(folder)
     run.expect(1, "варианты.txt, строка 1: файл начинается с метки UTF-8", "«п»ї»")
-    repair(run, folder).expect(0, "тест готов")
+    fix(run, folder, fixed=[V], kept=[Q, T]).expect(
+        0, "перекодирован из Windows-1251 с меткой в начале в Windows-1251", "тест готов")
 
 
 @CASES.case
@@ -261,9 +289,80 @@ def utf16_file(root):
     folder = Folder(root, SAMPLE)
     folder.write(Q, folder.read(Q).decode("cp1251").encode("utf-16"))
     run = check(folder)
-    run.expect(1, "Вопросы.txt: файл сохранён в кодировке UTF-16 (в начале метка FF FE)",
-               "iconv -f UTF-16 -t CP1251")
-    repair(run, folder).expect(0, "тест готов")
+    run.expect(1, "Вопросы.txt: файл сохранён в кодировке UTF-16 (в начале метка FF FE)")
+    fix(run, folder, fixed=[Q], kept=[T, V]).expect(0, "тест готов")
+
+
+def plain_quotes(data):
+    """The sample's text as an author in a code page without «» and — would type it."""
+    return data.decode("cp1251").replace("«", '"').replace("»", '"').replace("—", "-")
+
+
+@CASES.case
+def other_cyrillic_code_pages_are_named_and_fixed(root):
+    for name, codec, shown in [(Q, "cp866", "CP866 (DOS)"), (T, "koi8_r", "KOI8-R"),
+                               (V, "iso8859_5", "ISO-8859-5"), (Q, "mac_cyrillic", "Mac Cyrillic")]:
+        folder = Folder(root, SAMPLE)
+        text = plain_quotes(folder.read(name))
+        folder.write(name, text.encode(codec))
+        run = check(folder)
+        first = text.split("\r\n")[0]
+        run.expect(1, f"Ошибка: {name}: файл, судя по частоте русских букв и их сочетаний, "
+                      f"сохранён в кодировке {shown}, а программа читает Windows-1251",
+                   f"например, строка 1 в окне: «{first.encode(codec).decode('cp1251', 'replace')}"
+                   if codec != "mac_cyrillic" else "например, строка 1 в окне: «",
+                   f" вместо «{first}»", absent=("начинается не с буквы",))
+        fix(run, folder, fixed=[name], after=text.encode("cp1251")).expect(
+            0, f"перекодирован из {shown} в Windows-1251", "тест готов")
+        shutil.rmtree(folder.path)
+
+
+@CASES.case
+def windows_1251_through_latin_1_into_utf_8(root):
+    for name, codec in [(T, "latin-1"), (V, "cp1252")]:
+        folder = Folder(root, SAMPLE)
+        data = folder.read(name)
+        folder.write(name, data.decode(codec, "replace").encode("utf-8"))
+        run = check(folder)
+        run.expect(1, f"Ошибка: {name}: файл сохранён в кодировке UTF-8, но русские буквы в нём "
+                      "испорчены ещё до того: текст в Windows-1251 прочитали как "
+                      "западноевропейский", "Верните русские буквы")
+        fix(run, folder, fixed=[name]).expect(0, "тест готов")
+        shutil.rmtree(folder.path)
+
+
+@CASES.case
+def letters_lost_to_question_marks(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(Q, 3, "???????? ??? ?????? ?? ????? ????????: -???? ??? -?????.")
+    folder.write(T, "\r\n".join("\ufffd) " + "\ufffd" * 6 for _ in range(75)).encode("utf-8"))
+    run = check(folder)
+    run.expect(1, "Вопросы.txt, строка 3: вместо русских букв здесь знаки «?»",
+               "таблица.txt, строки 1–75: вместо русских букв здесь знаки «?» (или «�»)",
+               "вернуть их из этого файла нельзя", "Возьмите тексты из прежней копии файла",
+               absent=("начинается не с буквы",))
+
+
+@CASES.case
+def fix_leaves_a_right_test_alone(root):
+    folder = Folder(root, SAMPLE)
+    for name in (Q, T):  # LF line ends are right too
+        folder.write(name, folder.read(name).replace(b"\r\n", b"\n"))
+    before = {name: folder.read(name) for name in (Q, T, V)}
+    check(folder, "--fix").expect(0, "Вопросы.txt: уже в Windows-1251, не изменён.",
+                                  "тест готов")
+    assert sorted(os.listdir(folder.path)) == sorted([Q, T, V]), os.listdir(folder.path)
+    assert before == {name: folder.read(name) for name in (Q, T, V)}
+
+
+@CASES.case
+def fix_keeps_an_older_backup(root):
+    folder = Folder(root, SAMPLE)
+    folder.write(Q + ".bak", b"older")
+    to_utf8(folder, Q)
+    check(folder, "--fix").expect(0, "прежний файл сохранён как «Вопросы.txt.1.bak»")
+    assert folder.read(Q + ".bak") == b"older"
+    assert folder.read(Q) == SAMPLE_BYTES[Q]
 
 
 @CASES.case
@@ -382,8 +481,9 @@ def lines_ended_by_cr_alone(root):
     folder.write(T, folder.read(T).replace(b"\r\n", b"\r"))
     run = check(folder)
     run.expect(1, "таблица.txt, строка 1 (задание 1, пункт А): строки файла разделены одним "
-                  "знаком CR", "склеенную из всех (в ней 75 знаков CR)")
-    repair(run, folder).expect(0, "тест готов")
+                  "знаком CR", "склеенную из всех (в ней 75 знаков CR)",
+               "Замените концы строк на CR LF")
+    fix(run, folder, fixed=[T], kept=[Q, V]).expect(0, "тест готов")
 
 
 @CASES.case
@@ -529,10 +629,14 @@ def current_folder_by_default(root):
 
 
 def run(case, args):
-    global ARGS, SAMPLE, TEMPLATE
+    global ARGS, SAMPLE, TEMPLATE, SAMPLE_BYTES
     ARGS = args
     SAMPLE = os.path.join(args.examples, "sample")
     TEMPLATE = os.path.join(args.examples, "template")
+    SAMPLE_BYTES = {}
+    for name in (Q, T, V):
+        with open(os.path.join(SAMPLE, name), "rb") as f:
+            SAMPLE_BYTES[name] = f.read()
     with tempfile.TemporaryDirectory() as root:
         case.function(root)
 
