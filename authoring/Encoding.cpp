@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "Cp1251.h"
 #include "Text.h"
 
 namespace check {
@@ -50,7 +51,7 @@ char32_t HighChar(Encoding encoding, unsigned char byte) {
         case Encoding::MacCyrillic:
             return MacCyrillicHigh[at];
         default:
-            return Cp1251Char(byte);
+            return forms::cp1251::Decode(byte);
     }
 }
 
@@ -488,13 +489,13 @@ Cp1251Text ToCp1251(std::u32string_view text) {
     Cp1251Text out;
     out.Bytes.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::optional<char> byte = Cp1251Byte(text[at]);
-        if (!byte) {
+        const int byte = forms::cp1251::Encode(text[at]);
+        if (byte < 0) {
             out.Missing = text[at];
             out.MissingAt = at;
             break;
         }
-        out.Bytes += *byte;
+        out.Bytes += static_cast<char>(byte);
     }
     return out;
 }
