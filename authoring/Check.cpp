@@ -309,40 +309,47 @@ class Checker {
     // What --fix does for a file, and what else does it.
     enum class Repair {
         Convert,   // to Windows-1251; an editor can save it so too
+        Mark,      // the byte order mark taken off; so can an editor
         LineEnds,  // to CR LF; so can an editor
         Restore,   // the letters, from what a Western code page made of them; --fix alone
     };
 
     // The advice for a file that --fix repairs: what to do, and the command on a line of its
-    // own.
+    // own. On Windows, Notepad comes first: its "Save as" does it without a command.
     std::string FixAdvice(Repair repair) const {
         std::string command = "matchtest-check --fix";
         if (folder_ != fs::path(".")) command += " " + CommandArgument(Utf8Of(folder_));
         std::string what, editor;
         switch (repair) {
             case Repair::Convert:
-                what = "Перекодируйте файл в Windows-1251";
+            case Repair::Mark:
+                what =
+                    repair == Repair::Mark ? "Уберите метку" : "Перекодируйте файл в Windows-1251";
 #ifdef _WIN32
                 editor =
-                    "или откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
-                    "«Кодировка: ANSI» — в русской Windows это Windows-1251";
+                    "откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
+                    "«Кодировка: ANSI» (в русской Windows это Windows-1251)";
 #else
-                editor =
-                    "или сохраните файл в редакторе в кодировке Windows-1251, см. " + GuidePath();
+                editor = "сохраните файл в редакторе в кодировке Windows-1251, см. " + GuidePath();
 #endif
                 break;
             case Repair::LineEnds:
                 what = "Замените концы строк на CR LF";
-                editor = "или сохраните файл в редакторе с концами строк Windows, CR LF";
+                editor = "сохраните файл в редакторе с концами строк Windows, CR LF";
                 break;
             case Repair::Restore:
                 what = "Верните русские буквы";
                 break;
         }
-        return what +
-               ": проверка с --fix исправит все такие файлы папки, а прежние оставит рядом "
-               "как «ИМЯ.bak»" +
-               (editor.empty() ? "" : " (" + editor + ")") + ":\n      " + command;
+        const std::string fix =
+            "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
+            "«ИМЯ.bak»";
+        if (editor.empty()) return what + ": " + fix + ":\n      " + command;
+#ifdef _WIN32
+        return what + ": " + editor + ". Или " + fix + ":\n      " + command;
+#else
+        return what + ": " + fix + " (или " + editor + "):\n      " + command;
+#endif
     }
 
     // The first line that holds more than ASCII, 0 when none does.
@@ -507,7 +514,7 @@ class Checker {
             Add("строка 1",
                 "файл начинается с метки UTF-8 (байты EF BB BF): в окне строка начнётся со знаков "
                 "«п»ї».",
-                FixAdvice(Repair::Convert));
+                FixAdvice(Repair::Mark));
         }
         return lostLines.empty() ? Coding::Windows1251 : Coding::Garbled;
     }

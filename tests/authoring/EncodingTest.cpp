@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -38,9 +39,11 @@ std::string EncodeIn(Encoding encoding, std::u32string_view text) {
     return out;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& utf8) {
+    // The path from UTF-8 on every system (a narrow path is the ANSI code page on Windows).
+    const std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
     std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
+    EXPECT_TRUE(in) << utf8;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -60,12 +60,16 @@ class Folder:
 
 class Run:
     def __init__(self, args, cwd=None):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
-                                                             "WAYLAND_DISPLAY")}
-        result = subprocess.run([ARGS.checker] + args, cwd=cwd, env=env, capture_output=True,
+        if ARGS.runner:  # the .exe under Wine, in the display its runner gives it
+            env, command = dict(os.environ), [ARGS.runner, ARGS.checker]
+        else:
+            env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
+                                                                 "WAYLAND_DISPLAY")}
+            command = [ARGS.checker]
+        result = subprocess.run(command + args, cwd=cwd, env=env, capture_output=True,
                                 timeout=60)
         self.code = result.returncode
-        self.out = result.stdout.decode("utf-8")
+        self.out = result.stdout.decode("utf-8").replace("\r\n", "\n")  # Windows' text mode
         self.args = args
 
     def expect(self, code, *texts, absent=()):
@@ -212,7 +216,8 @@ def fix(run, folder, fixed=(), kept=(), after=None):
     """Runs the --fix that the report gives on a line of its own; the files `fixed` must then
     hold the sample's own bytes (or `after`), with their originals as .bak, and the files `kept`
     must be untouched."""
-    command = f"\n      matchtest-check --fix '{folder.path}'\n"
+    quoted = f'"{folder.path}"' if ARGS.runner else f"'{folder.path}'"
+    command = f"\n      matchtest-check --fix {quoted}\n"
     assert command in run.out, f"no {command!r} in the report:\n" + run.out
     before = {name: folder.read(name) for name in (Q, T, V)}
     result = check(folder, "--fix", "--no-key")
@@ -646,4 +651,5 @@ if __name__ == "__main__":
     parser.add_argument("--checker", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
+    parser.add_argument("--runner", default="", help="what runs the checker (Wine for an .exe)")
     sys.exit(CASES.main(run, parser))
