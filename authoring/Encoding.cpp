@@ -128,6 +128,8 @@ constexpr double MixedScript = 1e-3;
 // Punctuation glued to a word on the wrong side: a dash, "…" or a closing quote right before a
 // letter ("—тобы"), an opening quote right after one ("слово«").
 constexpr double GluedPunctuation = 0.02;
+// The letters of a word that are scored.
+constexpr std::size_t LongestWord = 24;
 // "ё" among the "е": most texts write "е" for it.
 constexpr double Yo = 0.03;
 
@@ -212,6 +214,12 @@ class Scorer {
             (upper ? restUpper_ : restLower_) = true;
         }
         ++length_;
+        // No Russian word is this long or has a letter three times in a row ("жжжж"): such a
+        // run reads as badly in every code page, and scored, its one bigram over and over
+        // would decide alone.
+        repeats_ = length_ > 1 && c == previousLetter_ ? repeats_ + 1 : 0;
+        previousLetter_ = c;
+        if (length_ > LongestWord || repeats_ >= 2) return;
         // A letter of another alphabet stands for itself; the next one is taken as if it
         // began a word.
         score_ += letter < 0 ? std::log(OtherCyrillicLetter) : BigramLog(previous_, letter);
@@ -235,7 +243,9 @@ class Scorer {
     double score_ = 0;
     std::size_t length_ = 0;  // of the word being read
     bool firstUpper_ = false, restUpper_ = false, restLower_ = false;
-    int previous_ = Edge;  // the previous letter of the word
+    int previous_ = Edge;  // the previous letter of the word that was scored
+    char32_t previousLetter_ = 0;
+    int repeats_ = 0;  // how many times the letter before this one repeats the one before it
     bool previousLatin_ = false, previousCyrillic_ = false;
     char32_t previousChar_ = 0;
 };
