@@ -29,8 +29,9 @@ fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
 // «NAME.1.bak»...
 fs::path FreeName(const fs::path& path, const std::string& extension) {
     for (int n = 0;; ++n) {
-        const fs::path candidate =
-            WithSuffix(path, (n == 0 ? "" : "." + std::to_string(n)) + extension);
+        std::string suffix;
+        if (n > 0) suffix.append(".").append(std::to_string(n));
+        const fs::path candidate = WithSuffix(path, suffix.append(extension));
         std::error_code error;
         if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
     }
