@@ -73,13 +73,23 @@ class Run:
         result = subprocess.run(command + args, cwd=cwd, env=env, capture_output=True,
                                 timeout=60)
         self.code = result.returncode
-        self.out = result.stdout.decode("utf-8").replace("\r\n", "\n")  # Windows' text mode
+        # Under Wine the report comes in the console's code page, in Windows' text mode.
+        self.out = result.stdout.decode(ENCODING, "replace").replace("\r\n", "\n")
         self.args = args
 
     def expect(self, code, *texts, absent=()):
         problems = []
         if self.code != code:
             problems.append(f"exit code {self.code}, expected {code}")
+        if ENCODING != "utf-8":
+            # What the console's code page lacks comes out as the nearest it has (« as "): the
+            # parts of a text between such characters must be there.
+            def parts(text):
+                kept = "".join(c if c.encode(ENCODING, "replace").decode(ENCODING) == c else "\0"
+                               for c in text)
+                return [part for part in kept.split("\0") if len(part) >= 3]
+            texts = [part for t in texts for part in parts(t)]
+            absent = [t for t in absent if parts(t) == [t]]
         problems += [f"missing: {t!r}" for t in texts if t not in self.out]
         problems += [f"present: {t!r}" for t in absent if t in self.out]
         if problems:
@@ -843,8 +853,14 @@ def current_folder_by_default(root):
 
 
 def run(case, args):
-    global ARGS, SAMPLE, TEMPLATE, SAMPLE_BYTES
+    global ARGS, SAMPLE, TEMPLATE, SAMPLE_BYTES, ENCODING
     ARGS = args
+    ENCODING = "utf-8"
+    if args.runner:
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                        "win32"))
+        from tools_test import console_encoding
+        ENCODING = console_encoding()
     SAMPLE = os.path.join(args.examples, "sample")
     TEMPLATE = os.path.join(args.examples, "template")
     SAMPLE_BYTES = {}
