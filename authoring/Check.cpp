@@ -247,6 +247,17 @@ std::string Lowered(const std::string& sentence) {
     return EncodeUtf8(*codes);
 }
 
+// Whether a file's name ends in the extension of a document that is not plain text.
+bool IsDocumentName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (const char* document : {"doc", "docx", "rtf", "odt", "pdf", "wps"})
+        if (extension == document) return true;
+    return false;
+}
+
 // A path as a command's argument on this system.
 std::string CommandPath(const std::string& path) {
 #ifdef _WIN32
@@ -430,7 +441,14 @@ class Checker {
                 details.push_back("рядом есть " + Quoted(near) + ": " + why);
             const std::vector<fs::path> below =
                 *file.OpenError == 2 ? InSubfolders() : std::vector<fs::path>();
-            if (!near.empty()) {
+            if (!near.empty() && IsDocumentName(near.front().first)) {
+                // A document renamed would still be a document: it is saved as text instead.
+                todo = "Откройте " + Quoted(near.front().first) +
+                       " в его редакторе (Word, LibreOffice) и сохраните как простой текст: "
+                       "«Файл → Сохранить как», тип файла «Обычный текст (*.txt)», кодировка "
+                       "«Кириллица (Windows)», имя " +
+                       name + ".";
+            } else if (!near.empty()) {
                 todo = "Переименуйте " + Quoted(near.front().first) + " в " + name +
                        " (буквы и расширение — точно так).";
             } else if (!below.empty()) {
@@ -439,7 +457,7 @@ class Checker {
                                   ": программа ищет файлы прямо в папке, откуда её запускают, "
                                   "а не в папках внутри неё");
                 todo = "Запускайте программу из папки " + Quoted(sub) +
-                       " (или переложите все три файла оттуда сюда). Проверить ту папку:";
+                       " (или переложите файлы оттуда сюда). Проверить ту папку:";
                 commands.push_back("matchtest-check " + CommandPath(sub));
             } else if (*file.OpenError == 5) {
                 todo = ReadRight(commands);
