@@ -355,7 +355,7 @@ class Checker {
     // Once, when texts were measured in another face than the window asks for first here:
     // their widths are then not those of a machine that has it.
     void Font() {
-        if (window_ == nullptr || !measured_) return;
+        if (window_ == nullptr) return;
         const forms::MeasuringFont font = window_->Font();
         if (!font.WantedMissing || font.Face.IsEmpty()) return;
         file_ = nullptr;
@@ -1088,7 +1088,6 @@ class Checker {
 
     void Option(int n, const Text& text, const forms::TextFit& fit) {
         if (fit.Fits && !fit.NearLimit) return;
-        measured_ = true;
         const std::string needs = std::to_string(fit.NeededWidth) + " пикс.";
         const std::string font = FontWords("");
         const std::string room =
@@ -1120,7 +1119,6 @@ class Checker {
 
     void Label(int n, const Text& text, const forms::TextFit& fit, const std::string& what) {
         if (fit.Fits && !fit.NearLimit) return;
-        measured_ = true;
         const DataFile& file = *file_;
         const int shown = fit.VisibleLines;
         const int needed = fit.Lines;
@@ -1353,8 +1351,7 @@ class Checker {
     Window* window_;
     const DataFile* file_ = nullptr;
     std::vector<Finding> findings_;
-    int shifters_ = 0;       // lines of the file that shift every entry after them
-    bool measured_ = false;  // a text was found not to fit, or near the limit
+    int shifters_ = 0;  // lines of the file that shift every entry after them
 };
 
 }  // namespace
