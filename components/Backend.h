@@ -40,6 +40,12 @@ Extent ControlsExtent(const TForm& form);
 // How far a client area of `view` pixels can scroll over content of `extent` pixels.
 int ScrollLimit(int extent, int view);
 
+// Where a client area of `view` pixels, scrolled to `scroll`, scrolls so that the span
+// [begin, end) of its content shows whole: it moves as little as brings the span in, and shows
+// the span's start when the span is longer than the view. A control that takes the focus is so
+// scrolled into view, across and down.
+int ScrollToShow(int begin, int end, int scroll, int view);
+
 // The entry that an edit of a combo box's field selects, or -1 for none. A character typed at
 // the end of the text (`typed`) selects the first entry that begins with the text, which the
 // field is then completed to; any other edit selects the first entry whose whole text equals
@@ -96,6 +102,47 @@ void ShowTitle(const String& title);
 // The text of a native copy that the backend stored in a String, as UTF-16 (the form both
 // toolkits hold text in). The shared code reads it to compare texts and to make their UTF-8.
 std::u16string_view Utf16Of(const void* nativeCopy);
+
+// What the text measures (Metrics.h) need of a toolkit; the rules are the shared code's.
+
+// A text's extent, in pixels.
+struct TextSize {
+    int width = 0;
+    int height = 0;
+};
+
+// A label's box, and its font's lines: the first line's height and how far each further
+// line adds.
+struct LabelRoom {
+    int width = 0;
+    int height = 0;
+    int firstLine = 1;
+    int nextLine = 1;
+};
+LabelRoom RoomOf(const TLabel& label);
+
+// The caption as the label gives it to the toolkit to draw (its last lone "&" dropped), as
+// UTF-16, valid while the caption is the label's.
+std::u16string_view DrawnCaption(const TLabel& label);
+
+// The extent of `text` laid out as the label draws its caption (wrapped at word boundaries,
+// "&" as the underline mark, from the top left) in a box `width` pixels wide and as high as
+// the text needs. The empty text has no extent.
+TextSize LayOutCaption(const TLabel& label, std::u16string_view text, int width);
+
+// A combo box's edit field: the room its text has without scrolling, and one line's height.
+struct FieldRoom {
+    int width = 0;
+    int height = 0;
+    int lineHeight = 0;
+};
+FieldRoom RoomOf(const TComboBox& box);
+
+// The advance of `text` on one line in the combo box's font.
+int TextWidth(const TComboBox& box, std::u16string_view text);
+
+// The String's UTF-16 (made and kept with it when it was made as UTF-8), valid while it lives.
+std::u16string_view Utf16(const String& text);
 
 }  // namespace backend
 
