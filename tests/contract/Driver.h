@@ -114,6 +114,8 @@ void Wheel(const forms::TControl& control, int steps);
 
 // The text selected in a combo box's edit field.
 forms::String SelectedText(const forms::TComboBox& box);
+// The text that the toolkit was given to show for entry `index` of a combo box's list.
+forms::String ListedEntry(const forms::TComboBox& box, int index);
 // The index of the first character that a combo box's edit field shows at its left edge.
 int FirstShownCharacter(const forms::TComboBox& box);
 // How wide `text` is in the font of a combo box's field and list, in pixels.
@@ -148,6 +150,9 @@ struct Box {
     int buttons = 0;
     bool okFocused = false;
     bool scrolls = false;  // the text scrolls inside the box
+    // What Ctrl+A in the box's text selects, as a copy would take it (lines separated by
+    // "\n"); empty when the text takes no selection from the keyboard.
+    forms::String selected;
     Rect outer;
     Rect ok;
     Rect screen;  // the work area of the box's screen

@@ -302,6 +302,16 @@ int FirstShownCharacter(const forms::TComboBox& box) {
     return static_cast<int>(SendMessageW(forms::Native(box).edit, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
+forms::String ListedEntry(const forms::TComboBox& box, int index) {
+    const HWND hwnd = Hwnd(box);
+    const LRESULT length = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(SendMessageW(
+        hwnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()))));
+    return forms::win32::Narrow(std::move(text));
+}
+
 int TextWidth(const forms::TComboBox& box, const forms::String& text) {
     const std::wstring wide = forms::win32::Widen(text);
     const HWND hwnd = Hwnd(box);
@@ -515,8 +525,20 @@ class BoxReader {
             } else if (lstrcmpiW(name, L"Static") == 0 || lstrcmpiW(name, L"Edit") == 0) {
                 const std::wstring text = TextOf(child);
                 if (text.empty()) continue;
-                if (lstrcmpiW(name, L"Edit") == 0) seen_.scrolls = (style & WS_VSCROLL) != 0;
                 seen_.text = Lines(text);
+                if (lstrcmpiW(name, L"Edit") != 0) continue;
+                SCROLLINFO bar{};
+                bar.cbSize = sizeof bar;
+                bar.fMask = SIF_RANGE | SIF_PAGE;
+                seen_.scrolls = (style & WS_VSCROLL) != 0 && GetScrollInfo(child, SB_VERT, &bar) &&
+                                bar.nMax - bar.nMin + 1 > static_cast<int>(bar.nPage);
+                // Ctrl+A, as the keyboard's translation gives it to the field.
+                SendMessageW(child, WM_CHAR, 0x01, 1);
+                DWORD from = 0, to = 0;
+                SendMessageW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                             reinterpret_cast<LPARAM>(&to));
+                if (to > from && to <= text.size())
+                    seen_.selected = Lines(text.substr(from, to - from));
             }
         }
     }
