@@ -82,6 +82,20 @@ struct TitleBar {
 // system's message box is, so that its caption is never cut short.
 int CaptionFitWidth(const TitleBar& bar);
 
+// While a modal box (ShowMessage's, ShowException's) is open, a form refuses a request to
+// close (its title bar's or the taskbar's Close) and brings the box to the front instead: a
+// pupil reading the report does not lose it to a stray click, and the program ends only when
+// asked again with the box closed. A backend keeps a ModalBoxOpen alive while its box shows.
+class ModalBoxOpen {
+  public:
+    ModalBoxOpen();
+    ~ModalBoxOpen();
+    ModalBoxOpen(const ModalBoxOpen&) = delete;
+    ModalBoxOpen& operator=(const ModalBoxOpen&) = delete;
+};
+// Whether a form may close now: no modal box is open.
+bool FormsMayClose();
+
 // Frees the application's forms; Run does so at its end.
 void FreeForms();
 

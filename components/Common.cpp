@@ -370,6 +370,16 @@ int CaptionFitWidth(const TitleBar& bar) {
 
 // ---- The application
 
+namespace {
+
+int openModalBoxes = 0;
+
+}  // namespace
+
+ModalBoxOpen::ModalBoxOpen() { ++openModalBoxes; }
+ModalBoxOpen::~ModalBoxOpen() { --openModalBoxes; }
+bool FormsMayClose() { return openModalBoxes == 0; }
+
 void FreeForms() { application.forms_.clear(); }
 
 void TApplication::Initialize(int& argc, char** argv) {

@@ -227,6 +227,7 @@ void InstallAccessibleFactory() {
 }  // namespace
 
 void RunMessageBox(const QString& text, MessageIcon icon) {
+    const ModalBoxOpen open;
     MessageBox box(text, icon);
     box.exec();
 }

@@ -377,6 +377,7 @@ std::vector<std::uint16_t> EmptyTemplate() {
 namespace win32 {
 
 int AlertMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
+    const ModalBoxOpen open;
     AlertHook hook{text};
     AlertHook* const outer = alertHook;
     alertHook = &hook;
@@ -398,6 +399,7 @@ void ShowMessage(const String& text) {
     }
     state.caption = win32::Widen(Application->Title());
     const std::vector<std::uint16_t> dialog = EmptyTemplate();
+    const ModalBoxOpen open;
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                             reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
                             win32::ModalOwner(), MessageProc, reinterpret_cast<LPARAM>(&state));

@@ -185,7 +185,11 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_CLOSE:
-            // Closing asks nothing.
+            // Closing asks nothing, but waits for an open box (FormsMayClose).
+            if (!FormsMayClose()) {
+                if (const HWND box = GetLastActivePopup(hwnd); box != hwnd) SetActiveWindow(box);
+                return 0;
+            }
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:

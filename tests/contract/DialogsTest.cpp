@@ -127,6 +127,32 @@ TEST_F(Dialogs, TheBoxIsWideEnoughForItsCaption) {
     EXPECT_LT(narrow.outer.width, wide.outer.width);
 }
 
+// A request to close the window while a box is open is refused: the box and the window stay
+// open; with the box closed, the window closes when asked again.
+TEST_F(Dialogs, AWindowRefusesToCloseWhileABoxIsOpen) {
+    struct Case {
+        const char* name;
+        std::function<void()> opens;
+    };
+    const std::vector<Case> cases = {
+        {"report", [] { forms::ShowMessage("Ошибок 1\nОшибки:\nЗадание 3позиция 2"); }},
+        {"error", [] { forms::Application->ShowException(std::runtime_error("File not found")); }},
+    };
+    for (const Case& c : cases) {
+        forms::TForm form;
+        form.SetBounds(100, 100, 400, 300);
+        contract::ShowActive(form);
+        const contract::Box box =
+            contract::ReadAndClose(c.opens, CloseBy::Enter, [&] { contract::RequestClose(form); });
+        ASSERT_TRUE(box.opened) << c.name;
+        EXPECT_TRUE(box.stayedOpen) << c.name;
+        EXPECT_TRUE(box.closed) << c.name << ": by Enter, afterwards";
+        EXPECT_TRUE(contract::IsShown(form)) << c.name;
+        contract::RequestClose(form);
+        EXPECT_FALSE(contract::IsShown(form)) << c.name << ": once the box is closed";
+    }
+}
+
 TEST_F(Dialogs, TheErrorBoxHasAnIconAndAddsTheFullStop) {
     const contract::Box box = contract::ReadAndClose(
         [] { forms::Application->ShowException(std::runtime_error("File not found")); });

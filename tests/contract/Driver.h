@@ -141,7 +141,8 @@ void Later(std::function<void()> action);
 // A modal box as it was seen while it was open.
 struct Box {
     bool opened = false;
-    bool closed = false;  // by the way asked for (else the driver closed it)
+    bool closed = false;      // by the way asked for (else the driver closed it)
+    bool stayedOpen = false;  // still open after the action done while it was open
     forms::String caption;
     forms::String text;  // lines separated by "\n"
     bool icon = false;
@@ -161,7 +162,11 @@ enum class CloseBy { Enter, Escape, Space, OkButton };
 // The narrowest title bar that shows `caption` whole: the caption in the title bar's font,
 // and two of the bar's buttons beside it.
 int TitleBarNeeds(const forms::String& caption);
-// Runs `opens`, which opens a modal box; once the box is up, reads it and closes it by `by`.
-Box ReadAndClose(const std::function<void()>& opens, CloseBy by = CloseBy::Enter);
+// Runs `opens`, which opens a modal box; once the box is up, reads it, runs `whileOpen` (if
+// given) and closes it by `by`.
+Box ReadAndClose(const std::function<void()>& opens, CloseBy by = CloseBy::Enter,
+                 const std::function<void()>& whileOpen = {});
+// Asks the window to close as the window system does for its title bar's Close.
+void RequestClose(forms::TForm& form);
 
 }  // namespace contract

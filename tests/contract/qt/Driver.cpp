@@ -342,7 +342,13 @@ int TitleBarNeeds(const forms::String& caption) {
            2 * button;
 }
 
-Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
+void RequestClose(forms::TForm& form) {
+    if (QWindow* window = forms::qt::Widget(form)->windowHandle()) window->close();
+    ProcessEvents();
+}
+
+Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
+                 const std::function<void()>& whileOpen) {
     Box seen;
     QTimer poll;
     int ticks = 0;
@@ -384,6 +390,12 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
         seen.screen = FromQRect(screen->availableGeometry());
 
         QPointer<QDialog> box(dialog);
+        if (whileOpen) {
+            whileOpen();
+            ProcessEvents();
+        }
+        seen.stayedOpen = box != nullptr && box->isVisible();
+        if (!seen.stayedOpen) return;
         switch (by) {
             case CloseBy::Enter:
                 Press(Key::Enter);
