@@ -1,6 +1,6 @@
 #pragma once
 
-// Small text helpers of the checker: UTF-8 code points, the Windows-1251 code page, file
+// Small text helpers of the checker: UTF-8 code points, Windows-1251 text shown, file
 // names compared as an author would confuse them, and Russian number words.
 
 #include <cstddef>
@@ -22,11 +22,9 @@ bool IsRussianLetter(char32_t code);
 // control character as a visible mark (␀, ␉ and so on).
 std::string Printable(std::string_view cp1251);
 
-// True when Windows-1251 has a byte for `code`.
-bool InCp1251(char32_t code);
-
-// The byte of a Russian capital letter in Windows-1251: "А" is 0xC0, "Я" 0xDF.
-char Cp1251Of(char32_t capital);
+// Printable of at most the first `width` characters of `cp1251`, with "…" at the end when the
+// text is longer: as Shorten(Printable(cp1251), width), in time and memory of `width`.
+std::string Excerpt(std::string_view cp1251, std::size_t width);
 
 // A file name folded so that names an author takes for the same compare equal: lower case,
 // Latin letters that look like Cyrillic ones as those ("o" as "о"), "ё" as "е".
@@ -41,6 +39,10 @@ const char* Plural(long long count, const char* one, const char* few, const char
 
 // `text` in single quotes for a POSIX shell.
 std::string ShellQuote(std::string_view text);
+
+// A path as a command's argument in a POSIX shell: quoted, and with "./" before a relative
+// path that begins with "-", so that no command takes it for an option.
+std::string ShellPath(std::string_view path);
 
 // The number of characters (code points) of UTF-8 text.
 std::size_t Width(std::string_view utf8);

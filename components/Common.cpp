@@ -385,7 +385,6 @@ void FreeForms() { application.forms_.clear(); }
 void TApplication::Initialize(int& argc, char** argv) {
     const char* name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
     SetTitle(TitleFromExecutable(backend::StartToolkit(name)));
-    PrepareDecoder();
 }
 
 void TApplication::SetTitle(const String& title) {
