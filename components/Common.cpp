@@ -365,7 +365,7 @@ int ScrollToShow(int begin, int end, int scroll, int view) {
 }
 
 int CaptionFitWidth(const TitleBar& bar) {
-    return bar.captionWidth + 3 * bar.buttonWidth + 2 * bar.frameWidth;
+    return bar.captionWidth + 8 * bar.buttonWidth + 2 * bar.frameWidth;
 }
 
 // ---- The application

@@ -547,9 +547,7 @@ void ShowTitle(const String& title) {
 }  // namespace backend
 
 void TApplication::ShowException(const std::exception& error) {
-    const std::wstring text = win32::Widen(WithFullStop(String::FromUtf8(error.what())));
-    const std::wstring caption = win32::Widen(title_);
-    win32::AlertMessageBox(win32::ModalOwner(), text, caption, MB_OK | MB_ICONERROR);
+    win32::RunMessageBox(WithFullStop(String::FromUtf8(error.what())), true);
 }
 
 }  // namespace forms

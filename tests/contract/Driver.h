@@ -151,7 +151,7 @@ struct Box {
     bool scrolls = false;  // the text scrolls inside the box
     Rect outer;
     Rect ok;
-    Rect screen;  // the work area of the box's screen
+    Rect screen;  // the work area of the box's screen (monitor)
     // What a screen reader is told of the box: whether it is an alert, its name and its
     // description (lines separated by "\n").
     bool alert = false;
@@ -159,8 +159,9 @@ struct Box {
     forms::String accessibleDescription;
 };
 enum class CloseBy { Enter, Escape, Space, OkButton };
-// The narrowest title bar that shows `caption` whole: the caption in the title bar's font,
-// and two of the bar's buttons beside it.
+// The narrowest title bar that shows `caption` whole under a window manager that centres it
+// between an icon and three buttons: the caption in the title bar's font (bold, on Linux, as
+// window managers draw it), and four of the bar's buttons on either side.
 int TitleBarNeeds(const forms::String& caption);
 // Runs `opens`, which opens a modal box; once the box is up, reads it, runs `whileOpen` (if
 // given) and closes it by `by`.

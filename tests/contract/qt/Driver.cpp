@@ -336,10 +336,12 @@ bool FieldScrolls(forms::TComboBox& box, const forms::String& text) {
 void Later(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
 
 int TitleBarNeeds(const forms::String& caption) {
-    const int button = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
-               .horizontalAdvance(Q(caption)) +
-           2 * button;
+    // The bar's height as the style gives it for a window in the application's font.
+    const QWidget window;
+    const int button = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(Q(caption)) + 8 * button;
 }
 
 void RequestClose(forms::TForm& form) {

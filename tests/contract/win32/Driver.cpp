@@ -409,7 +409,7 @@ int TitleBarNeeds(const forms::String& caption) {
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
-    return static_cast<int>(size.cx) + 2 * GetSystemMetrics(SM_CXSIZE);
+    return static_cast<int>(size.cx) + 8 * GetSystemMetrics(SM_CXSIZE);
 }
 
 namespace {
@@ -500,9 +500,7 @@ class BoxReader {
         RECT outer{};
         GetWindowRect(box, &outer);
         seen_.outer = FromRect(outer);
-        RECT work{};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        seen_.screen = FromRect(work);
+        seen_.screen = WorkAreaOf(box);
         ReadAccount(box, seen_);
         for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
