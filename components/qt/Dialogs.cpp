@@ -309,10 +309,11 @@ class TextBox : public QDialog {
         text_->setFixedSize(width, height);
         ok->setFocus();
         adjustSize();
-        QRect placed(QPoint(), frameGeometry().size());
-        placed.moveCenter(available.center());
-        placed.moveTop(std::max(available.top(), placed.top()));
-        move(placed.topLeft());
+        const QSize outer = frameGeometry().size();
+        const TRect placed =
+            CentreInWorkArea(outer.width(), outer.height(),
+                             {available.x(), available.y(), available.width(), available.height()});
+        move(placed.left, placed.top);
     }
 
   private:
@@ -324,6 +325,7 @@ class TextBox : public QDialog {
 }  // namespace qt
 
 void ShowText(const String& text) {
+    const ModalBoxOpen open;
     qt::TextBox box(qt::ToQString(text));
     box.exec();
 }

@@ -457,8 +457,7 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     SelectObject(dc, old);
     ReleaseDC(dialog, dc);
 
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT work = OwnerMonitor(GetWindow(dialog, GW_OWNER)).rcWork;
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
     RECT frame{0, 0, 0, 0};
@@ -503,10 +502,11 @@ void LayOutText(HWND dialog, TextBoxState& state) {
 
     RECT outer{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    const int x = std::max<int>(work.left, work.left + ((work.right - work.left) - width) / 2);
-    const int y = std::max<int>(work.top, work.top + ((work.bottom - work.top) - height) / 2);
-    SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const TRect placed =
+        CentreInWorkArea(outer.right - outer.left, outer.bottom - outer.top,
+                         {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.width, placed.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetFocus(ok);
 }
 
@@ -549,6 +549,7 @@ void ShowText(const String& text) {
     }
     state.caption = win32::Widen(Application->Title());
     const std::vector<std::uint16_t> dialog = EmptyTemplate();
+    const ModalBoxOpen open;
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                             reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
                             win32::ModalOwner(), TextBoxProc, reinterpret_cast<LPARAM>(&state));

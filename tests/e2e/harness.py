@@ -157,10 +157,13 @@ class Session:
     XDG_RUNTIME_DIR, a temporary folder of the session's own (tmpdir) and, first on PATH, a
     dbus-launch that only records that it ran (dbus_launch_record); it is then not read
     through AT-SPI, and the session waits for its window (window) instead.
+    window_manager: a window manager run on the X server before the program (e.g. "openbox"),
+    which then frames, decorates and focuses the windows; the case is skipped without it.
     """
 
     def __init__(self, program, files, env=None, screen=(1600, 1000), layout=None,
-                 program_name=None, wrapper=None, outside_session=False):
+                 program_name=None, wrapper=None, outside_session=False,
+                 window_manager=None):
         self.program = os.path.abspath(program)
         self.program_name = program_name
         self.files = files
@@ -169,6 +172,7 @@ class Session:
         self.layout = layout
         self.wrapper = list(wrapper or [])
         self.outside_session = outside_session
+        self.window_manager = window_manager
         self.program_pid = None  # the program's own process, once it is on the bus
         self._processes = []  # every Popen started, the program last
         self._known_pids = set()  # the started processes and the descendants seen of them
@@ -258,6 +262,8 @@ class Session:
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if self.layout:
             subprocess.run(["setxkbmap", "-layout", self.layout], env=self.env, check=True)
+        if self.window_manager:
+            self._start_window_manager()
 
         # pyatspi reads these at import.
         os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus,
@@ -305,6 +311,25 @@ class Session:
             self._wait_for_window()  # Qt reaches no accessibility bus without a session bus
         else:
             self._app = self._wait_for_app()
+
+    def _start_window_manager(self):
+        """Starts the window manager and waits until it has taken the screen (it names itself
+        on the root window, _NET_SUPPORTING_WM_CHECK)."""
+        if shutil.which(self.window_manager) is None:
+            raise Skip(f"missing Debian packages: {self.window_manager}")
+        self._spawn([self.window_manager], self.env, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+        from Xlib import X, display
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            deadline = time.monotonic() + REACTION_TIMEOUT
+            while connection.screen().root.get_full_property(check, X.AnyPropertyType) is None:
+                if time.monotonic() > deadline:
+                    raise RuntimeError(f"{self.window_manager} did not start in time")
+                time.sleep(0.05)
+        finally:
+            connection.close()
 
     def _wait_for_window(self):
         deadline = time.monotonic() + REACTION_TIMEOUT
