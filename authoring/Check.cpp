@@ -249,6 +249,17 @@ std::string Lowered(const std::string& sentence) {
     return EncodeUtf8(*codes);
 }
 
+// Whether a file's name ends in the extension of a document that is not plain text.
+bool IsDocumentName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (const char* document : {"doc", "docx", "rtf", "odt", "pdf", "wps"})
+        if (extension == document) return true;
+    return false;
+}
+
 // A path as a command's argument on this system.
 std::string CommandPath(const std::string& path) {
 #ifdef _WIN32
@@ -351,7 +362,7 @@ class Checker {
     // Once, when texts were measured in another face than the window asks for first here:
     // their widths are then not those of a machine that has it.
     void Font() {
-        if (window_ == nullptr || !measured_) return;
+        if (window_ == nullptr) return;
         const forms::MeasuringFont font = window_->Font();
         if (!font.WantedMissing || font.Face.IsEmpty()) return;
         file_ = nullptr;
@@ -437,7 +448,14 @@ class Checker {
                 details.push_back("рядом есть " + Quoted(near) + ": " + why);
             const std::vector<fs::path> below =
                 *file.OpenError == 2 ? InSubfolders() : std::vector<fs::path>();
-            if (!near.empty()) {
+            if (!near.empty() && IsDocumentName(near.front().first)) {
+                // A document renamed would still be a document: it is saved as text instead.
+                todo = "Откройте " + Quoted(near.front().first) +
+                       " в его редакторе (Word, LibreOffice) и сохраните как простой текст: "
+                       "«Файл → Сохранить как», тип файла «Обычный текст (*.txt)», кодировка "
+                       "«Кириллица (Windows)», имя " +
+                       name + ".";
+            } else if (!near.empty()) {
                 todo = "Переименуйте " + Quoted(near.front().first) + " в " + name +
                        " (буквы и расширение — точно так).";
             } else if (!below.empty()) {
@@ -446,7 +464,7 @@ class Checker {
                                   ": программа ищет файлы прямо в папке, откуда её запускают, "
                                   "а не в папках внутри неё");
                 todo = "Запускайте программу из папки " + Quoted(sub) +
-                       " (или переложите все три файла оттуда сюда). Проверить ту папку:";
+                       " (или переложите файлы оттуда сюда). Проверить ту папку:";
                 commands.push_back("matchtest-check " + CommandPath(sub));
             } else if (*file.OpenError == 5) {
                 todo = ReadRight(commands);
@@ -943,7 +961,6 @@ class Checker {
 
     void Option(int n, const Text& text, const forms::TextFit& fit) {
         if (fit.Fits && !fit.NearLimit) return;
-        measured_ = true;
         const std::string needs = std::to_string(fit.NeededWidth) + " пикс.";
         const std::string font = FontWords("");
         const std::string room =
@@ -975,7 +992,6 @@ class Checker {
 
     void Label(int n, const Text& text, const forms::TextFit& fit, const std::string& what) {
         if (fit.Fits && !fit.NearLimit) return;
-        measured_ = true;
         const DataFile& file = *file_;
         const int shown = fit.VisibleLines;
         const int needed = fit.Lines;
@@ -1208,8 +1224,7 @@ class Checker {
     Window* window_;
     const DataFile* file_ = nullptr;
     std::vector<Finding> findings_;
-    int shifters_ = 0;       // lines of the file that shift every entry after them
-    bool measured_ = false;  // a text was found not to fit, or near the limit
+    int shifters_ = 0;  // lines of the file that shift every entry after them
 };
 
 }  // namespace

@@ -173,14 +173,20 @@ def missing_file_gives_the_programs_error(root):
 
 @CASES.case
 def near_names_are_offered(root):
-    for wrong, why in [("вопросы.txt", "регистром"), ("Вопросы.TXT", "регистром"),
-                       ("Вопросы.txt.txt", "повторено дважды"), ("Вопросы", "нет расширения"),
-                       ("Вопросы.rtf", "другое расширение (.rtf)"),
-                       ("Boпросы.txt", "латинскими буквами"), ("Вопрсы.txt", "буквой-двумя")]:
+    rename = "Переименуйте «{}» в «Вопросы.txt»"
+    # A document is saved as text: renamed, it would still be a document.
+    save = "Откройте «{}» в его редакторе (Word, LibreOffice) и сохраните как простой текст"
+    for wrong, why, todo in [("вопросы.txt", "регистром", rename),
+                             ("Вопросы.TXT", "регистром", rename),
+                             ("Вопросы.txt.txt", "повторено дважды", rename),
+                             ("Вопросы", "нет расширения", rename),
+                             ("Вопросы.rtf", "другое расширение (.rtf)", save),
+                             ("Вопросы.DOCX", "другое расширение (.DOCX)", save),
+                             ("Boпросы.txt", "латинскими буквами", rename),
+                             ("Вопрсы.txt", "буквой-двумя", rename)]:
         folder = Folder(root, SAMPLE)
         os.rename(folder.file(Q), folder.file(wrong))
-        check(folder).expect(2, f"рядом есть «{wrong}»: ", why,
-                             f"Переименуйте «{wrong}» в «Вопросы.txt»")
+        check(folder).expect(2, f"рядом есть «{wrong}»: ", why, todo.format(wrong))
         shutil.rmtree(folder.path)
 
 
