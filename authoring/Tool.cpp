@@ -39,6 +39,36 @@ std::string Utf8Of(const std::filesystem::path& path) {
     return {name.begin(), name.end()};
 }
 
+std::string TooLong(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // The system makes a relative path absolute before it opens it.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    constexpr std::size_t kLimit = MAX_PATH - 1;
+    const std::size_t length = absolute.native().size();
+    if (length <= kLimit) return {};
+    return "в нём " + std::to_string(length) + " знаков, а Windows принимает не больше " +
+           std::to_string(kLimit);
+#else
+    constexpr std::size_t kNameLimit = 255;   // NAME_MAX
+    constexpr std::size_t kPathLimit = 4095;  // PATH_MAX, less its NUL
+    // The system takes a relative path from the current folder, however deep that is.
+    for (const auto& part : path) {
+        const std::size_t length = part.native().size();
+        if (length > kNameLimit) {
+            return "имя «" + Shown(Utf8Of(part).substr(0, 40)) + "…» в нём длиной " +
+                   std::to_string(length) + " байт, а система принимает не больше " +
+                   std::to_string(kNameLimit);
+        }
+    }
+    const std::size_t length = path.native().size();
+    if (length <= kPathLimit) return {};
+    return "в нём " + std::to_string(length) + " байт, а система принимает не больше " +
+           std::to_string(kPathLimit);
+#endif
+}
+
 namespace {
 
 // Memory set aside at start and given back when memory runs out, so that saying so and ending
