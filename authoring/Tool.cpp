@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -68,6 +69,20 @@ std::string TooLong(const std::filesystem::path& path) {
            std::to_string(kPathLimit);
 #endif
 }
+
+namespace {
+
+std::atomic<bool> memoryRanOut{false};
+
+// Called by operator new when the memory has run out: noted, and failed as without a handler.
+void NoteMemoryRunOut() {
+    memoryRanOut = true;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+bool MemoryRanOut() { return memoryRanOut; }
 
 namespace {
 
@@ -449,6 +464,7 @@ Asked AskedOf(const std::vector<std::string>& arguments) {
 
 int Run(const Tool& tool, int argc, char** argv) {
     reserve.reset(new (std::nothrow) char[kReserveSize]);
+    std::set_new_handler(NoteMemoryRunOut);
     Screen screen;
     int status = 2;
     std::optional<RunSession> session;
