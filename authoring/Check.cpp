@@ -790,7 +790,7 @@ class Checker {
 #ifdef _WIN32
             finding.Commands = {"matchtest-check --fix " + CommandPath(Utf8Of(folder_))};
 #else
-            finding.Commands = {"sed -i 's/\\r/\\r\\n/g' " + ShellPath(Utf8Of(file.Path))};
+            finding.Commands = {R"(sed -i 's/\r/\r\n/g' )" + ShellPath(Utf8Of(file.Path))};
 #endif
             return false;
         }
