@@ -251,7 +251,7 @@ TEST(Check, CommandsTakeAnyPathAndSuitTheSystem) {
             EXPECT_EQ(command.find(unix), std::string::npos) << command;
         EXPECT_NE(command.find("matchtest-check --fix \"-тест\""), std::string::npos) << command;
 #else
-        EXPECT_EQ(command, "sed -i 's/\\r/\\r\\n/g' './-тест/таблица.txt'");
+        EXPECT_EQ(command, "matchtest-check --fix './-тест'");
 #endif
     }
 }
