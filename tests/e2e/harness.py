@@ -291,10 +291,12 @@ class Session:
         program_env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_QPA_PLATFORM="xcb", MATCHTEST_E2E_SESSION=self.root,
                            **self.extra_env)
-        if self.wrapper and "ASAN_OPTIONS" in program_env:
+        if self.wrapper:
             # LeakSanitizer stops with a fatal error under ptrace (strace): a traced run of a
-            # sanitizer build checks what the program touches, not its leaks.
-            program_env["ASAN_OPTIONS"] += ":detect_leaks=0"
+            # sanitizer build checks what the program touches, not its leaks. (Other builds
+            # ignore the variable.)
+            options = program_env.get("ASAN_OPTIONS", "")
+            program_env["ASAN_OPTIONS"] = options + ":detect_leaks=0"
         self.tmpdir = self.dbus_launch_record = None
         if self.outside_session:
             for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
