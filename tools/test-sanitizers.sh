@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole project and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# (the `asan` preset, in build/asan) and runs every test; the first finding stops its test and
-# fails the run (halt_on_error, leaks included).
+# (the workflow `asan`, in build/asan) and runs the tests but the package's and the scripts';
+# the first finding, leaks included, stops its test and fails the run (the options built into
+# every sanitized program: cmake/SanitizerOptions.cpp).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/common.sh"

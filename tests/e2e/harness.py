@@ -21,6 +21,9 @@ import tempfile
 import time
 from dataclasses import dataclass, field
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from cases import Skip  # noqa: E402  (the machine lacks something the cases need)
+
 # How long to wait for the program to react to one action. Generous, for a loaded machine; a
 # passing case never waits that long.
 REACTION_TIMEOUT = 15.0
@@ -31,10 +34,6 @@ POLL_INTERVAL = 0.03
 class Symlink:
     """A data file that is a symbolic link to `target`."""
     target: str
-
-
-class Skip(Exception):
-    """The machine lacks something the end-to-end tests need."""
 
 
 def _find_libexec(name):
