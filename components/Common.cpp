@@ -95,6 +95,16 @@ String NormalizedCaption(const String& caption) {
     return length == text.size() ? caption : String::FromUtf16(text.substr(0, length));
 }
 
+std::vector<std::size_t> LoneMarks(std::u16string_view caption) {
+    std::vector<std::size_t> marks;
+    for (std::size_t at = 0; at + 1 < caption.size(); ++at) {
+        if (caption[at] != u'&') continue;
+        if (caption[at + 1] != u'&') marks.push_back(at);
+        ++at;  // past the marked character, or the second "&" of "&&"
+    }
+    return marks;
+}
+
 std::u16string WithoutMarks(std::u16string_view caption) {
     std::u16string out;
     out.reserve(caption.size());
