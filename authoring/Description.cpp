@@ -145,7 +145,6 @@ class Reader {
             start = at + 1;
             ++line;
         }
-        lastLine_ = line - 1;
         Whole();
         return Take();
     }
@@ -250,7 +249,9 @@ class Reader {
 
     void Line(int n, std::u32string_view raw) {
         const std::u32string_view line = Trim(raw);
-        if (line.empty() || line.front() == U'#') return;
+        if (line.empty()) return;
+        lastLine_ = n;
+        if (line.front() == U'#') return;
         if (const auto rest = TaskLine(line)) {
             out_.Tasks.push_back({n, {}, {}, {}});
             tasks_.emplace_back();
@@ -287,11 +288,15 @@ class Reader {
         }
         Task& task = out_.Tasks.back();
         const std::size_t split = line.find(Separator);
-        if (split == std::u32string_view::npos) {
+        const bool noItem =
+            split == std::u32string_view::npos && (line == U"=" || line.rfind(U"= ", 0) == 0);
+        const bool noAnswer = split == std::u32string_view::npos && line.size() >= 2 &&
+                              line.substr(line.size() - 2) == U" =";
+        if (split == std::u32string_view::npos && !noItem && !noAnswer) {
             ++tasks_.back().BrokenItems;
             std::string why =
-                "в строке пункта нет « = » (пробел, знак равенства, пробел), и "
-                "не видно, где пункт, а где его ответ";
+                "в строке пункта нет « = » (пробел, знак равенства, пробел), и не видно, где "
+                "пункт, а где его ответ";
             if (StartsWithWord(line, U"задание")) {
                 why =
                     "строка начинается словом «Задание», но после него нет двоеточия, и она "
@@ -304,8 +309,10 @@ class Reader {
                 "величина».");
             return;
         }
-        const std::u32string_view item = WithoutLetter(Trim(line.substr(0, split)));
-        const std::u32string_view answer = Trim(line.substr(split + Separator.size()));
+        const std::u32string_view item =
+            noItem ? U"" : WithoutLetter(Trim(line.substr(0, noAnswer ? line.size() - 2 : split)));
+        const std::u32string_view answer =
+            split == std::u32string_view::npos ? U"" : Trim(line.substr(split + Separator.size()));
         if (item.empty() || answer.empty()) {
             ++tasks_.back().BrokenItems;
             Add(n,
@@ -344,6 +351,7 @@ class Reader {
                           "не подходящий ни к одному пункту, напишите её как «Лишний "
                           "вариант: …»."
                         : "Допишите пункты (строки «пункт = ответ») до пяти.");
+                continue;  // its items may be another task's: comparing them would mislead
             }
             for (std::size_t a = 0; a < task.Items.size(); ++a) {
                 for (std::size_t b = 0; b < a; ++b) {
@@ -412,7 +420,7 @@ class Reader {
     Description out_;
     std::vector<TaskReading> tasks_;
     int outside_ = 0;
-    int lastLine_ = 0;
+    int lastLine_ = 0;  // the last line that is not blank
 };
 
 }  // namespace

@@ -180,6 +180,17 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
         }
     }
 
+    // Only a file can be replaced: found now, a folder under a data file's name stops the
+    // writing before any file is touched.
+    for (const fs::path& name : names) {
+        const fs::file_status target = fs::symlink_status(folder / name, error);
+        if (fs::exists(target) && !fs::is_regular_file(target)) {
+            written.Error = "в папке " + shown + " под именем «" + Utf8Of(name) +
+                            "» лежит не файл (папка или ссылка), и его не заменить.";
+            return written;
+        }
+    }
+
     // Every file to a temporary one of its own, then all three into place.
     std::random_device random;
     std::array<fs::path, 3> temporary;
