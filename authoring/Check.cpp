@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Cp1251.h"
 #include "Guide.h"
 #include "QuizTables.h"
 #include "ReadOnlyFile.h"
@@ -92,7 +93,9 @@ std::string Where(FileKind kind, int n) {
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == Text::npos; }
 
 // The prefix that item p's line begins with: "А) " for p = 1, in Windows-1251.
-std::string ItemPrefix(int p) { return std::string(1, Cp1251Of(LetterCodes[p - 1])) + ") "; }
+std::string ItemPrefix(int p) {
+    return std::string(1, static_cast<char>(forms::cp1251::Encode(LetterCodes[p - 1]))) + ") ";
+}
 
 // An item's text without its letter and the blanks around it.
 std::string_view ItemBody(std::string_view text, int p) {
@@ -332,7 +335,7 @@ class Checker {
             if (codes && std::any_of(codes->begin(), codes->end(), IsRussianLetter)) {
                 utf8Lines.push_back(n);
                 for (const char32_t c : *codes) {
-                    if (!InCp1251(c)) missing.try_emplace(c, n);
+                    if (!forms::cp1251::Has(c)) missing.try_emplace(c, n);
                 }
             } else {
                 otherLines.push_back(n);

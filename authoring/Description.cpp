@@ -1,14 +1,13 @@
 #include "Description.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <map>
 #include <optional>
 
+#include "Cp1251.h"
 #include "Guide.h"
 #include "QuizTables.h"
-#include "String.h"
 #include "Text.h"
 
 namespace make {
@@ -18,28 +17,6 @@ using check::EncodeUtf8;
 using quiz::Text;
 
 namespace {
-
-// The code point of every byte of Windows-1251, as the component layer decodes it.
-const std::array<char32_t, 256>& Cp1251Table() {
-    static const std::array<char32_t, 256> table = [] {
-        std::array<char32_t, 256> codes{};
-        std::string all;
-        for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-        const auto decoded = DecodeUtf8(forms::String::FromAnsi(all).Utf8());
-        for (std::size_t b = 0; b < 256; ++b) {
-            codes[b] = decoded && decoded->size() == 256 ? (*decoded)[b] : char32_t(b);
-        }
-        return codes;
-    }();
-    return table;
-}
-
-int Cp1251Byte(char32_t code) {
-    if (code < 0x80) return static_cast<int>(code);
-    const auto& table = Cp1251Table();
-    const auto at = std::find(table.begin() + 0x80, table.end(), code);
-    return at == table.end() ? -1 : static_cast<int>(at - table.begin());
-}
 
 std::string Quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
 
@@ -231,7 +208,7 @@ class Reader {
         std::vector<std::string> missing;
         std::u32string seen;
         for (const char32_t code : text) {
-            if (Cp1251Byte(code) >= 0 || seen.find(code) != std::u32string::npos) continue;
+            if (forms::cp1251::Encode(code) >= 0 || seen.find(code) != std::u32string::npos) continue;
             seen += code;
             missing.push_back("знак " + Quoted(EncodeUtf8(std::u32string(1, code))) + " (" +
                               Hex(code) + ")");
@@ -433,10 +410,9 @@ bool ItemNeedsLetter(std::u32string_view text) {
 }
 
 std::u32string DecodeCp1251(std::string_view bytes) {
-    const auto& table = Cp1251Table();
     std::u32string codes;
     codes.reserve(bytes.size());
-    for (const char c : bytes) codes += table[static_cast<unsigned char>(c)];
+    for (const char c : bytes) codes += forms::cp1251::Decode(c);
     return codes;
 }
 
@@ -445,7 +421,7 @@ bool EncodeCp1251(std::u32string_view codes, std::string& bytes) {
     bytes.reserve(codes.size());
     bool all = true;
     for (const char32_t code : codes) {
-        const int byte = Cp1251Byte(code);
+        const int byte = forms::cp1251::Encode(code);
         if (byte < 0) {
             all = false;
         } else {

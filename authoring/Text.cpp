@@ -1,10 +1,9 @@
 #include "Text.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
-#include "String.h"
+#include "Cp1251.h"
 
 namespace check {
 
@@ -71,27 +70,7 @@ bool IsRussianLetter(char32_t code) {
     return (code >= 0x410 && code <= 0x44F) || code == 0x401 || code == 0x451;
 }
 
-namespace {
-
-// The code point of every byte of Windows-1251, as the component layer decodes it.
-const std::array<char32_t, 256>& Cp1251Table() {
-    static const std::array<char32_t, 256> table = [] {
-        std::array<char32_t, 256> codes{};
-        std::string all;
-        for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-        const auto decoded = DecodeUtf8(forms::String::FromAnsi(all).Utf8());
-        for (std::size_t b = 0; b < 256; ++b) {
-            codes[b] = decoded && decoded->size() == 256 ? (*decoded)[b] : char32_t(b);
-        }
-        return codes;
-    }();
-    return table;
-}
-
-}  // namespace
-
 std::string Printable(std::string_view cp1251) {
-    const auto& table = Cp1251Table();
     std::u32string codes;
     codes.reserve(cp1251.size());
     for (const char c : cp1251) {
@@ -103,20 +82,10 @@ std::string Printable(std::string_view cp1251) {
         } else if (byte == 0x7F) {
             codes += char32_t{0x2421};
         } else {
-            codes += table[byte];
+            codes += forms::cp1251::Decode(byte);
         }
     }
     return EncodeUtf8(codes);
-}
-
-bool InCp1251(char32_t code) {
-    const auto& table = Cp1251Table();
-    return std::find(table.begin(), table.end(), code) != table.end();
-}
-
-char Cp1251Of(char32_t capital) {
-    if (capital == U'Ё') return static_cast<char>(0xA8);
-    return static_cast<char>(0xC0 + (capital - U'А'));
 }
 
 std::u32string FoldName(std::u32string_view name) {

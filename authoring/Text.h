@@ -1,6 +1,6 @@
 #pragma once
 
-// Small text helpers of the checker: UTF-8 code points, the Windows-1251 code page, file
+// Small text helpers of the checker: UTF-8 code points, Windows-1251 text shown, file
 // names compared as an author would confuse them, and Russian number words.
 
 #include <cstddef>
@@ -21,12 +21,6 @@ bool IsRussianLetter(char32_t code);
 // The Windows-1251 text `cp1251` as UTF-8 for the terminal, as the window would show it: each
 // control character as a visible mark (␀, ␉ and so on).
 std::string Printable(std::string_view cp1251);
-
-// True when Windows-1251 has a byte for `code`.
-bool InCp1251(char32_t code);
-
-// The byte of a Russian capital letter in Windows-1251: "А" is 0xC0, "Я" 0xDF.
-char Cp1251Of(char32_t capital);
 
 // A file name folded so that names an author takes for the same compare equal: lower case,
 // Latin letters that look like Cyrillic ones as those ("o" as "о"), "ё" as "е".

@@ -35,11 +35,12 @@ if(WIN32)
                    NEWLINE_STYLE CRLF)
     # The teacher's guide as a text file that a double click opens in Notepad: UTF-8 behind a
     # byte order mark, so that Notepad of any age reads its Cyrillic right.
-    configure_file(${PROJECT_SOURCE_DIR}/docs/TEACHERS.md ${windows_texts}/TEACHERS.crlf @ONLY
-                   NEWLINE_STYLE CRLF)
-    file(READ ${windows_texts}/TEACHERS.crlf guide)
+    file(READ ${PROJECT_SOURCE_DIR}/docs/TEACHERS.md guide)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/docs/TEACHERS.md)
     string(ASCII 239 187 191 utf8_bom)
-    file(WRITE ${windows_texts}/TEACHERS.txt "${utf8_bom}${guide}")
+    file(CONFIGURE OUTPUT ${windows_texts}/TEACHERS.txt CONTENT "${utf8_bom}${guide}" @ONLY
+         NEWLINE_STYLE CRLF)
     install(FILES ${windows_texts}/README-Windows.txt ${windows_texts}/THIRD-PARTY.txt
                   ${windows_texts}/LICENSE.txt ${windows_texts}/TEACHERS.txt
             DESTINATION .)

@@ -40,6 +40,12 @@ Extent ControlsExtent(const TForm& form);
 // How far a client area of `view` pixels can scroll over content of `extent` pixels.
 int ScrollLimit(int extent, int view);
 
+// Where a client area of `view` pixels, scrolled to `scroll`, scrolls so that the span
+// [begin, end) of its content shows whole: it moves as little as brings the span in, and shows
+// the span's start when the span is longer than the view. A control that takes the focus is so
+// scrolled into view, across and down.
+int ScrollToShow(int begin, int end, int scroll, int view);
+
 // The entry that an edit of a combo box's field selects, or -1 for none. A character typed at
 // the end of the text (`typed`) selects the first entry that begins with the text, which the
 // field is then completed to; any other edit selects the first entry whose whole text equals

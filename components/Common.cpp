@@ -358,6 +358,12 @@ Extent ControlsExtent(const TForm& form) {
 
 int ScrollLimit(int extent, int view) { return std::max(0, extent - view); }
 
+int ScrollToShow(int begin, int end, int scroll, int view) {
+    if (end > scroll + view) scroll = end - view;
+    if (begin < scroll) scroll = begin;
+    return scroll;
+}
+
 int CaptionFitWidth(const TitleBar& bar) {
     return bar.captionWidth + 3 * bar.buttonWidth + 2 * bar.frameWidth;
 }
@@ -369,7 +375,6 @@ void FreeForms() { application.forms_.clear(); }
 void TApplication::Initialize(int& argc, char** argv) {
     const char* name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
     SetTitle(TitleFromExecutable(backend::StartToolkit(name)));
-    PrepareDecoder();
 }
 
 void TApplication::SetTitle(const String& title) {

@@ -23,9 +23,9 @@ class String {
 
     static String FromUtf8(std::string utf8);
 
-    // Decodes Windows-1251 bytes straight to the toolkit's form. Every byte maps to one
-    // character (0x98, unassigned in the code page, becomes U+0098); the result is never
-    // shorter than the input.
+    // Decodes Windows-1251 bytes straight to the toolkit's form, by the table of Cp1251.h:
+    // every byte maps to one character (0x98, unassigned in the code page, becomes U+0098),
+    // and decoding needs nothing but the room for its result.
     static String FromAnsi(std::string_view cp1251);
 
     // The text as UTF-8, made on the first call when the text was made in the toolkit's form
@@ -56,11 +56,6 @@ class String {
     };
     std::shared_ptr<const Rep> rep_;  // null for the empty text
 };
-
-// Makes FromAnsi's decoder ready, so that decoding later needs no resource of the system
-// (no file handle, no memory of its own beyond the text). TApplication::Initialize calls it;
-// calling it again does nothing.
-void PrepareDecoder();
 
 // The message of an error as the error box shows it: a full stop is appended unless the
 // message is empty or its last character's code is that of "." or lower ("File not found"

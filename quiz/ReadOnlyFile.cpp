@@ -85,7 +85,10 @@ ReadOnlyFile::int_type ReadOnlyFile::underflow() {
     // A small first read: the few lines a data file needs usually fit, and little of a long
     // file beyond them is copied.
     const long count = ReadSome(fd_, buffer_.get(), gptr() == nullptr ? FirstReadSize : BufferSize);
-    if (count < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
+    // A file that opened but cannot be read is a read fault on every system: the C library's
+    // errno of a failed read is no reason of its own (on Windows, the read of a device that
+    // fails is EINVAL, which would read "Invalid filename").
+    if (count < 0) throw EInOutError(ReadFaultCode);
     if (count == 0) return traits_type::eof();
     readSoFar_ += static_cast<std::uintmax_t>(count);
     setg(buffer_.get(), buffer_.get(), buffer_.get() + count);

@@ -30,7 +30,7 @@ class ReadOnlyFile final : public std::streambuf {
     static constexpr std::size_t MaxLineRoom = std::size_t{1} << 30;
 
   protected:
-    // Refills the buffer; a failed read throws EInOutError.
+    // Refills the buffer; a failed read throws EInOutError(ReadFaultCode).
     int_type underflow() override;
 
   private:

@@ -92,9 +92,9 @@ class Case:
 
     @property
     def summary(self):
-        """The first line of the case's docstring, or ""."""
+        """The first paragraph of the case's docstring, on one line, or ""."""
         doc = (self.function.__doc__ or "").strip()
-        return doc.splitlines()[0] if doc else ""
+        return " ".join(doc.split("\n\n")[0].split())
 
 
 class Cases:

@@ -137,11 +137,8 @@ QAccessibleInterface* FormAccessibleFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
-// Scrolls `bar` so that the span [begin, end) is in view, its start when it is longer than
-// the view.
 void ScrollSpanInView(QScrollBar& bar, int begin, int end, int view) {
-    if (end > bar.value() + view) bar.setValue(end - view);
-    if (begin < bar.value()) bar.setValue(begin);
+    bar.setValue(ScrollToShow(begin, end, bar.value(), view));
 }
 
 }  // namespace
@@ -174,8 +171,8 @@ NativeForm::NativeForm() : window(std::make_unique<FormWindow>(*this)) {
     clientArea->setWidget(content);  // takes ownership
     layout->addWidget(clientArea);
 
-    // The control that gets the focus is scrolled into view whole (Qt's scroll area shows
-    // only the text cursor of an edit field).
+    // The control that gets the focus is scrolled into view whole (ScrollToShow; Qt's scroll
+    // area would show only the text cursor of an edit field).
     QObject::connect(qApp, &QApplication::focusChanged, clientArea, [this](QWidget*, QWidget* now) {
         QWidget* control = now;
         while (control != nullptr && control->parentWidget() != content) {

@@ -212,6 +212,7 @@ class ComboWidget : public QComboBox {
         // A long entry is shown from its start: the list does not cut out its middle, and the
         // field shows its beginning once it is chosen (typing keeps the cursor where it types).
         view()->setTextElideMode(Qt::ElideNone);
+        view()->installEventFilter(this);
         connect(this, &QComboBox::currentIndexChanged, this, [this] {
             if (!selectingByEdit_) ShowStart();
         });
@@ -239,6 +240,9 @@ class ComboWidget : public QComboBox {
         const QScreen* here = screen();
         const int room = here != nullptr ? here->availableGeometry().width() : wanted;
         view()->setMinimumWidth(std::min(wanted, room));
+        // Opened with nothing chosen, the list marks nothing (the view would mark its first
+        // entry when it takes the focus, unless told its current entry): Down marks the first.
+        if (currentIndex() < 0) view()->setCurrentIndex(QModelIndex());
         QComboBox::showPopup();
         // The list's own frame comes on top, and the style may shift it: the whole of it is
         // placed on the screen, by its final geometry.
@@ -255,6 +259,20 @@ class ComboWidget : public QComboBox {
         const int shift = std::max(std::min(0, area.right() - right), area.left() - frame.left());
         const QRect inner = popup->geometry();
         popup->setGeometry(inner.x() + shift, inner.y(), inner.width() - excess, inner.height());
+    }
+
+    // Enter in an open list that marks nothing closes it and chooses nothing (the toolkit would
+    // keep it open).
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view() && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                !view()->currentIndex().isValid()) {
+                hidePopup();
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(watched, event);
     }
 
     // After the user edited the field (typed: a character typed at the end of the text): the

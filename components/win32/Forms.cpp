@@ -45,6 +45,24 @@ void FocusControl(HWND control) {
         SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
+// Scrolls the client area to `x`, `y`, within the bars' ranges.
+void ScrollTo(NativeForm& form, int x, int y) {
+    const auto limit = [&form](int bar) {
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+        if (!GetScrollInfo(form.hwnd, bar, &info) || info.nPage == 0) return 0;
+        return std::max(0, info.nMax - static_cast<int>(info.nPage) + 1);
+    };
+    x = std::clamp(x, 0, limit(SB_HORZ));
+    y = std::clamp(y, 0, limit(SB_VERT));
+    if (x == form.scrollX && y == form.scrollY) return;
+    if (x != form.scrollX) SetScrollPos(form.hwnd, SB_HORZ, x, TRUE);
+    if (y != form.scrollY) SetScrollPos(form.hwnd, SB_VERT, y, TRUE);
+    form.scrollX = x;
+    form.scrollY = y;
+    for (TControl* control : Controls(*form.form)) win32::PlaceControl(form, Native(*control));
+    InvalidateRect(form.hwnd, nullptr, TRUE);
+}
+
 void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
     SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(form.hwnd, bar, &info);
@@ -82,10 +100,7 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
     }
     pos = std::clamp(pos, 0, last);
     if (pos == info.nPos) return;
-    SetScrollPos(form.hwnd, bar, pos, TRUE);
-    (bar == SB_HORZ ? form.scrollX : form.scrollY) = pos;
-    for (TControl* control : Controls(*form.form)) win32::PlaceControl(form, Native(*control));
-    InvalidateRect(form.hwnd, nullptr, TRUE);
+    ScrollTo(form, bar == SB_HORZ ? pos : form.scrollX, bar == SB_VERT ? pos : form.scrollY);
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -100,6 +115,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
     switch (message) {
         case WM_COMMAND:
+            if (HIWORD(wParam) == CBN_SETFOCUS && lParam != 0) {
+                win32::ScrollIntoView(reinterpret_cast<HWND>(lParam));
+                return 0;
+            }
             if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
                 if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
                     control != nullptr && Native(*control).kind == ControlKind::Button &&
@@ -328,6 +347,18 @@ void UpdateScrollBars(NativeForm& form) {
         InvalidateRect(form.hwnd, nullptr, TRUE);
     }
     --depth;
+}
+
+void ScrollIntoView(HWND hwnd) {
+    NativeForm* form = FormOf(hwnd);
+    if (form == nullptr || form->hwnd == nullptr) return;
+    const TControl* control = ControlOf(ChildOf(form->hwnd, hwnd));
+    if (control == nullptr) return;
+    const NativeControl& n = Native(*control);
+    RECT client{};
+    GetClientRect(form->hwnd, &client);
+    ScrollTo(*form, ScrollToShow(n.left, n.left + n.width, form->scrollX, client.right),
+             ScrollToShow(n.top, n.top + n.height, form->scrollY, client.bottom));
 }
 
 void ApplyTabOrder(const TForm& form) {

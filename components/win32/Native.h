@@ -124,6 +124,10 @@ void PlaceControl(const NativeForm& form, const NativeControl& control);
 // Recomputes the scroll bars from the controls' extent and the client area's size.
 void UpdateScrollBars(NativeForm& form);
 
+// Scrolls the form's client area so that the control that holds `hwnd` (itself, or its edit
+// field) shows whole (ScrollToShow); called when it takes the focus.
+void ScrollIntoView(HWND hwnd);
+
 // Lays the form's focusable controls in z order by the tab order, which Tab then follows.
 void ApplyTabOrder(const TForm& form);
 

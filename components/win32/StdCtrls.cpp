@@ -83,6 +83,13 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+// A button that takes the focus is scrolled into view (a combo box tells its form, CBN_SETFOCUS).
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                            DWORD_PTR /*data*/) {
+    if (message == WM_SETFOCUS) win32::ScrollIntoView(hwnd);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // The drop-down list opens as wide as its widest entry needs, up to the width of the screen's
 // work area; the box itself keeps its size (the list is never narrower than the box). `added`
 // is the entry just added, or null after the list was emptied.
@@ -135,7 +142,8 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 
 // A character typed at the end of the field's text completes it to the first entry that
 // begins with it, ignoring case, selects that entry and leaves the completed part selected, so
-// typing on replaces it. A character typed elsewhere is an edit as any other.
+// typing on replaces it. A character typed elsewhere is an edit as any other. Ctrl+A selects
+// the whole text, which the system's field does not do everywhere.
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                           DWORD_PTR data) {
     auto* box = reinterpret_cast<NativeControl*>(data);
@@ -155,6 +163,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
         box->settingText = outer;
         return result;
+    }
+    if (message == WM_CHAR && wParam == 0x01) {  // Ctrl+A selects the whole text
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return 0;
     }
     if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F)
         return DefSubclassProc(hwnd, message, wParam, lParam);
@@ -273,7 +285,9 @@ void TLabel::SetCaption(const String& caption) {
 
 TButton::TButton(TForm& owner)
     : TWinControl(owner,
-                  MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {}
+                  MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {
+    SetWindowSubclass(Native(*this).hwnd, ButtonProc, 1, 0);
+}
 
 void TButton::SetCaption(const String& caption) {
     caption_ = caption;

@@ -3,13 +3,12 @@
 
 #include <memory>
 
+#include "Cp1251.h"
 #include "Native.h"
 
 namespace forms {
 
 namespace {
-
-constexpr UINT kCyrillic = 1251;
 
 std::wstring Decode(UINT codePage, std::string_view bytes) {
     if (bytes.empty()) return {};
@@ -22,18 +21,12 @@ std::wstring Decode(UINT codePage, std::string_view bytes) {
 
 }  // namespace
 
-void PrepareDecoder() {}  // the system's decoder needs nothing opened
-
+// One lookup per byte, whatever the system's code page and its tables are.
 String String::FromAnsi(std::string_view cp1251) {
-    auto wide = std::make_shared<std::wstring>(Decode(kCyrillic, cp1251));
-    // Byte 0x98 has no character in code page 1251; it stands for the control code of the same
-    // number, whatever the system's tables make of it.
-    if (wide->size() == cp1251.size()) {
-        for (std::size_t i = 0; i < cp1251.size(); ++i) {
-            if (static_cast<unsigned char>(cp1251[i]) == 0x98) (*wide)[i] = L'\x98';
-        }
-    }
-    if (wide->empty()) return {};
+    if (cp1251.empty()) return {};
+    auto wide = std::make_shared<std::wstring>(cp1251.size(), L'\0');
+    wchar_t* out = wide->data();
+    for (const char c : cp1251) *out++ = static_cast<wchar_t>(cp1251::Decode(c));
     return FromNativeCopy(std::move(wide));
 }
 

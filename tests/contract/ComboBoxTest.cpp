@@ -327,6 +327,43 @@ TEST_F(ComboOnForm, UpAndDownChooseEveryEntryAnEmptyOneToo) {
     EXPECT_EQ(box->ItemIndex(), 1);
 }
 
+// A list opened with nothing chosen marks nothing: Enter closes it and chooses nothing, and
+// Down marks the first entry, which Enter then keeps. One test taken by keyboard scores alike
+// everywhere.
+TEST_F(ComboOnForm, TheOpenListMarksNothingUntilAKeyMovesThere) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;  // after F4, which opens the list
+        int index;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"F4, Enter", {Key::Enter}, -1, ""},
+        {"F4, Down, Enter", {Key::Down, Key::Enter}, 0, "Яблоко"},
+        {"F4, Down, Down, Enter", {Key::Down, Key::Down, Key::Enter}, 1, "Груша"},
+    };
+    for (const Case& c : cases) {
+        Start({"Яблоко", "Груша", "Слива"});
+        contract::Press(Key::F4);
+        ASSERT_TRUE(contract::ListIsOpen(*box)) << c.name;
+        for (const Key key : c.keys) contract::Press(key);
+        EXPECT_FALSE(contract::ListIsOpen(*box)) << c.name;
+        EXPECT_EQ(box->ItemIndex(), c.index) << c.name;
+        EXPECT_EQ(box->Text(), String(c.text)) << c.name;
+    }
+}
+
+// Ctrl+A in the field selects its whole text.
+TEST_F(ComboOnForm, CtrlASelectsTheWholeField) {
+    Start({"Яблоко", "Груша"});
+    contract::Type("Груша спелая");
+    contract::Press(Key::Home);
+    ASSERT_EQ(contract::SelectedText(*box), String(""));
+    contract::Press(Key::CtrlA);
+    EXPECT_EQ(contract::SelectedText(*box), String("Груша спелая"));
+    EXPECT_EQ(box->Text(), String("Груша спелая"));
+}
+
 // An entry chosen from the list is selected by its place, whatever its text: an empty one, or
 // one whose text another entry has too.
 TEST_F(ComboOnForm, TheListChoosesEveryEntryAnEmptyOneToo) {

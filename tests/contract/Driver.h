@@ -60,6 +60,8 @@ enum class Key {
     Right,
     Escape,
     LetterA,
+    CtrlA,
+    F4,
 };
 
 // Handles the events that are waiting, and those they cause.
@@ -88,6 +90,8 @@ ScrollBars ScrollBarsOf(const forms::TForm& form);
 // Scrolls the client area to its far right and bottom.
 void ScrollToEnd(forms::TForm& form);
 
+// The part of the client area that shows, in the coordinates of ShownBounds.
+Rect ClientView(const forms::TForm& form);
 // The control's window in the client area as it is seen (scrolled); a combo box's closed field.
 Rect ShownBounds(const forms::TControl& control);
 
@@ -114,6 +118,8 @@ forms::String SelectedText(const forms::TComboBox& box);
 int FirstShownCharacter(const forms::TComboBox& box);
 // How wide `text` is in the font of a combo box's field and list, in pixels.
 int TextWidth(const forms::TComboBox& box, const forms::String& text);
+// Whether the combo box's drop-down list is open.
+bool ListIsOpen(const forms::TComboBox& box);
 // Opens the combo box's drop-down list, reads where it is on the screen, and closes it.
 Rect OpenListBounds(forms::TComboBox& box);
 // The work area of the screen that the control is on.

@@ -153,6 +153,25 @@ TEST_F(LaidOutForm, TheClientAreaScrollsWhenTheFormIsSmallerThanItsControls) {
     EXPECT_EQ(contract::ShownBounds(*first).top, 384);
 }
 
+// In a window smaller than its controls need, a control that takes the focus is scrolled into
+// view whole: Tab round to «Далее» at the lower right, and back up to the first box.
+TEST_F(LaidOutForm, TheFocusedControlIsScrolledIntoView) {
+    form.SetBounds(192, 125, 400, 200);
+    contract::ShowActive(form);
+    const contract::Rect view = contract::ClientView(form);
+    ASSERT_GT(view.height, 0);
+    for (const Key key : {Key::Tab, Key::Tab, Key::Tab}) contract::Press(key);
+    ASSERT_TRUE(contract::HasFocus(*first));
+    EXPECT_TRUE(view.Contains(contract::ShownBounds(*first)))
+        << "«Далее» at " << ::testing::PrintToString(contract::ShownBounds(*first));
+    contract::Press(Key::ShiftTab);
+    contract::Press(Key::ShiftTab);
+    ASSERT_TRUE(contract::HasFocus(*second));
+    EXPECT_TRUE(view.Contains(contract::ShownBounds(*second)))
+        << "the first box at " << ::testing::PrintToString(contract::ShownBounds(*second));
+    EXPECT_EQ(first->Top(), 384) << "the controls keep their places in the form";
+}
+
 // The focus starts at the lowest TabOrder; Tab follows TabOrder (ties: the order of creation)
 // and wraps round, Shift+Tab goes back, and a disabled control is passed over.
 TEST_F(LaidOutForm, TabFollowsTheTabOrder) {

@@ -1,5 +1,5 @@
 // Texts: the error box's full stop, the title from the executable's name, the data files'
-// code page, the forms a text is held in, and the "&" marks of captions.
+// code page both ways, the forms a text is held in, and the "&" marks of captions.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "Cp1251.h"
 #include "Driver.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -102,6 +103,20 @@ TEST(Strings, FromAnsiDecodesEveryByteOfTheUpperHalf) {
         const char32_t expected = b < 0xC0 ? k80toBF[b - 0x80] : 0x0410 + (b - 0xC0);
         EXPECT_EQ(String::FromAnsi(std::string_view(&byte, 1)).Utf8(), Utf8Of(expected))
             << "byte 0x" << std::hex << b;
+    }
+}
+
+// The writers of files (the checker's fixes, the test maker) encode by the same table: every
+// character of the code page goes back to its byte, any other to none.
+TEST(Strings, TheCodePageEncodesWhatItDecodes) {
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(forms::cp1251::Encode(forms::cp1251::Decode(static_cast<unsigned char>(b))), b)
+            << "byte 0x" << std::hex << b;
+    }
+    for (const char32_t code :
+         {0x80u, 0x99u, 0xC0u, 0x0400u, 0x0450u, 0x2400u, 0xFFFDu, 0xD800u, 0x1F600u, 0x110000u}) {
+        EXPECT_EQ(forms::cp1251::Encode(code), -1) << "U+" << std::hex << unsigned(code);
+        EXPECT_FALSE(forms::cp1251::Has(code)) << "U+" << std::hex << unsigned(code);
     }
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "InOutError.h"
 #include "QuizContent.h"
+#include "ReadOnlyFile.h"
 
 using namespace quiz;
 
@@ -113,6 +115,30 @@ TEST(ReadLineErrors, AnyOtherFailureIsAReadFault) {
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode(), ReadFaultCode);
+    }
+}
+
+// A process's own memory opens as a file and fails at its first read: a read fault on both
+// systems (Windows reaches it through Wine's drive of the Unix root).
+TEST(ReadLineErrors, AFileThatOpensButCannotBeReadIsAReadFault) {
+#ifdef _WIN32
+    const char* const path = "Z:\\proc\\self\\mem";
+#else
+    const char* const path = "/proc/self/mem";
+#endif
+    std::unique_ptr<ReadOnlyFile> file;
+    try {
+        file = std::make_unique<ReadOnlyFile>(path);
+    } catch (const EInOutError& e) {
+        GTEST_SKIP() << path << " does not open here: " << e.what();
+    }
+    std::istream in(file.get());
+    try {
+        ReadLine(in);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), ReadFaultCode);
+        EXPECT_STREQ(e.what(), "I/O error 30");
     }
 }
 

@@ -8,9 +8,10 @@ directory's own packages are left alone); with --source, builds the package with
 checks the file list (dpkg-deb -c), the control fields (dpkg-deb -f), that the sample files in
 the package are the shipped ones byte for byte, Debian's files (copyright, changelog, manual
 pages, compressed reproducibly), that the menu entry starts the program in the installed
-sample, and that lintian, pedantic, finds nothing. `--checker 1`: the build has the checker,
-which the package then holds too; `--maker 1` the same for the test maker, with the sample's
-and the template's descriptions. Exits 77 when dpkg-deb, dpkg-shlibdeps, lintian, or cpack
+sample, and that lintian finds nothing, its informational and pedantic tags included.
+`--checker 1`: the build has the checker, which the package then holds too; `--maker 1` the
+same for the test maker, with the sample's and the template's descriptions. Exits 77 when
+dpkg-deb, dpkg-shlibdeps, lintian, or cpack
 (--build) or debhelper (--source) is missing.
 """
 
@@ -132,6 +133,20 @@ def build_with_dh(source, out):
     return [d for d in glob.glob(os.path.join(out, "*.deb")) if "-dbgsym_" not in d]
 
 
+def lintian(deb):
+    """What lintian finds in the package: [] when it reports no tag but experimental ones."""
+    result = subprocess.run(["lintian", "--pedantic", "--display-info", "--display-experimental",
+                             "--fail-on", "error,warning,info,pedantic", deb],
+                            capture_output=True, text=True)
+    said = [line for line in (result.stdout + result.stderr).splitlines()
+            if line.strip() and "running with root privileges" not in line]
+    if result.returncode != 0 or any(line[:2] in ("E:", "W:", "I:", "P:") for line in said):
+        return [f"lintian (status {result.returncode}):\n" + "\n".join(said)]
+    if said:
+        print("lintian, experimental tags and notes:\n" + "\n".join(said))
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", help="the CMake build directory, for cpack")
@@ -234,17 +249,10 @@ def main():
         failures += debian_files(unpacked, args.version, fields["Maintainer"])
         failures += menu_entry(unpacked)
 
-        # lintian: no error and no warning. Its informational and pedantic tags are shown
-        # (none today: the two that are not for this package are overridden, with reasons).
-        result = subprocess.run(["lintian", "--pedantic", "--display-info",
-                                 "--display-experimental", "--fail-on", "error,warning", deb],
-                                capture_output=True, text=True)
-        said = [line for line in (result.stdout + result.stderr).splitlines()
-                if line.strip() and "running with root privileges" not in line]
-        if result.returncode != 0 or any(line[:2] in ("E:", "W:") for line in said):
-            failures.append(f"lintian (status {result.returncode}):\n" + "\n".join(said))
-        elif said:
-            print("lintian, informational and pedantic:\n" + "\n".join(said))
+        # lintian: no tag at all, down to the informational and pedantic ones (an override
+        # that no longer matches is one of those); the tag that is not for this package is
+        # overridden, with the reason. Experimental tags and lintian's notes are shown.
+        failures += lintian(deb)
 
     for failure in failures:
         print("FAIL:", failure)

@@ -1,10 +1,15 @@
 """End-to-end cases: the real program under its own X server, used through real input events
 and read through the accessibility interface.
 
-Usage: /usr/bin/python3 run_case.py --program PATH --sample DIR CASE
+Usage: /usr/bin/python3 run_case.py --program PATH --sample DIR [--keep-screenshot PNG] CASE
        /usr/bin/python3 run_case.py --list
 Runs one case (pyatspi binds to one D-Bus session per process). Exit status 0 when it passes,
 1 when it fails, 77 when the machine lacks a tool the cases need.
+
+A case takes the session and the sample's tasks. Its options: "files" (a dict of data files to
+put in place of the sample's, or a function of the sample's files), "missing" (a data file
+left out), "trace" (run the program under strace, s.trace_log), "ends_program" (the program
+may end during the case); the others are the Session's (screen, layout, env, ...).
 """
 
 import argparse
@@ -14,10 +19,11 @@ import re
 import shutil
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 
+import cases  # noqa: E402
 import harness  # noqa: E402
 import sample  # noqa: E402
 from harness import Session  # noqa: E402
@@ -37,26 +43,8 @@ LAYOUT = {
 }
 
 
-class Check:
-    """Collects failed expectations of one case, so a failing case lists all it saw wrong."""
-
-    def __init__(self):
-        self.failures = []
-
-    def equal(self, what, actual, expected):
-        if actual != expected:
-            self.failures.append(f"{what}:\n    expected {expected!r}\n    actual   {actual!r}")
-        return actual == expected
-
-    def true(self, what, condition):
-        if not condition:
-            self.failures.append(what)
-        return bool(condition)
-
-    def done(self):
-        if self.failures:
-            raise AssertionError(f"{len(self.failures)} expectation(s) failed:\n"
-                                 + "\n".join("  - " + f for f in self.failures))
+Check = cases.Check
+CASES = cases.Cases()
 
 
 # --- reading the window --------------------------------------------------------------------
@@ -158,6 +146,7 @@ def keys_for_place(place, open_key):
 
 # --- cases -----------------------------------------------------------------------------------
 
+@CASES.case
 def case_right_answers(s, tasks):
     """The whole sample answered as its README says, with the mouse: «Ошибок нет»."""
     check = Check()
@@ -177,6 +166,7 @@ def case_right_answers(s, tasks):
     check.done()
 
 
+@CASES.case
 def case_some_mistakes(s, tasks):
     """Keyboard only: Tab through the lists, F4 or Alt+Down, arrows, Enter; Space on «Далее».
     Two wrong choices and one left empty give the exact report."""
@@ -208,6 +198,7 @@ def case_some_mistakes(s, tasks):
     check.done()
 
 
+@CASES.case(screen=(1600, 900))
 def case_nothing_chosen(s, tasks):
     """Fifteen presses with nothing chosen: 75 mistakes. A press after the end shows the same
     report again; Enter on «Далее» works as Space does."""
@@ -237,6 +228,7 @@ def case_nothing_chosen(s, tasks):
     check.done()
 
 
+@CASES.case(layout="ru")
 def case_typing_a_prefix(s, tasks):
     """With a Russian keyboard layout, typing the beginning of an option in the edit field
     chooses it: task 1 answered right by typing, the rest left empty."""
@@ -262,6 +254,7 @@ def case_typing_a_prefix(s, tasks):
     check.done()
 
 
+@CASES.case
 def case_screen_reader(s, tasks):
     """What a screen reader reads on task 1, and the tab order."""
     check = Check()
@@ -306,6 +299,7 @@ def case_screen_reader(s, tasks):
     check.done()
 
 
+@CASES.case
 def case_list_keys(s, tasks):
     """The keys of a drop-down list: F4 and Alt+Down open it, Esc closes it without choosing,
     arrows move through the entries open or closed, Enter takes the highlighted one."""
@@ -356,6 +350,7 @@ def with_ampersands(files):
                           "варианты.txt": b"\r\n".join(options)})
 
 
+@CASES.case(files=with_ampersands)
 def case_ampersands(s, tasks):
     """"&&" in a label is read as one "&" and a lone "&" is not read; the marked letter is
     no keyboard shortcut. List entries are taken as they are."""
@@ -371,30 +366,33 @@ def case_ampersands(s, tasks):
     check.done()
 
 
-def missing_file_case(missing):
-    def case(s, tasks):
-        """A missing data file: the error box, then the window with its design-time texts (all
-        three files are opened before any is read)."""
-        check = Check()
-        caption, text = wait_for_box(s, check, icon=True)
-        check.equal("error box caption", caption, CAPTION)
-        check.equal("error box text", text, "File not found.")
-        close_box(s, "Return")
-        start(s)
-        labels, combos, button = controls(s)
-        check.equal("labels", [l.name for l in labels], ["Вопрос"] + DESIGN_LETTERS)
-        check.equal("list entries", [c.entries for c in combos], [[]] * 5)
-        check.equal("edit fields", [c.current for c in combos], [""] * 5)
-        check.true("«Далее» disabled", not button.enabled)
-        s.click(button)
-        s.key("space")
-        time.sleep(0.5)  # a box, if one came, would be up by now
-        check.equal("boxes after pressing the disabled «Далее»", s.boxes(), [])
-        check.done()
-    case.missing = missing
-    return case
+def missing_file(s, tasks):
+    """A missing data file: the error box, then the window with its design-time texts (all
+    three files are opened before any is read)."""
+    check = Check()
+    caption, text = wait_for_box(s, check, icon=True)
+    check.equal("error box caption", caption, CAPTION)
+    check.equal("error box text", text, "File not found.")
+    close_box(s, "Return")
+    start(s)
+    labels, combos, button = controls(s)
+    check.equal("labels", [l.name for l in labels], ["Вопрос"] + DESIGN_LETTERS)
+    check.equal("list entries", [c.entries for c in combos], [[]] * 5)
+    check.equal("edit fields", [c.current for c in combos], [""] * 5)
+    check.true("«Далее» disabled", not button.enabled)
+    s.click(button)
+    s.key("space")
+    time.sleep(0.5)  # a box, if one came, would be up by now
+    check.equal("boxes after pressing the disabled «Далее»", s.boxes(), [])
+    check.done()
 
 
+CASES.add("missing_questions", missing_file, missing="Вопросы.txt")
+CASES.add("missing_items", missing_file, missing="таблица.txt")
+CASES.add("missing_options", missing_file, missing="варианты.txt")
+
+
+@CASES.case(ends_program=True)
 def case_closing(s, tasks):
     """Closing the window in the middle of the test ends the program at once, with status 0,
     asking nothing."""
@@ -415,8 +413,6 @@ def case_closing(s, tasks):
                               "on screen:\n" + s.describe())
     check.done()
 
-
-case_closing.ends_program = True
 
 
 def snapshot(folder):
@@ -463,6 +459,7 @@ def traced_file_calls(log_path, workdir):
     return calls
 
 
+@CASES.case(trace=True, ends_program=True)
 def case_writes_nothing(s, tasks):
     """A whole pass, the report, and closing the window change nothing in the working
     directory or the home folder; the data files are opened for reading only, and nothing else
@@ -504,8 +501,6 @@ def case_writes_nothing(s, tasks):
     check.done()
 
 
-case_writes_nothing.ends_program = True
-
 
 def folders_made(trace_log):
     """The mkdir calls that made a folder (Qt checks that one exists by making it)."""
@@ -514,6 +509,7 @@ def folders_made(trace_log):
                 if re.match(r"^(?:\d+\s+)?mkdir(?:at)?\(.* = 0$", line.strip())]
 
 
+@CASES.case(trace=True, outside_session=True, ends_program=True)
 def case_writes_nothing_outside_session(s, tasks):
     """Without a session bus and without XDG_RUNTIME_DIR, the program starts, shows its
     window and ends when it is closed, and: no bus is launched (a dbus-launch first on PATH
@@ -539,8 +535,6 @@ def case_writes_nothing_outside_session(s, tasks):
     check.done()
 
 
-case_writes_nothing_outside_session.ends_program = True
-
 
 def display_lost_case(cut):
     def case(s, tasks):
@@ -559,10 +553,15 @@ def display_lost_case(cut):
             check.equal("what the program wrote", log.read(),
                         "matchtest: the connection to the display was lost\n")
         check.done()
-    case.ends_program = True
     return case
 
 
+CASES.add("display_lost", display_lost_case(lambda s, wid: s.end_x_server()), ends_program=True)
+CASES.add("client_killed", display_lost_case(lambda s, wid: s.kill_client(wid)),
+          ends_program=True)
+
+
+@CASES.case(files=lambda files: {}, program_name="ТЕСТ Quiz.Final.bin")
 def case_renamed_program(s, tasks):
     """The boxes' caption is the program's file name up to its first ".", every letter after
     the first in lower case."""
@@ -573,6 +572,7 @@ def case_renamed_program(s, tasks):
     check.done()
 
 
+@CASES.case
 def case_scroll_bars(s, tasks):
     """Made smaller than its controls, the window shows scroll bars; the controls keep their
     places and sizes. Made large again, the scroll bars go."""
@@ -649,6 +649,10 @@ def layout_case(window_size):
     return case
 
 
+CASES.add("layout", layout_case((928, 480)))
+CASES.add("scaled", layout_case((1392, 720)), env={"QT_SCALE_FACTOR": "1.5"}, screen=(1800, 1000))
+
+
 def case_small_screen(s, tasks):
     """On a screen smaller than the window's design-time bounds the whole window is on the
     screen, and «Далее» (focused at start) is in view and can be clicked."""
@@ -673,6 +677,11 @@ def case_small_screen(s, tasks):
     check.done()
 
 
+CASES.add("netbook_screen", case_small_screen, screen=(1024, 600))
+CASES.add("small_screen", case_small_screen, screen=(640, 480))
+
+
+@CASES.case(files={"таблица.txt": harness.Symlink("/proc/self/mem")})
 def case_read_error(s, tasks):
     """A data file that opens but can't be read: the task text read before it is on screen."""
     check = Check()
@@ -708,6 +717,7 @@ def window_icons(s, wid):
         connection.close()
 
 
+@CASES.case
 def case_window_icon(s, tasks):
     """The window carries our icon, every size we draw up to 64 pixels, and the class the menu
     entry's StartupWMClass names, so that the desktop shows the entry's icon for it."""
@@ -721,83 +731,38 @@ def case_window_icon(s, tasks):
     check.done()
 
 
-CASES = {
-    "right_answers": (case_right_answers, {}),
-    "some_mistakes": (case_some_mistakes, {}),
-    "nothing_chosen": (case_nothing_chosen, {"screen": (1600, 900)}),
-    "typing_a_prefix": (case_typing_a_prefix, {"layout": "ru"}),
-    "screen_reader": (case_screen_reader, {}),
-    "list_keys": (case_list_keys, {}),
-    "ampersands": (case_ampersands, {"files": with_ampersands}),
-    "missing_questions": (missing_file_case("Вопросы.txt"), {}),
-    "missing_items": (missing_file_case("таблица.txt"), {}),
-    "missing_options": (missing_file_case("варианты.txt"), {}),
-    "read_error": (case_read_error, {"files": {"таблица.txt": harness.Symlink("/proc/self/mem")}}),
-    "closing": (case_closing, {}),
-    "writes_nothing": (case_writes_nothing, {"trace": True}),
-    "writes_nothing_outside_session": (case_writes_nothing_outside_session,
-                                       {"trace": True, "outside_session": True}),
-    "display_lost": (display_lost_case(lambda s, wid: s.end_x_server()), {}),
-    "client_killed": (display_lost_case(lambda s, wid: s.kill_client(wid)), {}),
-    "renamed_program": (case_renamed_program,
-                        {"files": lambda files: {}, "program_name": "ТЕСТ Quiz.Final.bin"}),
-    "scroll_bars": (case_scroll_bars, {}),
-    "window_icon": (case_window_icon, {}),
-    "netbook_screen": (case_small_screen, {"screen": (1024, 600)}),
-    "small_screen": (case_small_screen, {"screen": (640, 480)}),
-    "layout": (layout_case((928, 480)), {}),
-    "scaled": (layout_case((1392, 720)), {"env": {"QT_SCALE_FACTOR": "1.5"},
-                                          "screen": (1800, 1000)}),
-}
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--list", action="store_true",
-                        help="print the names of the cases, one a line, and exit")
-    parser.add_argument("--program")
-    parser.add_argument("--sample")
-    parser.add_argument("--keep-screenshot", help="on failure, save the screen to this PNG")
-    parser.add_argument("case", nargs="?", choices=sorted(CASES))
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(CASES))
-        return 0
-    if not (args.program and args.sample and args.case):
-        parser.error("--program, --sample and a case are needed")
-    if harness.report_missing_tools():
-        return harness.SKIP
-
+def run(case, args):
+    """Starts the program in a session of its own with the case's files and runs the case."""
+    try:
+        harness.check_tools()
+    except harness.Skip as missing:
+        raise cases.Skip(missing)
     files, tasks = sample.load(args.sample)
-    case, options = CASES[args.case]
-    options = dict(options)
-    missing = getattr(case, "missing", None)
+    options = dict(case.options)
+    missing = options.pop("missing", None)
     if missing:
         files = {k: v for k, v in files.items() if k != missing}
-
     change = options.pop("files", None)
     if callable(change):
         files = change(files)
     elif change:
         files = dict(files, **change)
-    started = time.monotonic()
+    ends_program = options.pop("ends_program", False)
     trace_log = None
     if options.pop("trace", False):
         if shutil.which("strace") is None:
-            print("skipped: missing Debian packages: strace")
-            return harness.SKIP
+            raise cases.Skip("missing Debian packages: strace")
         # Every call on a file name, and every write, of the program and its threads.
         trace_log = os.path.join(harness.tempfile.mkdtemp(prefix="matchtest-trace-"), "strace.log")
         options["wrapper"] = ["strace", "-f", "-qq", "-s", "4096", "-o", trace_log,
                               "-e", "trace=%file,write,pwrite64,ftruncate"]
     session = Session(args.program, files, **options)
     session.trace_log = trace_log
-    status = 0
     try:
         with session as s:
             try:
-                case(s, tasks)
-                if s.process.poll() is not None and not getattr(case, "ends_program", False):
+                case.function(s, tasks)
+                if s.process.poll() is not None and not ends_program:
                     raise AssertionError(f"the program ended by itself during the case, with "
                                          f"status {s.process.returncode}")
             except BaseException:
@@ -809,22 +774,19 @@ def main():
                         print(f"no screenshot: {error}")
                 print(s.program_log())
                 raise
-    except AssertionError as error:
-        print(f"FAIL {args.case}: {error}")
-        status = 1
-    except Exception:
-        traceback.print_exc()
-        status = 1
-    if status == 0 and args.keep_screenshot and os.path.exists(args.keep_screenshot):
-        os.remove(args.keep_screenshot)  # from an earlier failed run
-    left = session.leftover_processes()
+    finally:
+        left = session.leftover_processes()
+        if left:
+            print(f"processes still running after the case: {left}")
     if left:
-        print(f"FAIL: processes still running after the case: {left}")
-        status = 1
-    print(f"{'ok' if status == 0 else 'FAILED'} {args.case} "
-          f"({time.monotonic() - started:.1f} s)")
-    return status
+        raise AssertionError(f"processes still running after the case: {left}")
+    if args.keep_screenshot and os.path.exists(args.keep_screenshot):
+        os.remove(args.keep_screenshot)  # from an earlier failed run
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    parser = argparse.ArgumentParser(description="The end-to-end cases, one a run.")
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--sample", required=True)
+    parser.add_argument("--keep-screenshot", help="on failure, save the screen to this PNG")
+    sys.exit(CASES.main(run, parser))

@@ -1,7 +1,7 @@
 """Runs the Windows .exe under Wine as a user does: keys go in through xdotool as X input, and
 what the window shows is read back with window_probe.exe (the system's window messages).
 
-    e2e.py CASE --exe matchtest.exe --probe window_probe.exe --sample DIR --out DIR
+    e2e.py --exe matchtest.exe --probe window_probe.exe --sample DIR --out DIR CASE
     e2e.py --list   (prints the case names)
 
 CASE is one of:
@@ -26,19 +26,14 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import cases  # noqa: E402
+from cases import Failure, check  # noqa: E402
+
+CASES = cases.Cases()
 DATA_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
 TITLE = "matchtest"  # from the executable's name, matchtest.exe
 WS_EX_APPWINDOW = 0x00040000
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def read_tables(root):
@@ -165,7 +160,9 @@ def close_main_window(program):
     check(code == 0, f"exit code {code} after closing the window")
 
 
-def case_start(program, sample, out):
+@CASES.case
+def case_start(program, args):
+    sample, out = args.sample, args.out
     questions = lines_of(os.path.join(sample, "Вопросы.txt"))
     items = lines_of(os.path.join(sample, "таблица.txt"))
     options = lines_of(os.path.join(sample, "варианты.txt"))
@@ -196,7 +193,9 @@ def case_start(program, sample, out):
     close_main_window(program)
 
 
-def case_full_pass(program, sample, root):
+@CASES.case
+def case_full_pass(program, args):
+    sample, root = args.sample, args.root
     counts, key = read_tables(root)
     questions = lines_of(os.path.join(sample, "Вопросы.txt"))
     wrong = {(3, 2), (11, 5)}
@@ -222,7 +221,8 @@ def case_full_pass(program, sample, root):
     close_main_window(program)
 
 
-def case_missing_file(program):
+@CASES.case(left_out="таблица.txt")
+def case_missing_file(program, args):
     box = program.wait_window(TITLE)
     texts = [c["text"] for c in box if c["class"] == "static" and c["text"]]
     check(texts == ["File not found."], f"error box: {texts!r}")
@@ -241,47 +241,28 @@ def case_missing_file(program):
     close_main_window(program)
 
 
-# Each case: how it runs, and the data file it leaves out of the working folder (or None).
-CASES = {
-    "start": (lambda program, args, root: case_start(program, args.sample, args.out), None),
-    "full_pass": (lambda program, args, root: case_full_pass(program, args.sample, root), None),
-    "missing_file": (lambda program, args, root: case_missing_file(program), "таблица.txt"),
-}
-
-
-def main():
-    if sys.argv[1:] == ["--list"]:  # the case names, one a line, for CMake
-        print("\n".join(CASES))
-        return 0
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--sample", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
+def run(case, args):
+    """Copies the sample's files (but the one the case leaves out) into a folder of its own,
+    starts the .exe there under Wine and runs the case; on a failure leaves the screen in
+    OUT/failure-CASE.png."""
     missing = [t for t in ("wine", "xdotool", "import") if shutil.which(t) is None]
     if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX") or missing:
-        print("SKIP: needs DISPLAY and WINEPREFIX (tests/win32/run-wine-tests.sh) and "
-              f"wine, xdotool, imagemagick; missing: {missing}")
-        return SKIP
-    root = os.path.dirname(os.path.dirname(os.path.abspath(args.sample)))
-    run, left_out = CASES[args.case]
-    workdir = tempfile.mkdtemp(prefix=f"e2e-{args.case}-", dir=args.out)
+        raise cases.Skip("needs DISPLAY and WINEPREFIX (tools/test-windows.sh) and "
+                         f"wine, xdotool, imagemagick; missing: {missing}")
+    args.root = os.path.dirname(os.path.dirname(os.path.abspath(args.sample)))
+    left_out = case.options.get("left_out")
+    workdir = tempfile.mkdtemp(prefix=f"e2e-{case.name}-", dir=args.out)
     program = None
     try:
         for name in DATA_FILES:
             if name != left_out:
                 shutil.copy(os.path.join(args.sample, name), workdir)
         program = Program(args.exe, args.probe, workdir)
-        run(program, args, root)
-        print(f"{args.case}: passed")
-        return 0
-    except Failure as failure:
-        print(f"FAILED {args.case}: {failure}")
+        case.function(program, args)
+    except Exception:
         subprocess.run(["import", "-window", "root",
-                        os.path.join(args.out, f"failure-{args.case}.png")], timeout=30)
-        return 1
+                        os.path.join(args.out, f"failure-{case.name}.png")], timeout=30)
+        raise
     finally:
         if program is not None and program.process.poll() is None:
             program.process.kill()
@@ -290,4 +271,9 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    parser = argparse.ArgumentParser(description="The Windows program's cases, under Wine.")
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--sample", required=True)
+    parser.add_argument("--out", required=True)
+    sys.exit(CASES.main(run, parser))

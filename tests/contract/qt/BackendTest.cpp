@@ -323,12 +323,11 @@ TEST(QtStrings, ALabelAndFiveListsShareTheDecodedCopy) {
     EXPECT_FALSE(markAtEnd.HoldsUtf8());
 }
 
-// Once the application has started (Initialize prepares the decoder), decoding needs no file
-// handle: a shortage of them is then reported by what ran short, not as a missing converter.
+// Decoding needs no file handle (nor anything else made at run time): a shortage of them is
+// reported by what ran short, never as a missing converter.
 TEST(QtStrings, DecodesWithNoFileHandleLeft) {
     const pid_t child = fork();
     if (child == 0) {
-        forms::PrepareDecoder();
         // UBSan opens a pipe the first time it checks a type; meet String's types first.
         const String warm = String::FromUtf8("warm");
         const String warmCopy = warm;  // NOLINT(performance-unnecessary-copy-initialization)

@@ -74,6 +74,10 @@ KeyOf Translate(Key key) {
             return {Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")};
         case Key::LetterA:
             return {Qt::Key_A, Qt::NoModifier, QStringLiteral("a")};
+        case Key::CtrlA:
+            return {Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")};
+        case Key::F4:
+            return {Qt::Key_F4, Qt::NoModifier, QString()};
     }
     return {Qt::Key_unknown, Qt::NoModifier, QString()};
 }
@@ -149,6 +153,12 @@ void ScrollToEnd(forms::TForm& form) {
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     ProcessEvents();
+}
+
+Rect ClientView(const forms::TForm& form) {
+    ProcessEvents();
+    const QSize view = forms::qt::ClientArea(form)->viewport()->size();
+    return {0, 0, view.width(), view.height()};
 }
 
 Rect ShownBounds(const forms::TControl& control) {
@@ -256,6 +266,10 @@ int FirstShownCharacter(const forms::TComboBox& box) {
 int TextWidth(const forms::TComboBox& box, const forms::String& text) {
     const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
     return QFontMetrics(combo->view()->font()).horizontalAdvance(Q(text));
+}
+
+bool ListIsOpen(const forms::TComboBox& box) {
+    return static_cast<const QComboBox*>(forms::qt::Widget(box))->view()->isVisible();
 }
 
 Rect OpenListBounds(forms::TComboBox& box) {

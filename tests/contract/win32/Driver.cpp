@@ -74,6 +74,10 @@ KeyOf Translate(Key key) {
             return {VK_ESCAPE, L'\x1b'};
         case Key::LetterA:
             return {'A', L'a'};
+        case Key::CtrlA:
+            return {'A', L'\x01', false, true};
+        case Key::F4:
+            return {VK_F4, 0};
     }
     return {0, 0};
 }
@@ -176,6 +180,13 @@ void ScrollToEnd(forms::TForm& form) {
     SendMessageW(Hwnd(form), WM_HSCROLL, SB_RIGHT, 0);
     SendMessageW(Hwnd(form), WM_VSCROLL, SB_BOTTOM, 0);
     ProcessEvents();
+}
+
+Rect ClientView(const forms::TForm& form) {
+    ProcessEvents();
+    RECT client{};
+    GetClientRect(Hwnd(form), &client);
+    return FromRect(client);
 }
 
 Rect ShownBounds(const forms::TControl& control) {
@@ -301,6 +312,10 @@ int TextWidth(const forms::TComboBox& box, const forms::String& text) {
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return static_cast<int>(size.cx);
+}
+
+bool ListIsOpen(const forms::TComboBox& box) {
+    return SendMessageW(forms::Native(box).hwnd, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
 }
 
 Rect OpenListBounds(forms::TComboBox& box) {
