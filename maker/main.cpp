@@ -14,6 +14,8 @@
 #include "Maker.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <shellapi.h>
@@ -117,6 +119,11 @@ int MakeMain(int argc, char** argv) {
         if (force) return WrongUse("--force не нужен с --describe");
         if (paths.size() != 1) return WrongUse("после --describe укажите одну папку теста");
         outcome = make::DescribeTest(PathOf(paths.front()));
+#ifdef _WIN32
+        // The description's bytes as they are, LF line ends included: the same on every system.
+        std::cout.flush();
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
     } else {
         if (paths.size() > 2) return WrongUse("укажите описание и, если нужно, одну папку");
         const std::filesystem::path description =

@@ -5,7 +5,10 @@ changed the way a teacher would get it wrong), runs matchtest-make and looks at 
 status, the lines of its report a teacher acts on, and the files it wrote or left alone.
 
     maker_test.py --list
-    maker_test.py --maker PATH --checker PATH --examples DIR [--version VERSION] CASE
+    maker_test.py --maker PATH --checker PATH --examples DIR [--version VERSION]
+                  [--wine WINE] CASE
+
+With --wine, the two programs are .exe files run under that Wine.
 """
 
 import argparse
@@ -30,15 +33,18 @@ DESCRIPTION = "описание.txt"
 
 class Run:
     def __init__(self, args, cwd=None, limit=None, program=None):
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        env = dict(os.environ)
+        if not ARGS.wine:  # the texts are measured with no display at all
+            for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
+                env.pop(name, None)
+        wine = [ARGS.wine] if ARGS.wine else []
 
         def limited():
             # Writes past `limit` bytes fail (EFBIG) instead of ending the program.
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        result = subprocess.run([program or ARGS.maker] + args, cwd=cwd, env=env,
+        result = subprocess.run(wine + [program or ARGS.maker] + args, cwd=cwd, env=env,
                                 capture_output=True, timeout=60,
                                 preexec_fn=limited if limit is not None else None)
         self.code = result.returncode
@@ -360,4 +366,5 @@ if __name__ == "__main__":
     parser.add_argument("--checker", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
+    parser.add_argument("--wine", default="")
     sys.exit(CASES.main(run, parser))
