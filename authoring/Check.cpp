@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +15,10 @@
 #include "ReadOnlyFile.h"
 #include "String.h"
 #include "Text.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace check {
 
@@ -168,6 +173,86 @@ std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
     return out;
 }
 
+// Whether the window shows byte `c` of Windows-1251 as a box (or not at all): the control
+// characters, but for the few that the line rules take (LF, CR, Ctrl-Z), the tab, which shows
+// as a gap, and NUL, which is told of as a sign that the file is not plain text; and 0x98,
+// which the code page leaves unassigned.
+constexpr std::array<bool, 256> ShownAsBoxTable = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 1; byte < 0x20; ++byte) table[static_cast<std::size_t>(byte)] = true;
+    for (const int byte : {9, 10, 13, 26}) table[static_cast<std::size_t>(byte)] = false;
+    table[0x7F] = table[0x98] = true;
+    return table;
+}();
+bool ShownAsBox(char c) { return ShownAsBoxTable[static_cast<unsigned char>(c)]; }
+
+// The usual name of a control character.
+std::string ControlName(unsigned char byte) {
+    static const char* const names[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                        "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                        "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    if (byte < 0x20) return names[byte];
+    if (byte == 0x7F) return "DEL";
+    return "0x98 (в Windows-1251 это не буква и не знак)";
+}
+
+// Whether a line is only a task's header: «Задание 3», «Вопрос №3:», «Задача 12.».
+bool IsHeader(std::string_view text) {
+    if (text.size() > 40) return false;
+    const std::optional<std::u32string> decoded = DecodeUtf8(Printable(text));
+    if (!decoded) return false;
+    std::u32string line;
+    for (char32_t c : *decoded) {
+        if (c >= U'А' && c <= U'Я') c += 0x20;
+        if (c >= U'A' && c <= U'Z') c += 0x20;
+        line += c;
+    }
+    std::size_t at = 0;
+    const auto blanks = [&] {
+        while (at < line.size() && (line[at] == U' ' || line[at] == U'\x2409')) ++at;
+    };
+    blanks();
+    bool word = false;
+    for (const std::u32string_view header : {U"задание", U"вопрос", U"задача", U"task"}) {
+        if (std::u32string_view(line).substr(at, header.size()) == header) {
+            at += header.size();
+            word = true;
+            break;
+        }
+    }
+    blanks();
+    if (at < line.size() && line[at] == U'№') {
+        ++at;
+        word = true;
+        blanks();
+    }
+    const std::size_t digits = at;
+    while (at < line.size() && line[at] >= U'0' && line[at] <= U'9') ++at;
+    if (!word || at == digits || at - digits > 2) return false;
+    if (at < line.size() && (line[at] == U'.' || line[at] == U':' || line[at] == U')')) ++at;
+    blanks();
+    return at == line.size();
+}
+
+// The text with its first letter in lower case, for a sentence that goes on after a comma.
+std::string Lowered(const std::string& sentence) {
+    std::optional<std::u32string> codes = DecodeUtf8(sentence);
+    if (!codes || codes->empty()) return sentence;
+    char32_t& c = codes->front();
+    if (c >= U'А' && c <= U'Я') c += 0x20;
+    return EncodeUtf8(*codes);
+}
+
+// A path as a command's argument on this system.
+std::string CommandPath(const std::string& path) {
+#ifdef _WIN32
+    return "\"" + path + "\"";
+#else
+    return ShellPath(path);
+#endif
+}
+
 std::string ConvertCommand(const std::string& from, const std::string& path, bool stripBom) {
     const std::string q = ShellQuote(path);
     const std::string qNew = ShellQuote(path + ".new");
@@ -180,10 +265,13 @@ std::string ConvertCommand(const std::string& from, const std::string& path, boo
 
 class Checker {
   public:
-    Checker(fs::path folder, Window* window) : folder_(std::move(folder)), window_(window) {}
+    Checker(fs::path folder, const std::array<DataFile, 3>& files, Window* window)
+        : folder_(std::move(folder)), files_(files), window_(window) {}
 
-    void File(const DataFile& file, bool firstFailure) {
+    // Checks one file; `contents` false leaves what its lines say unchecked.
+    void File(const DataFile& file, bool firstFailure, bool contents) {
         file_ = &file;
+        shifters_ = 0;
         const std::size_t first = findings_.size();
         if (file.OpenError) return NotOpened(firstFailure);
         if (file.ReadError) {
@@ -193,12 +281,18 @@ class Checker {
                     Quoted(ProgramMessage(*file.ReadError)) + ", и программа покажет её.",
                 "Скопируйте файл заново (с другого носителя) и запустите проверку ещё раз.");
         }
+        if (!contents || Document()) return;
         const Coding coding = Encoding();
         if (coding == Coding::Unreadable) return;  // every remark would be about garbled bytes
-        Shape();
+        const bool lines = LineRules();
         // What the texts say is worth a remark only when they are Windows-1251 text in lines.
-        if (LineRules() && coding == Coding::Windows1251) {
-            if (file.Kind == FileKind::Items) ItemLetters();
+        const bool texts = lines && coding == Coding::Windows1251;
+        if (texts) Headers();
+        Shape();
+        if (texts) {
+            ControlCharacters();
+            // Lines that shift the items put every later letter out of place: one remark.
+            if (file.Kind == FileKind::Items && shifters_ == 0) ItemLetters();
             if (file.Kind != FileKind::Variants) Ampersands();
             if (file.Kind == FileKind::Variants) SameOptions();
             Fit();
@@ -211,13 +305,94 @@ class Checker {
 
     std::vector<Finding> Take() { return std::move(findings_); }
 
+    // Tells when the items' and the options' files have each other's names: the options' file
+    // has the items' letters, the items' file has none. Their texts are then not checked.
+    bool Swapped() {
+        const DataFile& items = files_[static_cast<std::size_t>(FileKind::Items)];
+        const DataFile& variants = files_[static_cast<std::size_t>(FileKind::Variants)];
+        if (items.OpenError || variants.OpenError) return false;
+        // The share of the lines with text that begin with an item's letter.
+        const auto lettered = [](const DataFile& file) {
+            int withText = 0, withLetter = 0;
+            for (const Line& line : file.Lines) {
+                if (line.Notes.PastEnd || IsBlank(line.Text)) continue;
+                ++withText;
+                for (int p = 1; p <= PositionCount; ++p) {
+                    if (line.Text.rfind(ItemPrefix(p), 0) == 0) {
+                        ++withLetter;
+                        break;
+                    }
+                }
+            }
+            return withText < 5 ? -1.0 : static_cast<double>(withLetter) / withText;
+        };
+        const double inVariants = lettered(variants);
+        const double inItems = lettered(items);
+        if (inVariants < 0.6 || inItems < 0 || inItems > 0.2) return false;
+        file_ = &items;
+        Add("",
+            "файлы " + Quoted(items.Name) + " и " + Quoted(variants.Name) +
+                ", похоже, перепутаны: строки " + Quoted(variants.Name) +
+                " начинаются с букв пунктов («А) », «Б) »…), а в " + Quoted(items.Name) +
+                " таких почти нет. Программа покажет пункты в списках вариантов, а варианты — "
+                "на месте пунктов. Тексты этих двух файлов проверены не были.",
+            "Поменяйте имена этих двух файлов местами (через третье имя: " + Quoted(items.Name) +
+                " → «x.txt», " + Quoted(variants.Name) + " → " + Quoted(items.Name) +
+                ", «x.txt» → " + Quoted(variants.Name) + ") и запустите проверку ещё раз.");
+        file_ = nullptr;
+        return true;
+    }
+
+    // Once, when texts were measured in another face than the window asks for first here:
+    // their widths are then not those of a machine that has it.
+    void Font() {
+        if (window_ == nullptr || !measured_) return;
+        const forms::MeasuringFont font = window_->Font();
+        if (!font.WantedMissing || font.Face.IsEmpty()) return;
+        file_ = nullptr;
+        Finding& finding =
+            Add("",
+                "шрифта " + Quoted(font.Wanted.Utf8()) +
+                    ", которым окно программы показывает тексты, на этой машине нет: тексты "
+                    "измерены шрифтом " +
+                    Quoted(font.Face.Utf8()) + ", а у него другие ширины знаков. На машине с " +
+                    Quoted(font.Wanted.Utf8()) +
+                    " тексты около края поля могут помещаться иначе, чем сказано здесь.",
+                "", {}, false);
+#ifndef _WIN32
+        finding.ToDo =
+            "Чтобы проверка мерила так, как покажет окно у учеников, установите "
+            "шрифт (в Debian и Ubuntu — пакет fonts-liberation):";
+        finding.Commands = {"sudo apt install fonts-liberation"};
+#else
+        (void)finding;
+#endif
+    }
+
   private:
-    void Add(std::string where, std::string what, std::string todo,
-             std::vector<std::string> details = {}, bool problem = true) {
+    // The font the texts are measured in, for a remark: "шрифт «Liberation Sans» 11 пикс.",
+    // after `before`; "" when not known.
+    std::string FontWords(const std::string& before) {
+        if (window_ == nullptr) return {};
+        const forms::MeasuringFont font = window_->Font();
+        if (font.Face.IsEmpty()) return {};
+        return before + "шрифт " + Quoted(font.Face.Utf8()) + " " + std::to_string(font.PixelSize) +
+               " пикс.";
+    }
+
+    Finding& Add(std::string where, std::string what, std::string todo,
+                 std::vector<std::string> details = {}, bool problem = true) {
         const std::size_t digit = where.find_first_of("0123456789");
-        const int line = digit == std::string::npos ? 0 : std::stoi(where.substr(digit));
-        findings_.push_back({file_->Name, std::move(where), std::move(what), std::move(details),
-                             std::move(todo), problem, line});
+        Finding finding;
+        finding.File = file_ == nullptr ? std::string() : file_->Name;
+        finding.Line = digit == std::string::npos ? 0 : std::stoi(where.substr(digit));
+        finding.Where = std::move(where);
+        finding.What = std::move(what);
+        finding.Details = std::move(details);
+        finding.ToDo = std::move(todo);
+        finding.Problem = problem;
+        findings_.push_back(std::move(finding));
+        return findings_.back();
     }
 
     // Lines of the file that the program reads and that exist.
@@ -226,11 +401,24 @@ class Checker {
     void NotOpened(bool firstFailure) {
         const DataFile& file = *file_;
         const std::string message = Quoted(ProgramMessage(*file.OpenError));
+        const std::string name = Quoted(file.Name);
         std::vector<std::string> details;
+        std::vector<std::string> commands;
         std::string what;
-        std::error_code error;
-        if (fs::is_directory(file.Path, error)) {
-            what = "под этим именем в папке лежит не файл, а папка; программа скажет " + message;
+        std::string todo;
+        const std::string notAFile = NotAFile(file.Type);
+        if (!notAFile.empty()) {
+            what = "под этим именем в папке лежит не файл, а " + notAFile + "; программа скажет " +
+                   message;
+            todo = file.Type == fs::file_type::directory
+                       ? "Переименуйте папку " + name +
+                             " или уберите её отсюда и положите на её "
+                             "место файл " +
+                             name + " с текстами."
+                       : "Уберите " + name +
+                             " (это не файл с текстом) и положите на его место "
+                             "файл " +
+                             name + " с текстами.";
         } else if (*file.OpenError == 2) {
             what = "файла нет в папке " + Quoted(Utf8Of(folder_)) + "; программа скажет " + message;
         } else {
@@ -238,21 +426,88 @@ class Checker {
         }
         what += firstFailure ? " и откроет окно без заданий."
                              : " (о нём — после того файла, что отсутствует раньше).";
-        std::string todo;
-        const std::vector<std::pair<std::string, std::string>> near = NearNames();
-        details.reserve(details.size() + near.size());
-        for (const auto& [name, why] : near)
-            details.push_back("рядом есть " + Quoted(name) + ": " + why);
-        if (!near.empty()) {
-            todo = "Переименуйте " + Quoted(near.front().first) + " в " + Quoted(file.Name) +
-                   " (буквы и расширение — точно так).";
-        } else if (*file.OpenError == 5) {
-            todo = "Дайте право на чтение: chmod a+r " + ShellQuote(Utf8Of(file.Path)) + ".";
-        } else {
-            todo = "Положите в папку файл " + Quoted(file.Name) +
-                   " (имя — русскими буквами, как здесь, с расширением .txt).";
+        if (todo.empty()) {
+            const std::vector<std::pair<std::string, std::string>> near = NearNames();
+            for (const auto& [near, why] : near)
+                details.push_back("рядом есть " + Quoted(near) + ": " + why);
+            const std::vector<fs::path> below =
+                *file.OpenError == 2 ? InSubfolders() : std::vector<fs::path>();
+            if (!near.empty()) {
+                todo = "Переименуйте " + Quoted(near.front().first) + " в " + name +
+                       " (буквы и расширение — точно так).";
+            } else if (!below.empty()) {
+                const std::string sub = Utf8Of(below.front());
+                details.push_back("файл " + name + " есть во вложенной папке " + Quoted(sub) +
+                                  ": программа ищет файлы прямо в папке, откуда её запускают, "
+                                  "а не в папках внутри неё");
+                todo = "Запускайте программу из папки " + Quoted(sub) +
+                       " (или переложите все три файла оттуда сюда). Проверить ту папку:";
+                commands.push_back("matchtest-check " + CommandPath(sub));
+            } else if (*file.OpenError == 5) {
+                todo = ReadRight(commands);
+            } else {
+                todo = "Положите в папку файл " + name +
+                       " (имя — русскими буквами, как здесь, с расширением .txt).";
+            }
         }
-        Add("", what, todo, details);
+        Add("", what, todo, details).Commands = std::move(commands);
+    }
+
+    // What lies under a data file's name that is not a file, or "".
+    static std::string NotAFile(fs::file_type type) {
+        switch (type) {
+            case fs::file_type::directory:
+                return "папка";
+            case fs::file_type::fifo:
+                return "именованный канал (FIFO)";
+            case fs::file_type::socket:
+                return "сокет";
+            case fs::file_type::block:
+            case fs::file_type::character:
+                return "устройство";
+            case fs::file_type::unknown:
+                return "не обычный файл";
+            default:
+                return "";
+        }
+    }
+
+    // How to let the program read a file it may not: the file's right to be read, or the
+    // folder's right to be entered.
+    std::string ReadRight(std::vector<std::string>& commands) const {
+        const std::string path = Utf8Of(file_->Path);
+#ifdef _WIN32
+        (void)commands;
+        return "Дайте право на чтение: в свойствах файла " + Quoted(path) +
+               " (вкладка «Безопасность») разрешите «Чтение» — или скопируйте файл заново, "
+               "уже своим.";
+#else
+        if (access(folder_.c_str(), R_OK | X_OK) != 0) {
+            commands.push_back("chmod a+rx " + ShellPath(Utf8Of(folder_)));
+            return "Программе нельзя заходить в папку " + Quoted(Utf8Of(folder_)) +
+                   ": дайте право её читать и заходить в неё:";
+        }
+        commands.push_back("chmod a+r " + ShellPath(path));
+        return "Дайте право на чтение файла:";
+#endif
+    }
+
+    // The folders inside this one (and inside those) that hold a file of this file's name.
+    std::vector<fs::path> InSubfolders() const {
+        std::vector<fs::path> found;
+        std::error_code error;
+        const fs::path name = file_->Path.filename();
+        fs::recursive_directory_iterator it(folder_, fs::directory_options::skip_permission_denied,
+                                            error);
+        for (int seen = 0; !error && it != fs::recursive_directory_iterator() && seen < 2000;
+             it.increment(error), ++seen) {
+            if (it.depth() >= 2) it.disable_recursion_pending();
+            std::error_code typeError;
+            if (it.depth() >= 1 && it->path().filename() == name && it->is_regular_file(typeError))
+                found.push_back(it->path().parent_path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     // Files of the folder whose names an author may have meant for this one, with why.
@@ -354,8 +609,8 @@ class Checker {
             if (utf8Lines.front() == 1 && bom) shown.remove_prefix(3);
             std::vector<std::string> details{"например, строка " +
                                              std::to_string(utf8Lines.front()) +
-                                             " в окне: " + Quoted(Shorten(Printable(shown), 40)) +
-                                             " вместо " + Quoted(Shorten(std::string(shown), 40))};
+                                             " в окне: " + Quoted(Excerpt(shown, 40)) + " вместо " +
+                                             Quoted(Shorten(std::string(shown), 40))};
             for (const auto& [code, line] : missing) {
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
@@ -389,26 +644,57 @@ class Checker {
     void Shape() {
         const DataFile& file = *file_;
         const int present = Present();
-        std::vector<int> missing, empty;
+        std::vector<int> missing, empty, blank;
         for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
             const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
             if (line.Notes.PastEnd) {
                 missing.push_back(n);
             } else if (ShowsNothing(file.Kind, n, line.Text)) {
                 empty.push_back(n);
+                if (IsBlank(line.Text)) blank.push_back(n);
             }
+        }
+        // Blank lines with text pushed past the last line read: lines put between the entries
+        // to set them apart, which the program reads as entries.
+        if (!blank.empty() && file.ExtraWithText > 0) {
+            shifters_ += static_cast<int>(blank.size());
+            Add(LinesWord(blank),
+                "пустые строки между записями: программа не пропускает пустые строки, а читает "
+                "каждую как запись, так что всё, что ниже первой из них, сдвинуто вниз, а " +
+                    std::to_string(file.ExtraWithText) + " " +
+                    Plural(file.ExtraWithText, "строка", "строки", "строк") +
+                    " с текстом ушли за последнюю строку, которую она читает (" +
+                    std::to_string(file.Needed) + ").",
+                "Удалите пустые строки между записями: записи идут подряд, без пустых строк (" +
+                    Expected() + ").",
+                ByTask(file.Kind, blank));
+            std::erase_if(empty,
+                          [&](int n) { return std::binary_search(blank.begin(), blank.end(), n); });
         }
         if (!missing.empty() && !file.ReadError) {
             const std::string kind = file.Kind == FileKind::Questions ? "тексты заданий"
                                      : file.Kind == FileKind::Items   ? "пункты"
                                                                       : "варианты";
+            std::vector<std::string> details = ByTask(file.Kind, missing);
+            std::string todo = "Допишите недостающие строки (" + Expected() + ").";
+            if (present > 0) {
+                // A line lost in the middle shifts every later entry: appended at the end, the
+                // missing lines would leave them shifted.
+                todo +=
+                    " Пропущенная строка может быть где угодно, не обязательно в конце: тогда "
+                    "все записи после неё стоят на строку выше, чем надо, в чужих заданиях. "
+                    "Найдите по заданиям ниже, с какого места тексты перестают подходить друг "
+                    "к другу, и впишите пропущенное там.";
+                const std::vector<std::string> tasks = TasksAtAGlance();
+                details.insert(details.end(), tasks.begin(), tasks.end());
+            }
             Add(LinesWord(missing),
                 (present == 0 ? std::string("файл пустой")
                               : "в файле " + std::to_string(present) + " " +
                                     Plural(present, "строка", "строки", "строк")) +
                     ", а программа читает " + std::to_string(file.Needed) +
                     ": этих строк нет, и пустыми останутся " + kind + ":",
-                "Допишите недостающие строки (" + Expected() + ").", ByTask(file.Kind, missing));
+                todo, details);
         }
         if (!empty.empty()) {
             const std::string what =
@@ -460,7 +746,7 @@ class Checker {
                 Add(Where(file.Kind, n),
                     "в строке стоит знак Ctrl-Z (байт 26): запись кончается на нём, всё, что "
                     "после него в этой строке, программа пропустит. Останется: " +
-                        Quoted(Shorten(Printable(text), 50)) + ".",
+                        Quoted(Excerpt(text, 50)) + ".",
                     "Удалите этот знак (в редакторе он виден как «→», «^Z» или «SUB»).");
             },
             "и в этих строках знак Ctrl-Z обрывает запись.");
@@ -471,14 +757,18 @@ class Checker {
         if (crEnds) {
             const auto crCount = static_cast<long long>(
                 file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs);
-            const std::string path = ShellQuote(Utf8Of(file.Path));
-            Add(Where(file.Kind, crs.front()),
+            Finding& finding = Add(
+                Where(file.Kind, crs.front()),
                 "строки файла разделены одним знаком CR (так сохраняли старые Mac), а программа "
                 "делит строки по LF: она увидит одну длинную строку, склеенную из всех (в ней " +
                     std::to_string(crCount) + " " + Plural(crCount, "знак", "знака", "знаков") +
                     " CR).",
-                "Замените концы строк командой: sed -i 's/\\r/\\r\\n/g' " + path +
-                    " (или сохраните файл с концами строк Windows, CR LF).");
+                "Сохраните файл с концами строк Windows (CR LF) — например, командой:");
+#ifdef _WIN32
+            finding.Commands = {"matchtest-check --fix " + CommandPath(Utf8Of(folder_))};
+#else
+            finding.Commands = {"sed -i 's/\\r/\\r\\n/g' " + ShellPath(Utf8Of(file.Path))};
+#endif
             return false;
         }
         OneByOne(
@@ -490,8 +780,8 @@ class Checker {
                         std::string(line.Notes.LoneCrs == 1 ? "одиночный знак CR" : "знаки CR") +
                         " (байт 13) не перед концом строки: программа выбросит " +
                         (line.Notes.LoneCrs == 1 ? "его" : "их") +
-                        ", и текст по обе стороны сольётся: " +
-                        Quoted(Shorten(Printable(line.Text), 50)) + ".",
+                        ", и текст по обе стороны сольётся: " + Quoted(Excerpt(line.Text, 50)) +
+                        ".",
                     "Удалите этот знак или замените его пробелом.");
             },
             "и в этих строках одиночные знаки CR будут выброшены.");
@@ -566,8 +856,8 @@ class Checker {
                     why = " Первая буква здесь латинская, а нужна русская.";
                 }
                 Add(Where(file.Kind, n),
-                    "пункт начинается не с буквы " + want + ", а с " +
-                        Quoted(Shorten(Printable(text), 12)) + "." + why,
+                    "пункт начинается не с буквы " + want + ", а с " + Quoted(Excerpt(text, 12)) +
+                        "." + why,
                     "Начните строку с " + want +
                         " (русская заглавная буква, скобка, пробел): буква пункта видна только "
                         "из текста.");
@@ -602,7 +892,7 @@ class Checker {
         const DataFile& file = *file_;
         for (int t = 1; t <= TaskCount; ++t) {
             const quiz::OptionRange range = quiz::OptionRangeOf(t);
-            std::map<Text, std::vector<int>> seen;
+            std::map<std::string_view, std::vector<int>> seen;
             for (int n = range.First; n <= range.Last && n <= static_cast<int>(file.Lines.size());
                  ++n) {
                 const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
@@ -612,7 +902,7 @@ class Checker {
                 if (lines.size() < 2) continue;
                 Add(LinesWord(lines),
                     "у задания " + std::to_string(t) + " одинаковые варианты " +
-                        Quoted(Shorten(Printable(text), 40)) + ": в списке их не различить.",
+                        Quoted(Excerpt(text, 40)) + ": в списке их не различить.",
                     "Сделайте варианты задания разными.");
             }
         }
@@ -624,62 +914,259 @@ class Checker {
         for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
             const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
             if (line.Notes.PastEnd || line.Text.empty()) continue;
+            // Measured as it will be once its tabs are spaces, as told above: the advice on
+            // its width is then right.
+            Text spaced;
+            if (line.Text.find('\t') != Text::npos) {
+                spaced = line.Text;
+                std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+            }
+            const Text& text = spaced.empty() ? line.Text : spaced;
             switch (file.Kind) {
                 case FileKind::Questions:
-                    Label(n, window_->Question(line.Text), "текст задания");
+                    Label(n, text, window_->Question(text), "текст задания");
                     break;
                 case FileKind::Items:
-                    Label(n, window_->Item((n - 1) % PositionCount + 1, line.Text), "пункт");
+                    Label(n, text, window_->Item((n - 1) % PositionCount + 1, text), "пункт");
                     break;
-                case FileKind::Variants: {
-                    const forms::TextFit fit = window_->Option(line.Text);
-                    if (fit.Fits) break;
-                    const std::size_t length = Width(Printable(line.Text));
-                    const auto keep =
-                        static_cast<std::size_t>(static_cast<long long>(length) * fit.BoxWidth /
-                                                 std::max(1, fit.NeededWidth));
-                    Add(Where(file.Kind, n),
-                        "вариант шире поля выбора: ему нужно " + std::to_string(fit.NeededWidth) +
-                            " пикс., а в поле " + std::to_string(fit.BoxWidth) +
-                            ", так что выбранный вариант виден не целиком: " +
-                            Quoted(Shorten(Printable(line.Text), 50)) + ".",
-                        "Сократите вариант примерно до " + std::to_string(keep) + " " +
-                            Plural(static_cast<long long>(keep), "знака", "знаков", "знаков") +
-                            ".");
+                case FileKind::Variants:
+                    Option(n, text, window_->Option(text));
                     break;
-                }
             }
         }
     }
 
-    void Label(int n, const forms::TextFit& fit, const std::string& what) {
-        if (fit.Fits) return;
+    void Option(int n, const Text& text, const forms::TextFit& fit) {
+        if (fit.Fits && !fit.NearLimit) return;
+        measured_ = true;
+        const std::string needs = std::to_string(fit.NeededWidth) + " пикс.";
+        const std::string font = FontWords("");
+        const std::string room =
+            std::to_string(fit.BoxWidth) + " пикс." + (font.empty() ? "" : " (" + font + ")");
+        const long long keep =
+            static_cast<long long>(fit.Measured) * fit.BoxWidth / std::max(1, fit.NeededWidth);
+        const std::string shorten = "Сократите вариант примерно до " + std::to_string(keep) + " " +
+                                    Plural(keep, "знака", "знаков", "знаков") + ".";
+        const std::string excerpt = Quoted(Excerpt(text, 50));
+        if (fit.Fits) {
+            Add(Where(file_->Kind, n),
+                "вариант помещается в поле выбора впритык: ему нужно " + needs + " из " + room +
+                    ". На машине с другим шрифтом его конец может не поместиться: " + excerpt + ".",
+                "Если можно, сократите его на слово.", {}, false);
+        } else if (fit.NearLimit) {
+            Add(Where(file_->Kind, n),
+                "вариант чуть шире поля выбора: ему нужно " + needs + ", а в поле " + room +
+                    ". Здесь его конец не виден, а на машине с другим шрифтом может поместиться: " +
+                    excerpt + ".",
+                "Чтобы он был виден целиком везде, " + Lowered(shorten), {}, false);
+        } else {
+            Add(Where(file_->Kind, n),
+                "вариант шире поля выбора: ему нужно " + std::string(fit.Cut ? "больше " : "") +
+                    needs + ", а в поле " + room +
+                    ", так что выбранный вариант виден не целиком: " + excerpt + ".",
+                shorten);
+        }
+    }
+
+    void Label(int n, const Text& text, const forms::TextFit& fit, const std::string& what) {
+        if (fit.Fits && !fit.NearLimit) return;
+        measured_ = true;
         const DataFile& file = *file_;
         const int shown = fit.VisibleLines;
         const int needed = fit.Lines;
-        const long long keep = static_cast<long long>(
-            Width(Printable(file.Lines[static_cast<std::size_t>(n - 1)].Text)) *
-            static_cast<std::size_t>(shown) / static_cast<std::size_t>(std::max(1, needed)));
+        const long long keep =
+            static_cast<long long>(fit.Measured) * std::max(1, shown) / std::max(1, needed);
+        const std::string box = " (" + std::to_string(fit.BoxWidth) + "×" +
+                                std::to_string(fit.BoxHeight) + " пикс." + FontWords("; ") + ")";
+        const std::string excerpt = Quoted(Excerpt(text, 60));
+        const std::string shorten = "Сократите текст примерно до " + std::to_string(keep) + " " +
+                                    Plural(keep, "знака", "знаков", "знаков") + " (" +
+                                    std::to_string(shown) + " " +
+                                    Plural(shown, "строка", "строки", "строк") + ").";
+        if (fit.NearLimit) {
+            Add(Where(file.Kind, n),
+                what +
+                    (fit.Fits ? " помещается в своё поле окна впритык" + box +
+                                    ": на машине с более широким шрифтом его конец может "
+                                    "обрезаться. Текст: "
+                              : " чуть не помещается в своё поле окна" + box +
+                                    ": здесь конец обрежется, а на машине с другим шрифтом "
+                                    "может поместиться. Текст: ") +
+                    excerpt + ".",
+                fit.Fits ? "Если можно, сократите его на слово."
+                         : "Чтобы текст был виден целиком везде, сократите его на слово-два.",
+                {}, false);
+            return;
+        }
         std::string why;
         if (fit.NeededHeight > fit.BoxHeight) {
-            why = " занимает " + std::to_string(needed) + " " +
-                  Plural(needed, "строку", "строки", "строк") + ", а видно " +
-                  std::to_string(shown) + ": конец обрежется";
+            why = " занимает " + std::string(fit.Cut ? "больше " : "") + std::to_string(needed) +
+                  " " +
+                  (fit.Cut ? Plural(needed, "строки", "строк", "строк")
+                           : Plural(needed, "строку", "строки", "строк")) +
+                  ", а видно " + std::to_string(shown) + ": конец обрежется";
         }
         if (fit.NeededWidth > fit.BoxWidth) {
             why += std::string(why.empty() ? "" : ";") +
                    " в нём слово шире поля, и оно обрежется справа";
         }
+        if (why.empty()) why = " он длиннее, чем поле может показать";
         Add(Where(file.Kind, n),
-            what + " не помещается в своё поле окна (" + std::to_string(fit.BoxWidth) + "×" +
-                std::to_string(fit.BoxHeight) + " пикс.):" + why + ". Текст: " +
-                Quoted(Shorten(Printable(file.Lines[static_cast<std::size_t>(n - 1)].Text), 60)) +
+            what + " не помещается в своё поле окна" + box + ":" + why + ". Текст: " + excerpt +
                 ".",
-            fit.NeededWidth > fit.BoxWidth
-                ? "Сократите текст или разбейте длинное слово."
-                : "Сократите текст примерно до " + std::to_string(keep) + " " +
-                      Plural(keep, "знака", "знаков", "знаков") + " (" + std::to_string(shown) +
-                      " " + Plural(shown, "строка", "строки", "строк") + ").");
+            fit.NeededWidth > fit.BoxWidth ? "Сократите текст или разбейте длинное слово."
+                                           : shorten);
+    }
+
+    // Each task on a line: its text, first item and options, to see where entries stop
+    // belonging together.
+    std::vector<std::string> TasksAtAGlance() const {
+        const auto text = [&](FileKind kind, int n, std::size_t width) {
+            const DataFile& file = files_[static_cast<std::size_t>(kind)];
+            if (file.OpenError || n > static_cast<int>(file.Lines.size())) return std::string("—");
+            const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+            return line.Notes.PastEnd   ? std::string("(нет строки)")
+                   : IsBlank(line.Text) ? std::string("(пусто)")
+                                        : Quoted(Excerpt(line.Text, width));
+        };
+        std::vector<std::string> out{"задания с их текстами (вопрос | пункт А | варианты):"};
+        for (int t = 1; t <= TaskCount; ++t) {
+            const quiz::OptionRange range = quiz::OptionRangeOf(t);
+            std::string row = "  " + std::to_string(t) + ": " + text(FileKind::Questions, t, 30) +
+                              " | " + text(FileKind::Items, (t - 1) * PositionCount + 1, 20) + " |";
+            for (int n = range.First; n <= range.Last; ++n)
+                row += (n > range.First ? " /" : "") + std::string(" ") +
+                       text(FileKind::Variants, n, 15);
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+
+    // Tells when the file is a document or an archive named .txt, not plain text.
+    bool Document() {
+        const DataFile& file = *file_;
+        if (file.Lines.empty()) return false;
+        const std::string_view first = file.Lines.front().Text;
+        const auto begins = [&](std::string_view magic) {
+            return first.substr(0, magic.size()) == magic;
+        };
+        const auto anywhere = [&](std::string_view what) {
+            return std::any_of(file.Lines.begin(), file.Lines.end(), [&](const Line& line) {
+                return line.Text.find(what) != Text::npos;
+            });
+        };
+        std::string what;
+        std::string todo;
+        const std::string saveAsText =
+            ", «Файл → Сохранить как», тип файла «Обычный текст (*.txt)», кодировка «Кириллица "
+            "(Windows)», имя " +
+            Quoted(file.Name) + ".";
+        if (begins("\xD0\xCF\x11\xE0\xA1\xB1")) {
+            what = "документ Word (.doc)";
+            todo = "Откройте его в Word" + saveAsText;
+        } else if (begins("PK\x03\x04") && anywhere("word/")) {
+            what = "документ Word (.docx)";
+            todo = "Откройте его в Word" + saveAsText;
+        } else if (begins("PK\x03\x04") && anywhere("opendocument.text")) {
+            what = "документ OpenDocument (.odt)";
+            todo =
+                "Откройте его в LibreOffice Writer: «Файл → Сохранить как», тип файла "
+                "«Текст (*.txt)», кодировка «Кириллица (Windows-1251)», имя " +
+                Quoted(file.Name) + ".";
+        } else if (begins("PK\x03\x04")) {
+            what = "архив ZIP (или документ Word, LibreOffice)";
+            todo =
+                "Если это архив, распакуйте его и возьмите файл оттуда; если документ — "
+                "откройте его в редакторе и сохраните как обычный текст, имя " +
+                Quoted(file.Name) + ".";
+        } else if (begins("{\\rtf")) {
+            what = "документ RTF";
+            todo = "Откройте его в Word или WordPad" + saveAsText;
+        } else if (begins("%PDF-")) {
+            what = "документ PDF";
+            todo = "Скопируйте тексты из него в Блокнот и сохраните под именем " +
+                   Quoted(file.Name) + " в кодировке Windows-1251 (в Блокноте — «ANSI»).";
+        } else {
+            return false;
+        }
+        Add("",
+            "это не простой текст, а " + what +
+                ", которому дали имя .txt: программа покажет его байты как непонятные знаки. "
+                "Остальные проверки этого файла пропущены.",
+            "Сохраните его как простой текст. " + todo);
+        return true;
+    }
+
+    // Lines that are only a task's header («Задание 3»): the program reads them as entries.
+    void Headers() {
+        const DataFile& file = *file_;
+        std::vector<int> lines;
+        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
+            const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+            if (!line.Notes.PastEnd && IsHeader(line.Text)) lines.push_back(n);
+        }
+        if (lines.empty()) return;
+        shifters_ += static_cast<int>(lines.size());
+        const Text& sample = file.Lines[static_cast<std::size_t>(lines.front() - 1)].Text;
+        const std::string entries = file.Kind == FileKind::Questions ? "тексты заданий"
+                                    : file.Kind == FileKind::Items   ? "пункты"
+                                                                     : "варианты";
+        Add(LinesWord(lines),
+            "это заголовки, а не " + entries + " (например, " + Quoted(Excerpt(sample, 30)) +
+                "): заголовков в файле не бывает, программа читает каждую строку как запись, "
+                "так что " +
+                entries + " после первого заголовка стоят не в своих заданиях.",
+            "Удалите эти строки: в файле только " + entries + ", подряд (" + Expected() + ").");
+    }
+
+    // Characters that the window shows as boxes, and tabs, which it shows as gaps.
+    void ControlCharacters() {
+        const DataFile& file = *file_;
+        std::vector<int> controls, tabs;
+        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
+            const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
+            bool box = false;
+            for (const char c : text) box |= ShownAsBox(c);  // no branch: fast on megabytes
+            if (box) controls.push_back(n);
+            if (text.find('\t') != Text::npos) tabs.push_back(n);
+        }
+        const auto text = [&](int n) -> const Text& {
+            return file.Lines[static_cast<std::size_t>(n - 1)].Text;
+        };
+        OneByOne(
+            controls,
+            [&](int n) {
+                const Text& line = text(n);
+                const auto at = static_cast<std::size_t>(
+                    std::find_if(line.begin(), line.end(), ShownAsBox) - line.begin());
+                const auto byte = static_cast<unsigned char>(line[at]);
+                const std::size_t from = at > 20 ? at - 20 : 0;
+                Add(Where(file.Kind, n),
+                    "в тексте управляющий знак " + ControlName(byte) + " (байт " +
+                        std::to_string(byte) + ", " + std::to_string(at + 1) +
+                        "-й знак строки): в окне на его месте будет квадратик или пустое место. "
+                        "Текст: " +
+                        Quoted(Excerpt(line, 50)) + ".",
+                    at == 0
+                        ? "Удалите этот знак: он стоит в самом начале строки."
+                        : "Удалите этот знак: он стоит сразу после " +
+                              Quoted(Printable(std::string_view(line).substr(from, at - from))) +
+                              " (в редакторе он может быть не виден).");
+            },
+            "и в этих строках управляющие знаки, которые окно покажет квадратиками.");
+        OneByOne(
+            tabs,
+            [&](int n) {
+                const Text& line = text(n);
+                const std::size_t at = line.find('\t');
+                Add(Where(file.Kind, n),
+                    "в тексте знак табуляции (Tab, " + std::to_string(at + 1) +
+                        "-й знак строки): окно покажет его пропуском до следующей позиции "
+                        "табуляции (до восьми знаков шириной), а не пробелом. Текст: " +
+                        Quoted(Excerpt(line, 50)) + ".",
+                    "Замените знаки табуляции в этой строке пробелами.");
+            },
+            "и в этих строках есть знаки табуляции.");
     }
 
     void Extra() {
@@ -692,9 +1179,12 @@ class Checker {
                 "в файле больше строк, чем читает программа (" + std::to_string(file.Needed) +
                     "): ещё " + count + ", первая с текстом — строка " +
                     std::to_string(file.FirstExtraWithText) + "; программа их не увидит.",
-                "Если это часть теста, где-то выше текст разбит на лишние строки — каждая запись "
-                "должна занимать одну строку (" +
-                    Expected() + "); иначе удалите лишние строки.");
+                shifters_ >= file.ExtraWithText
+                    ? "Это записи, сдвинутые вниз лишними строками выше (о них сказано выше): "
+                      "удалите те, и эти встанут на свои места."
+                    : "Если это часть теста, где-то выше текст разбит на лишние строки — каждая "
+                      "запись должна занимать одну строку (" +
+                          Expected() + "); иначе удалите лишние строки.");
         } else {
             Add("строки с " + std::to_string(from),
                 "в конце файла " + count + " " +
@@ -705,9 +1195,12 @@ class Checker {
     }
 
     fs::path folder_;
+    const std::array<DataFile, 3>& files_;
     Window* window_;
     const DataFile* file_ = nullptr;
     std::vector<Finding> findings_;
+    int shifters_ = 0;       // lines of the file that shift every entry after them
+    bool measured_ = false;  // a text was found not to fit, or near the limit
 };
 
 }  // namespace
@@ -749,8 +1242,10 @@ void ReadLines(DataFile& file, std::istream& in) {
                 break;
             }
             ++file.ExtraLines;
-            if (file.FirstExtraWithText == 0 && !IsBlank(text)) {
-                file.FirstExtraWithText = file.Needed + file.ExtraLines;
+            if (!IsBlank(text)) {
+                ++file.ExtraWithText;
+                if (file.FirstExtraWithText == 0)
+                    file.FirstExtraWithText = file.Needed + file.ExtraLines;
             }
         }
     } catch (const quiz::EInOutError& error) {
@@ -772,6 +1267,10 @@ std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
             opened[i] = std::make_unique<quiz::ReadOnlyFile>(files[i].Path);
         } catch (const quiz::EInOutError& error) {
             files[i].OpenError = error.ErrorCode();
+            std::error_code statusError;
+            const fs::file_type type = fs::status(files[i].Path, statusError).type();
+            if (type != fs::file_type::none && type != fs::file_type::not_found)
+                files[i].Type = type;
         }
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -791,12 +1290,15 @@ DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes
 
 std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,
                            Window* window) {
-    Checker checker(folder, window);
+    Checker checker(folder, files, window);
+    const bool swapped = checker.Swapped();
     bool failed = false;
     for (const DataFile& file : files) {
-        checker.File(file, file.OpenError && !failed);
+        checker.File(file, file.OpenError && !failed,
+                     !(swapped && file.Kind != FileKind::Questions));
         failed = failed || file.OpenError;
     }
+    checker.Font();
     return checker.Take();
 }
 
@@ -807,7 +1309,7 @@ std::string KeyTable(const std::array<DataFile, 3>& files) {
         return file.Lines[static_cast<std::size_t>(n - 1)].Text;
     };
     const auto shown = [](const Text& t, std::size_t width) {
-        return IsBlank(t) ? std::string("(пусто)") : Shorten(Printable(t), width);
+        return IsBlank(t) ? std::string("(пусто)") : Excerpt(t, width);
     };
     std::ostringstream out;
     out << "Ключ ответов: у каждого пункта — строка файла «варианты.txt», где должен стоять "
@@ -827,7 +1329,7 @@ std::string KeyTable(const std::array<DataFile, 3>& files) {
             const Text item = text(FileKind::Items, (t - 1) * PositionCount + p);
             const std::string_view body = ItemBody(item, p);
             std::string cell = std::string(Letters[p - 1]) + ") " +
-                               (IsBlank(body) ? "(пусто)" : Shorten(Printable(body), 36));
+                               (IsBlank(body) ? "(пусто)" : Excerpt(body, 36));
             width = std::max(width, Width(cell));
             items.push_back(std::move(cell));
         }
@@ -888,11 +1390,16 @@ std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
     std::ostringstream list;
     for (const Finding& finding : findings) {
         if (finding.Problem) ++problems;
-        list << "\n" << (finding.Problem ? "Ошибка" : "К сведению") << ": " << finding.File;
-        if (!finding.Where.empty()) list << ", " << finding.Where;
-        list << ": " << finding.What << "\n";
+        list << "\n" << (finding.Problem ? "Ошибка" : "К сведению") << ": ";
+        if (!finding.File.empty()) {
+            list << finding.File;
+            if (!finding.Where.empty()) list << ", " << finding.Where;
+            list << ": ";
+        }
+        list << finding.What << "\n";
         for (const std::string& detail : finding.Details) list << "    " << detail << "\n";
         if (!finding.ToDo.empty()) list << "  Что сделать: " << finding.ToDo << "\n";
+        for (const std::string& command : finding.Commands) list << "      " << command << "\n";
     }
     if (!findings.empty()) out << "\nЗамечания\n" << list.str();
     out << "\n";

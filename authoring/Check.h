@@ -31,12 +31,16 @@ struct DataFile {
     int Needed = 0;  // the lines the program reads
 
     std::optional<int> OpenError;  // the I/O error code when the file could not be opened
+    // What lies under the file's name when it is not a file (then OpenError is set): a folder,
+    // a pipe, a socket or a device, which the program refuses to read.
+    std::filesystem::file_type Type = std::filesystem::file_type::regular;
     std::optional<int> ReadError;  // the code when a read failed, at line Lines.size() + 1
     std::vector<Line> Lines;       // the Needed entries (fewer after a read error)
 
     int ExtraLines = 0;          // lines after the last one read, counted up to a limit
     bool ExtraCountCut = false;  // there are more than ExtraLines
     int FirstExtraWithText = 0;  // the first of them that holds text, 0 when none does
+    int ExtraWithText = 0;       // how many of them hold text
 
     // The number of lines that the file has among the first Needed.
     int Present() const;
@@ -59,6 +63,8 @@ class Window {
     virtual forms::TextFit Question(const quiz::Text& text) = 0;
     virtual forms::TextFit Item(int position, const quiz::Text& text) = 0;
     virtual forms::TextFit Option(const quiz::Text& text) = 0;
+    // The font the texts are measured in; its face is empty when not known.
+    virtual forms::MeasuringFont Font() { return {}; }
 };
 
 // One thing the author should know: where, what, and what to do.
@@ -68,6 +74,9 @@ struct Finding {
     std::string What;
     std::vector<std::string> Details;  // lines shown under What
     std::string ToDo;
+    // Commands that do what ToDo says, each shown on a line of its own with nothing after it,
+    // so that it can be copied whole.
+    std::vector<std::string> Commands;
     bool Problem = true;  // false: worth knowing, but nothing to fix
     int Line = 0;         // the first line it is about, 0 for the whole file
 };

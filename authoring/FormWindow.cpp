@@ -22,4 +22,6 @@ forms::TextFit FormWindow::Option(const quiz::Text& text) {
     return forms::FieldFit(*form_.ComboBox1, forms::String::FromAnsi(text));
 }
 
+forms::MeasuringFont FormWindow::Font() { return forms::WindowFont(); }
+
 }  // namespace check

@@ -15,6 +15,7 @@ class FormWindow : public Window {
     forms::TextFit Question(const quiz::Text& text) override;
     forms::TextFit Item(int position, const quiz::Text& text) override;
     forms::TextFit Option(const quiz::Text& text) override;
+    forms::MeasuringFont Font() override;
 
   private:
     TForm1 form_;

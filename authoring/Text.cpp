@@ -88,6 +88,11 @@ std::string Printable(std::string_view cp1251) {
     return EncodeUtf8(codes);
 }
 
+std::string Excerpt(std::string_view cp1251, std::size_t width) {
+    if (cp1251.size() <= width) return Printable(cp1251);
+    return Shorten(Printable(cp1251.substr(0, width + 1)), width);
+}
+
 std::u32string FoldName(std::u32string_view name) {
     std::u32string folded;
     folded.reserve(name.size());
@@ -173,6 +178,11 @@ std::string ShellQuote(std::string_view text) {
         }
     }
     return quoted + "'";
+}
+
+std::string ShellPath(std::string_view path) {
+    if (!path.empty() && path.front() == '-') return ShellQuote("./" + std::string(path));
+    return ShellQuote(path);
 }
 
 std::size_t Width(std::string_view utf8) {

@@ -22,6 +22,10 @@ bool IsRussianLetter(char32_t code);
 // control character as a visible mark (␀, ␉ and so on).
 std::string Printable(std::string_view cp1251);
 
+// Printable of at most the first `width` characters of `cp1251`, with "…" at the end when the
+// text is longer: as Shorten(Printable(cp1251), width), in time and memory of `width`.
+std::string Excerpt(std::string_view cp1251, std::size_t width);
+
 // A file name folded so that names an author takes for the same compare equal: lower case,
 // Latin letters that look like Cyrillic ones as those ("o" as "о"), "ё" as "е".
 std::u32string FoldName(std::u32string_view name);
@@ -35,6 +39,10 @@ const char* Plural(long long count, const char* one, const char* few, const char
 
 // `text` in single quotes for a POSIX shell.
 std::string ShellQuote(std::string_view text);
+
+// A path as a command's argument in a POSIX shell: quoted, and with "./" before a relative
+// path that begins with "-", so that no command takes it for an option.
+std::string ShellPath(std::string_view path);
 
 // The number of characters (code points) of UTF-8 text.
 std::size_t Width(std::string_view utf8);

@@ -103,6 +103,47 @@ void ShowTitle(const String& title);
 // toolkits hold text in). The shared code reads it to compare texts and to make their UTF-8.
 std::u16string_view Utf16Of(const void* nativeCopy);
 
+// What the text measures (Metrics.h) need of a toolkit; the rules are the shared code's.
+
+// A text's extent, in pixels.
+struct TextSize {
+    int width = 0;
+    int height = 0;
+};
+
+// A label's box, and its font's lines: the first line's height and how far each further
+// line adds.
+struct LabelRoom {
+    int width = 0;
+    int height = 0;
+    int firstLine = 1;
+    int nextLine = 1;
+};
+LabelRoom RoomOf(const TLabel& label);
+
+// The caption as the label gives it to the toolkit to draw (its last lone "&" dropped), as
+// UTF-16, valid while the caption is the label's.
+std::u16string_view DrawnCaption(const TLabel& label);
+
+// The extent of `text` laid out as the label draws its caption (wrapped at word boundaries,
+// "&" as the underline mark, from the top left) in a box `width` pixels wide and as high as
+// the text needs. The empty text has no extent.
+TextSize LayOutCaption(const TLabel& label, std::u16string_view text, int width);
+
+// A combo box's edit field: the room its text has without scrolling, and one line's height.
+struct FieldRoom {
+    int width = 0;
+    int height = 0;
+    int lineHeight = 0;
+};
+FieldRoom RoomOf(const TComboBox& box);
+
+// The advance of `text` on one line in the combo box's font.
+int TextWidth(const TComboBox& box, std::u16string_view text);
+
+// The String's UTF-16 (made and kept with it when it was made as UTF-8), valid while it lives.
+std::u16string_view Utf16(const String& text);
+
 }  // namespace backend
 
 }  // namespace forms

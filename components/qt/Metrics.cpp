@@ -1,14 +1,18 @@
-// Text extents of labels and combo boxes, measured as the Qt widgets lay their texts out.
+// What the text measures need of Qt: labels and combo boxes' fields laid out as the Qt widgets
+// lay out their texts, and the font they are measured in.
 
 #include "Metrics.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
 
+#include "Backend.h"
 #include "Native.h"
 
 namespace forms {
@@ -22,32 +26,48 @@ constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt
 // A line edit keeps this many pixels free at either side of its text.
 constexpr int kLineEditMargin = 2;
 
-}  // namespace
+// Far beyond any text's extent: the height a label's text is laid out in.
+constexpr int kUnbounded = 1 << 24;
 
-TextFit CaptionFit(const TLabel& label) {
-    const auto* widget = static_cast<const QLabel*>(qt::Widget(label));
-    const QRect box = widget->contentsRect();
-    const QFontMetrics metrics(widget->font());
-    // The text as the label draws it: its marks read by the layer's one rule.
-    const QRect laidOut = metrics.boundingRect(QRect(0, 0, std::max(1, box.width()), 1 << 24),
-                                               kLabelFlags, widget->text());
-    TextFit fit;
-    fit.NeededWidth = laidOut.width();
-    fit.NeededHeight = laidOut.height();
-    fit.BoxWidth = box.width();
-    fit.BoxHeight = box.height();
-    // The first line's height, and how far each further line adds.
-    const QRect one = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 24), kLabelFlags, "X");
-    const QRect two = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 24), kLabelFlags, "X\nX");
-    const int first = std::max(1, one.height());
-    const int next = std::max(1, two.height() - one.height());
-    fit.Lines = fit.NeededHeight <= 0 ? 0 : 1 + (fit.NeededHeight - first + next / 2) / next;
-    fit.VisibleLines = fit.BoxHeight < first ? 0 : 1 + (fit.BoxHeight - first) / next;
-    fit.Fits = fit.NeededWidth <= fit.BoxWidth && fit.NeededHeight <= fit.BoxHeight;
-    return fit;
+QString Viewed(std::u16string_view text) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
+                                static_cast<qsizetype>(text.size()));
 }
 
-TextFit FieldFit(const TComboBox& box, const String& text) {
+const QLabel& LabelWidget(const TLabel& label) {
+    return *static_cast<const QLabel*>(qt::Widget(label));
+}
+
+}  // namespace
+
+namespace backend {
+
+LabelRoom RoomOf(const TLabel& label) {
+    const QLabel& widget = LabelWidget(label);
+    const QRect box = widget.contentsRect();
+    const QFontMetrics metrics(widget.font());
+    const QRect one = metrics.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), kLabelFlags, "X");
+    const QRect two =
+        metrics.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), kLabelFlags, "X\nX");
+    return {box.width(), box.height(), one.height(), two.height() - one.height()};
+}
+
+std::u16string_view DrawnCaption(const TLabel& label) {
+    // The widget keeps its text, and the view reads it in place.
+    const QString text = LabelWidget(label).text();
+    return {reinterpret_cast<const char16_t*>(text.constData()),
+            static_cast<std::size_t>(text.size())};
+}
+
+TextSize LayOutCaption(const TLabel& label, std::u16string_view text, int width) {
+    if (text.empty()) return {};
+    const QFontMetrics metrics(LabelWidget(label).font());
+    const QRect laidOut =
+        metrics.boundingRect(QRect(0, 0, width, kUnbounded), kLabelFlags, Viewed(text));
+    return {laidOut.width(), laidOut.height()};
+}
+
+FieldRoom RoomOf(const TComboBox& box) {
     const auto* combo = static_cast<const QComboBox*>(qt::Widget(box));
     // The edit field's place as the combo box gives it to its line edit; asked of the style,
     // so that it holds before the box was ever shown.
@@ -58,17 +78,32 @@ TextFit FieldFit(const TComboBox& box, const String& text) {
     option.subControls = QStyle::SC_All;
     const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                        QStyle::SC_ComboBoxEditField, combo);
-    const QFontMetrics metrics(combo->font());
-    TextFit fit;
-    // The line edit scrolls once its text and the cursor after it are wider than its room.
-    fit.NeededWidth = metrics.horizontalAdvance(qt::ToQString(text)) + 1;
-    fit.NeededHeight = metrics.height();
-    fit.BoxWidth = field.width() - 2 * kLineEditMargin;
-    fit.BoxHeight = field.height();
-    fit.Lines = 1;
-    fit.VisibleLines = 1;
-    fit.Fits = fit.NeededWidth <= fit.BoxWidth;
-    return fit;
+    return {field.width() - 2 * kLineEditMargin, field.height(),
+            QFontMetrics(combo->font()).height()};
+}
+
+int TextWidth(const TComboBox& box, std::u16string_view text) {
+    const auto* combo = static_cast<const QComboBox*>(qt::Widget(box));
+    return QFontMetrics(combo->font()).horizontalAdvance(Viewed(text));
+}
+
+std::u16string_view Utf16(const String& text) {
+    if (text.IsEmpty()) return {};
+    qt::ToQString(text);  // makes and keeps the String's native copy
+    return Utf16Of(text.NativeCopy().get());
+}
+
+}  // namespace backend
+
+MeasuringFont WindowFont() {
+    const QFont font = qt::FormFont();
+    const QString face = QFontInfo(font).family();
+    // The design's face and its namesake are Windows' own; Liberation Sans has their widths.
+    const QString wanted = QStringLiteral("Liberation Sans");
+    const QStringList asked = font.families();
+    const qsizetype upTo = asked.indexOf(wanted);
+    const bool found = asked.mid(0, upTo + 1).contains(face, Qt::CaseInsensitive);
+    return {qt::FromQString(face), QFontInfo(font).pixelSize(), qt::FromQString(wanted), !found};
 }
 
 }  // namespace forms

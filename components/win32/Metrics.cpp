@@ -1,10 +1,11 @@
-// Text extents of labels and combo boxes, measured as the system's controls lay their texts
-// out: the label as the form draws it (DrawTextW), the edit field of a combo box in its font.
+// What the text measures need of the system: labels laid out as the form draws them
+// (DrawTextW), the edit field of a combo box in its font, and the font they are measured in.
 
 #include "Metrics.h"
 
 #include <algorithm>
 
+#include "Backend.h"
 #include "Native.h"
 
 namespace forms {
@@ -36,26 +37,32 @@ class FontDc {
 
 }  // namespace
 
-TextFit CaptionFit(const TLabel& label) {
-    const NativeControl& n = Native(label);  // its caption as drawn
-    const FontDc dc;
-    // The flags of the label's drawing (WM_DRAWITEM in Forms.cpp), measuring instead.
-    RECT laidOut{0, 0, std::max(1, n.width), 0};
-    DrawTextW(dc.Get(), n.drawn.data(), static_cast<int>(n.drawn.size()), &laidOut,
-              DT_CALCRECT | DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
-    TextFit fit;
-    fit.NeededWidth = n.drawn.empty() ? 0 : static_cast<int>(laidOut.right - laidOut.left);
-    fit.NeededHeight = n.drawn.empty() ? 0 : static_cast<int>(laidOut.bottom - laidOut.top);
-    fit.BoxWidth = n.width;
-    fit.BoxHeight = n.height;
-    const int line = std::max(1, dc.LineHeight());  // DrawTextW's lines are this far apart
-    fit.Lines = (fit.NeededHeight + line - 1) / line;
-    fit.VisibleLines = fit.BoxHeight / line;
-    fit.Fits = fit.NeededWidth <= fit.BoxWidth && fit.NeededHeight <= fit.BoxHeight;
-    return fit;
+namespace backend {
+
+LabelRoom RoomOf(const TLabel& label) {
+    const NativeControl& n = Native(label);
+    const int line = std::max(1, FontDc().LineHeight());  // DrawTextW's lines are this far apart
+    return {n.width, n.height, line, line};
 }
 
-TextFit FieldFit(const TComboBox& box, const String& text) {
+std::u16string_view DrawnCaption(const TLabel& label) {
+    const std::wstring_view drawn = Native(label).drawn;
+    return {reinterpret_cast<const char16_t*>(drawn.data()), drawn.size()};
+}
+
+TextSize LayOutCaption(const TLabel&, std::u16string_view text, int width) {
+    if (text.empty()) return {};
+    const FontDc dc;
+    // The flags of the label's drawing (WM_DRAWITEM in Forms.cpp), measuring instead.
+    RECT laidOut{0, 0, width, 0};
+    DrawTextW(dc.Get(), reinterpret_cast<const wchar_t*>(text.data()),
+              static_cast<int>(text.size()), &laidOut,
+              DT_CALCRECT | DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+    return {static_cast<int>(laidOut.right - laidOut.left),
+            static_cast<int>(laidOut.bottom - laidOut.top)};
+}
+
+FieldRoom RoomOf(const TComboBox& box) {
     const NativeControl& n = Native(box);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
@@ -65,19 +72,33 @@ TextFit FieldFit(const TComboBox& box, const String& text) {
         const auto packed = static_cast<DWORD>(SendMessageW(n.edit, EM_GETMARGINS, 0, 0));
         margins = LOWORD(packed) + HIWORD(packed);
     }
+    return {static_cast<int>(info.rcItem.right - info.rcItem.left) - margins,
+            static_cast<int>(info.rcItem.bottom - info.rcItem.top), FontDc().LineHeight()};
+}
+
+int TextWidth(const TComboBox&, std::u16string_view text) {
     const FontDc dc;
-    const std::wstring& wide = win32::Widen(text);
     SIZE extent{};
-    GetTextExtentPoint32W(dc.Get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
-    TextFit fit;
-    fit.NeededWidth = static_cast<int>(extent.cx) + 1;  // and the caret after the text
-    fit.NeededHeight = dc.LineHeight();
-    fit.BoxWidth = static_cast<int>(info.rcItem.right - info.rcItem.left) - margins;
-    fit.BoxHeight = static_cast<int>(info.rcItem.bottom - info.rcItem.top);
-    fit.Lines = 1;
-    fit.VisibleLines = 1;
-    fit.Fits = fit.NeededWidth <= fit.BoxWidth;
-    return fit;
+    GetTextExtentPoint32W(dc.Get(), reinterpret_cast<const wchar_t*>(text.data()),
+                          static_cast<int>(text.size()), &extent);
+    return static_cast<int>(extent.cx);
+}
+
+std::u16string_view Utf16(const String& text) {
+    const std::wstring& wide = win32::Widen(text);
+    return {reinterpret_cast<const char16_t*>(wide.data()), wide.size()};
+}
+
+}  // namespace backend
+
+MeasuringFont WindowFont() {
+    const std::wstring face = win32::DefaultFontFace();
+    LOGFONTW font{};
+    GetObjectW(win32::DefaultFont(), sizeof font, &font);
+    const wchar_t* const wanted = L"MS Sans Serif";
+    return {win32::Narrow(face),
+            static_cast<int>(font.lfHeight < 0 ? -font.lfHeight : font.lfHeight),
+            win32::Narrow(wanted), lstrcmpiW(face.c_str(), wanted) != 0};
 }
 
 }  // namespace forms

@@ -13,7 +13,9 @@ import argparse
 import os
 import re
 import shutil
+import socket
 import subprocess
+import zipfile
 import sys
 import tempfile
 
@@ -59,9 +61,10 @@ class Folder:
 
 
 class Run:
-    def __init__(self, args, cwd=None):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
-                                                             "WAYLAND_DISPLAY")}
+    def __init__(self, args, cwd=None, env=None):
+        env = dict({k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
+                                                                  "WAYLAND_DISPLAY")},
+                   **(env or {}))
         result = subprocess.run([ARGS.checker] + args, cwd=cwd, env=env, capture_output=True,
                                 timeout=60)
         self.code = result.returncode
@@ -83,18 +86,28 @@ def check(folder, *args):
     return Run(list(args) + [folder.path])
 
 
-def repair(run, folder):
-    """Runs every command the report gives after "командой: ", in a shell."""
-    commands = []
+def commands(run):
+    """The commands the report gives: the lines under a "Что сделать:" line, each a command
+    whole; and, in older advice, the text after "командой: "."""
+    found, under = [], False
     for line in run.out.splitlines():
+        if under and line.startswith("      ") and line.strip():
+            found.append(line.strip())
+            continue
+        under = line.startswith("  Что сделать:")
         marker = "командой: "
-        if marker in line:
+        if marker in line and not line.rstrip().endswith(marker.rstrip()):
             command = line.split(marker, 1)[1]
-            command = command.split(" (или ")[0].split(". Или ")[0].rstrip(".")
-            commands.append(command)
-    assert commands, "no command in the report:\n" + run.out
-    for command in commands:
-        subprocess.run(["sh", "-c", command], check=True)
+            found.append(command.split(" (или ")[0].split(". Или ")[0].rstrip("."))
+    return found
+
+
+def repair(run, folder, cwd=None):
+    """Runs every command the report gives, in a shell, and checks the folder again."""
+    given = commands(run)
+    assert given, "no command in the report:\n" + run.out
+    for command in given:
+        subprocess.run(["sh", "-c", command], check=True, cwd=cwd)
     return check(folder, "--no-key")
 
 
@@ -179,11 +192,29 @@ def name_in_the_windows_code_page_is_recognised(root):
 
 
 @CASES.case
-def folder_in_place_of_a_file(root):
-    folder = Folder(root, SAMPLE)
-    os.remove(folder.file(V))
-    os.mkdir(folder.file(V))
-    check(folder).expect(2, "не файл, а папка", "«File access denied.»")
+def not_a_file_under_a_data_files_name(root):
+    """A folder, a pipe, a socket or a device where a file should be: said so, never read."""
+    def fifo(path):
+        os.mkfifo(path)
+
+    def unix_socket(path):
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(path)
+        return listener
+
+    for make, what in [(os.mkdir, "папка"), (fifo, "именованный канал (FIFO)"),
+                       (unix_socket, "сокет"),
+                       (lambda path: os.symlink("/dev/zero", path), "устройство")]:
+        folder = Folder(root, SAMPLE)
+        os.remove(folder.file(V))
+        kept = make(folder.file(V))
+        check(folder).expect(2, f"Ошибка: {V}: под этим именем в папке лежит не файл, а {what};",
+                             "«File access denied.»", f"на его место файл «{V}»"
+                             if make is not os.mkdir else f"Переименуйте папку «{V}»",
+                             absent=("chmod",))
+        if kept:
+            kept.close()
+        shutil.rmtree(folder.path)
 
 
 @CASES.case
@@ -462,7 +493,7 @@ def question_cut_off(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 2, LONG)
     check(folder).expect(1, "Вопросы.txt, строка 2 (задание 2): текст задания не помещается в своё "
-                            "поле окна (841×49 пикс.)", "конец обрежется")
+                            "поле окна (841×49 пикс.", "конец обрежется")
 
 
 @CASES.case
@@ -473,7 +504,7 @@ def item_cut_off_in_the_shorter_label(root):
     folder.change_line(T, 1, three_lines)
     folder.change_line(T, 2, "Б" + three_lines[1:])
     check(folder).expect(1, "таблица.txt, строка 2 (задание 1, пункт Б): пункт не помещается в "
-                            "своё поле окна (401×33 пикс.): занимает 3 строки, а видно 2",
+                            "своё поле окна (401×33 пикс.", "занимает 3 строки, а видно 2",
                          absent=("строка 1 (задание 1, пункт А): пункт не помещается",))
 
 
@@ -491,6 +522,181 @@ def option_wider_than_its_list(root):
     folder.change_line(V, 20, "I спряжение, потому что окончание ударное")
     check(folder).expect(1, "варианты.txt, строка 20 (задание 10, вариант 1): вариант шире поля "
                             "выбора", "Сократите вариант примерно до ")
+
+
+# ---- what the window shows wrongly, and advice that fixes it
+#
+# Each case breaks the sample as an author would, expects the exit status and the facts the
+# report must name (and what it must not say), then does what the advice says (`fix`, or the
+# commands the report gives when `fix` is "commands") and expects the test ready.
+
+
+def each_line(name, change):
+    """The file with `change(n, line)` applied to each of its lines (1-based)."""
+    def apply(folder):
+        folder.write_lines(name, [change(n, line) for n, line in
+                                  enumerate(folder.lines(name), 1)])
+    return apply
+
+
+def with_lines(name, change):
+    """The file's lines replaced by `change(lines)`."""
+    def apply(folder):
+        folder.write_lines(name, change(folder.lines(name)))
+    return apply
+
+
+def tasks_of(lines, counts):
+    """The lines cut into tasks of `counts` lines each."""
+    out, at = [], 0
+    for count in counts:
+        out.append(lines[at:at + count])
+        at += count
+    return out
+
+
+OPTION_COUNTS = [2, 2, 2, 3, 2, 2, 2, 2, 3, 2, 2, 4, 3, 2, 3]
+HEADER = "Задание {}".encode("cp1251")
+
+
+def swap(a, b):
+    def apply(folder):
+        os.rename(folder.file(a), folder.file("x"))
+        os.rename(folder.file(b), folder.file(a))
+        os.rename(folder.file("x"), folder.file(b))
+    return apply
+
+
+def word_document(folder):
+    with zipfile.ZipFile(folder.file(Q), "w") as document:
+        document.writestr("[Content_Types].xml", "<Types/>")
+        document.writestr("word/document.xml", "<w:document/>")
+
+
+def in_subfolder(folder):
+    os.mkdir(folder.file("тест"))
+    for name in (Q, T, V):
+        os.rename(folder.file(name), os.path.join(folder.file("тест"), name))
+
+
+def out_of_subfolder(folder):
+    for name in (Q, T, V):
+        os.rename(os.path.join(folder.file("тест"), name), folder.file(name))
+
+
+ADVICE = [
+    # name, break, exit status, facts, absent, fix
+    ("control_characters",
+     [each_line(Q, lambda n, l: l[:6] + b"\x1b" + l[6:] if n == 3 else l),
+      each_line(T, lambda n, l: l + b"\x07" if n == 4 else l),
+      each_line(V, lambda n, l: b"\x7f" + l if n == 5 else l + b"\x98" if n == 6 else l)],
+     1, ["Вопросы.txt, строка 3 (задание 3): в тексте управляющий знак ESC (байт 27, 7-й знак",
+         "таблица.txt, строка 4 (задание 1, пункт Г): в тексте управляющий знак BEL (байт 7",
+         "варианты.txt, строка 5 (задание 3, вариант 1): в тексте управляющий знак DEL (байт 127, "
+         "1-й знак", "Удалите этот знак: он стоит в самом начале строки",
+         "варианты.txt, строка 6 (задание 3, вариант 2): в тексте управляющий знак 0x98",
+         "квадратик", "найдено ошибок: 4"], [],
+     [each_line(name, lambda n, l: bytes(b for b in l if b not in (7, 27, 127, 0x98)))
+      for name in (Q, T, V)]),
+    ("tabs_are_gaps",
+     [each_line(V, lambda n, l: b"\t" + l if n == 5 else l),
+      each_line(Q, lambda n, l: l.replace(b" ", b"\t", 1) if n == 2 else l)],
+     1, ["варианты.txt, строка 5 (задание 3, вариант 1): в тексте знак табуляции (Tab, 1-й знак",
+         "Вопросы.txt, строка 2 (задание 2): в тексте знак табуляции",
+         "пропуском до следующей позиции табуляции", "Замените знаки табуляции в этой строке "
+         "пробелами", "найдено ошибок: 2"], ["Сократите вариант"],
+     [each_line(name, lambda n, l: l.replace(b"\t", b" ")) for name in (Q, V)]),
+    ("blank_lines_between_tasks",
+     [with_lines(V, lambda lines: [l for task in tasks_of(lines, OPTION_COUNTS)
+                                   for l in task + [b""]][:-1])],
+     1, ["варианты.txt, строки 3, 6, 9, 13, 16, 19, 22, 25, 29, 32, 35: пустые строки между "
+         "записями",
+         "Удалите пустые строки между записями", "сдвинутые вниз лишними строками выше"],
+     ["Впишите тексты"],
+     [with_lines(V, lambda lines: [l for l in lines if l])]),
+    ("headers_in_the_items",
+     [with_lines(T, lambda lines: [l for t in range(15)
+                                   for l in [HEADER.replace(b"{}", str(t + 1).encode())]
+                                   + lines[5 * t:5 * t + 5]])],
+     1, ["таблица.txt, строки 1, 7, 13, 19, 25, 31, 37, 43, 49, 55, 61, 67, 73: это заголовки, а "
+         "не пункты (например, «Задание 1»)", "Удалите эти строки", "найдено ошибок: 2"],
+     ["Начните строку с"],
+     [with_lines(T, lambda lines: [l for l in lines if not l.startswith(HEADER[:7])])]),
+    ("a_word_document_named_txt", [word_document],
+     1, ["Вопросы.txt: это не простой текст, а документ Word (.docx)",
+         "«Обычный текст (*.txt)», кодировка «Кириллица (Windows)»"], ["нулевые байты"],
+     [lambda folder: shutil.copy(os.path.join(SAMPLE, Q), folder.file(Q))]),
+    ("files_in_a_subfolder", [in_subfolder],
+     2, ["файл «Вопросы.txt» есть во вложенной папке", "/тест»",
+         "Запускайте программу из папки"], ["Положите в папку файл"], [out_of_subfolder]),
+    ("items_and_options_swapped", [swap(T, V)],
+     1, ["файлы «таблица.txt» и «варианты.txt», похоже, перепутаны",
+         "Поменяйте имена этих двух файлов местами", "найдено ошибок: 1"],
+     ["Начните строку с", "шире поля"], [swap(T, V)]),
+    ("a_line_missing_in_the_middle", [with_lines(V, lambda lines: lines[:9] + lines[10:])],
+     1, ["варианты.txt, строка 36: в файле 35 строк",
+         "Пропущенная строка может быть где угодно", "задания с их текстами",
+         "  5: «Соотнесите произведение и его…» | «А) «Капитанская доч…» | «Л. Н. Толстой» / "
+         "«Евразия»"], [],
+     [with_lines(V, lambda lines: lines[:9] + [open(os.path.join(SAMPLE, V), "rb").read()
+                                               .split(b"\r\n")[9]] + lines[9:])]),
+]
+
+
+def advice_case(breaks, code, facts, absent, fixes):
+    def run_case(root):
+        folder = Folder(root, SAMPLE)
+        for apply in breaks:
+            apply(folder)
+        check(folder).expect(code, *facts, absent=absent)
+        for apply in fixes:
+            apply(folder)
+        check(folder, "--no-key").expect(0, "тест готов")
+    return run_case
+
+
+for name, *rest in ADVICE:
+    CASES.add(name, advice_case(*rest))
+
+
+@CASES.case
+def a_command_for_a_folder_whose_name_begins_with_a_dash(root):
+    """The commands of the report stand alone on their lines and take "-..." as a path."""
+    folder = Folder(root, SAMPLE)
+    dashed = os.path.join(root, "-тест")
+    os.rename(folder.path, dashed)
+    folder.path = dashed
+    folder.write(T, folder.read(T).replace(b"\r\n", b"\r"))
+    run = Run(["--", "-тест"], cwd=root).expect(1, "строки файла разделены одним знаком CR",
+                                                 "      sed -i 's/\\r/\\r\\n/g' './-тест/таблица.txt'\n")
+    assert all(not c.endswith(".") for c in commands(run)), commands(run)
+    repair(run, folder, cwd=root).expect(0, "тест готов")
+
+
+@CASES.case
+def huge_texts_do_not_fit(root):
+    """Megabytes in one option or one word are measured and found too wide."""
+    folder = Folder(root, SAMPLE)
+    folder.change_line(V, 1, "жидкое " * ((6 << 20) // 7))
+    folder.change_line(Q, 2, "ж" * (4 << 20))
+    check(folder, "--no-key").expect(1, "варианты.txt, строка 1 (задание 1, вариант 1): вариант "
+                                        "шире поля выбора: ему нужно больше ",
+                                     "Вопросы.txt, строка 2 (задание 2): текст задания не "
+                                     "помещается", "слово шире поля")
+
+
+@CASES.case
+def near_the_limit_on_another_machines_font(root):
+    """Without the face the window asks for, the texts near the limit are notes, not errors."""
+    conf = os.path.join(root, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+                '<include ignore_missing="yes">/etc/fonts/fonts.conf</include><selectfont>'
+                '<rejectfont><glob>*Liberation*</glob></rejectfont></selectfont></fontconfig>')
+    run = Run(["--no-key", Folder(root, SAMPLE).path], env={"FONTCONFIG_FILE": conf})
+    run.expect(0, "тест готов", "К сведению: шрифта «Liberation Sans», которым окно программы "
+                                "показывает тексты, на этой машине нет", absent=("Ошибка",))
+    assert run.out.count("шрифта «Liberation Sans»") == 1, run.out
 
 
 @CASES.case

@@ -105,3 +105,88 @@ TEST(Metrics, AnOptionFitsExactlyWhenItsFieldDoesNotScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of any length is measured by the beginning its box can show: megabytes of one word or
+// of many words are found not to fit, with extents that do not overflow.
+TEST(Metrics, ATextOfMegabytesIsCutAndDoesNotFit) {
+    forms::TForm form;
+    auto* label = new forms::TLabel(form);
+    label->SetBounds(0, 0, 401, 41);
+    auto* box = new forms::TComboBox(form);
+    box->SetBounds(496, 96, 145, 21);
+    const std::string word = Repeated("ж", 4 << 20);
+    const std::string words = Repeated("жидкое ", 1 << 20);
+    for (const std::string* text : {&word, &words}) {
+        const std::string name = text == &word ? "one word" : "words";
+        label->SetCaption(String::FromUtf8(*text));
+        const forms::TextFit caption = forms::CaptionFit(*label);
+        EXPECT_TRUE(caption.Cut && !caption.Fits && !caption.NearLimit) << name;
+        EXPECT_GT(caption.NeededHeight, 0) << name;
+        EXPECT_GT(caption.Lines, 0) << name;
+        EXPECT_GT(caption.NeededWidth, 0) << name;
+        EXPECT_LT(caption.Measured, 100000) << name;
+
+        const forms::TextFit field = forms::FieldFit(*box, String::FromUtf8(*text));
+        EXPECT_TRUE(field.Cut && !field.Fits && !field.NearLimit) << name;
+        EXPECT_GT(field.NeededWidth, field.BoxWidth) << name;
+    }
+    label->SetCaption("дружу");
+    EXPECT_FALSE(forms::CaptionFit(*label).Cut);
+}
+
+// A text is near the limit exactly when a box NearLimit pixels narrower and one as much wider
+// disagree on whether it fits.
+TEST(Metrics, NearTheLimitIsWhereABoxAFewPixelsWiderOrNarrowerDisagrees) {
+    forms::TForm form;
+    form.SetBounds(0, 0, 1200, 400);
+    auto* narrow = new forms::TLabel(form);
+    auto* label = new forms::TLabel(form);
+    auto* wide = new forms::TLabel(form);
+    const int width = 401;
+    const int margin = forms::NearLimit(width);
+    narrow->SetBounds(0, 0, width - margin, 33);
+    label->SetBounds(0, 0, width, 33);
+    wide->SetBounds(0, 0, width + margin, 33);
+    bool sawNear = false, sawFar = false;
+    std::string caption;
+    for (int words = 1; words <= 40; ++words) {
+        caption += words % 3 == 0 ? "жидкое " : "вещество ";
+        for (forms::TLabel* each : {narrow, label, wide})
+            each->SetCaption(String::FromUtf8(caption));
+        const forms::TextFit fit = forms::CaptionFit(*label);
+        const bool disagree = forms::CaptionFit(*narrow).Fits != forms::CaptionFit(*wide).Fits;
+        EXPECT_EQ(fit.NearLimit, disagree)
+            << words << " words: " << fit.NeededWidth << "x" << fit.NeededHeight;
+        (fit.NearLimit ? sawNear : sawFar) = true;
+    }
+    EXPECT_TRUE(sawNear && sawFar) << "the cases are near the limit and far from it, both";
+
+    auto* field = new forms::TComboBox(form);
+    field->SetBounds(0, 100, 145, 21);
+    const int room = forms::FieldFit(*field, "ж").BoxWidth;
+    const int fieldMargin = forms::NearLimit(room);
+    std::string option;
+    for (int letters = 1; letters <= 40; ++letters) {
+        option += letters % 2 == 0 ? "ж" : "и";
+        const forms::TextFit fit = forms::FieldFit(*field, String::FromUtf8(option));
+        EXPECT_EQ(fit.NearLimit,
+                  fit.NeededWidth > room - fieldMargin && fit.NeededWidth <= room + fieldMargin)
+            << letters << " letters: " << fit.NeededWidth << " px in " << room;
+    }
+}
+
+// The face the texts are measured in is named, and the one the window asks for first here.
+TEST(Metrics, TheMeasuringFontIsNamed) {
+    const forms::MeasuringFont font = forms::WindowFont();
+    EXPECT_FALSE(font.Face.IsEmpty());
+    EXPECT_FALSE(font.Wanted.IsEmpty());
+    EXPECT_GT(font.PixelSize, 0);
+    EXPECT_EQ(font.WantedMissing, !(font.Face == font.Wanted) &&
+                                      font.Face.Utf8() != "MS Sans Serif" &&
+                                      font.Face.Utf8() != "Microsoft Sans Serif")
+        << font.Face.Utf8() << " for " << font.Wanted.Utf8();
+}
+
+}  // namespace
