@@ -11,6 +11,7 @@
 
 #include "Cp1251.h"
 #include "Guide.h"
+#include "Output.h"
 #include "QuizTables.h"
 #include "ReadOnlyFile.h"
 #include "String.h"
@@ -42,7 +43,11 @@ std::string Utf8Of(const fs::path& path) {
     return {name.begin(), name.end()};
 }
 
-std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+// A path as the report shows it: its line breaks and controls as visible marks.
+std::string ShownPath(const fs::path& path) { return tool::Shown(Utf8Of(path)); }
+
+// An outside text (a name, an excerpt) in quotes, its line breaks and controls as visible marks.
+std::string Quoted(const std::string& text) { return "«" + tool::Shown(text) + "»"; }
 
 // The program's own error message for an I/O error code, as its error box shows it.
 std::string ProgramMessage(int code) {
@@ -558,7 +563,7 @@ class Checker {
     // Tells when the file is not in Windows-1251, and what it is.
     Coding Encoding() {
         const DataFile& file = *file_;
-        const std::string path = Utf8Of(file.Path);
+        const std::string path = ShownPath(file.Path);
         const std::string first = file.Lines.empty() ? "" : file.Lines.front().Text;
         const std::string see =
             " Или откройте файл в редакторе и сохраните его в кодировке "
@@ -1399,7 +1404,8 @@ std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
         list << finding.What << "\n";
         for (const std::string& detail : finding.Details) list << "    " << detail << "\n";
         if (!finding.ToDo.empty()) list << "  Что сделать: " << finding.ToDo << "\n";
-        for (const std::string& command : finding.Commands) list << "      " << command << "\n";
+        for (const std::string& command : finding.Commands)
+            list << "      " << tool::Shown(command) << "\n";
     }
     if (!findings.empty()) out << "\nЗамечания\n" << list.str();
     out << "\n";

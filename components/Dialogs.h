@@ -10,4 +10,14 @@ namespace forms {
 // Enter and Esc close it too. Returns when the box is closed.
 void ShowMessage(const String& text);
 
+// A modal box for a long text such as a report, captioned with the application's title and
+// centred on the screen. The text is shown as written, line feeds breaking its lines, in a
+// fixed-pitch font so that its columns line up; it is read-only, and the user can select it
+// (with the mouse or the keyboard) and copy it. The box is as wide as the longest line needs
+// and as tall as the text, up to three quarters of the screen's work area and its height less
+// the box's frame and button; a longer line wraps, and a taller text scrolls inside it. Its
+// one "OK" button has the focus and is both default and cancel, so Enter and Esc close it too.
+// Returns when the box is closed.
+void ShowText(const String& text);
+
 }  // namespace forms

@@ -10,13 +10,17 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyle>
+#include <QTextDocument>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -235,6 +239,84 @@ void RunMessageBox(const QString& text, MessageIcon icon) {
 
 void ShowMessage(const String& text) {
     qt::RunMessageBox(qt::ToQString(text), qt::MessageIcon::None);
+}
+
+namespace qt {
+
+namespace {
+
+// The box of ShowText: a read-only text field and "OK" under it.
+class TextBox : public QDialog {
+  public:
+    explicit TextBox(const QString& text) {
+        setWindowTitle(EscapeWindowTitle(ToQString(Application->Title())));
+        setModal(true);
+        auto* layout = new QVBoxLayout(this);
+
+        text_ = new QPlainTextEdit(this);
+        text_->setObjectName(QStringLiteral("text"));
+        text_->setReadOnly(true);
+        text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // Always there, so that the width the text has does not depend on its length.
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        text_->setPlainText(text);
+        layout->addWidget(text_);
+
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        ok->setAutoDefault(true);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(ok);
+        buttons->addStretch();
+        layout->addLayout(buttons);
+
+        // As big as the text, within three quarters of the work area's width and its height
+        // less the frame, margins and button.
+        const QScreen* screen = BoxScreen();
+        const QRect available = screen->availableGeometry();
+        const QFontMetrics metrics(text_->font());
+        int widest = 0;
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        // The field's frame and inner margins, and a character's room for the cursor.
+        const int inner = 2 * (text_->frameWidth() +
+                               static_cast<int>(std::ceil(text_->document()->documentMargin()))) +
+                          metrics.averageCharWidth();
+        const int chrome = inner + text_->verticalScrollBar()->sizeHint().width();
+        const QMargins margins = layout->contentsMargins();
+        const int frameAllowance = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+        const int roomWidth = available.width() * 3 / 4 - margins.left() - margins.right();
+        const int roomHeight = available.height() - frameAllowance - margins.top() -
+                               margins.bottom() - layout->spacing() - ok->sizeHint().height();
+        const int width = std::clamp(widest + chrome, 1, std::max(1, roomWidth));
+        const int height =
+            std::clamp(metrics.lineSpacing() * static_cast<int>(lines.size()) + inner, 1,
+                       std::max(1, roomHeight));
+        text_->setFixedSize(width, height);
+        ok->setFocus();
+        adjustSize();
+        QRect placed(QPoint(), frameGeometry().size());
+        placed.moveCenter(available.center());
+        placed.moveTop(std::max(available.top(), placed.top()));
+        move(placed.topLeft());
+    }
+
+  private:
+    QPlainTextEdit* text_ = nullptr;
+};
+
+}  // namespace
+
+}  // namespace qt
+
+void ShowText(const String& text) {
+    qt::TextBox box(qt::ToQString(text));
+    box.exec();
 }
 
 }  // namespace forms

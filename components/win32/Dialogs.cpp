@@ -403,4 +403,155 @@ void ShowMessage(const String& text) {
                             win32::ModalOwner(), MessageProc, reinterpret_cast<LPARAM>(&state));
 }
 
+namespace {
+
+struct TextBoxState {
+    std::wstring text;     // with CR LF line breaks
+    std::wstring caption;  // the application's title
+    HWND textControl = nullptr;
+};
+
+// The fixed-pitch face of the text box, as high as the form's text. Made once, never freed.
+HFONT FixedFont() {
+    static const HFONT font = [] {
+        LOGFONTW face{};
+        face.lfHeight = -13;
+        face.lfCharSet = DEFAULT_CHARSET;
+        face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        lstrcpynW(face.lfFaceName, L"Courier New", LF_FACESIZE);
+        return CreateFontIndirectW(&face);
+    }();
+    return font;
+}
+
+// Ctrl+A in the text selects all of it, as in the system's newer fields.
+LRESULT CALLBACK SelectAllProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+    if (message == WM_CHAR && wParam == 0x01) {
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, SelectAllProc, 1);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void LayOutText(HWND dialog, TextBoxState& state) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // The text's size in its font, each line as it is.
+    const HDC dc = GetDC(dialog);
+    const HGDIOBJ old = SelectObject(dc, FixedFont());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    int widest = 0, lines = 0;
+    for (std::size_t at = 0; at <= state.text.size();) {
+        std::size_t end = state.text.find(L'\n', at);
+        if (end == std::wstring::npos) end = state.text.size();
+        std::size_t length = end - at;
+        if (length > 0 && state.text[at + length - 1] == L'\r') --length;
+        SIZE size{};
+        GetTextExtentPoint32W(dc, state.text.data() + at, static_cast<int>(length), &size);
+        widest = std::max<int>(widest, size.cx);
+        ++lines;
+        at = end + 1;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    state.textControl =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
+                            ES_READONLY | ES_AUTOVSCROLL,
+                        kMargin, kMargin, 400, 200, dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
+    SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
+    // Without a limit of its own a field takes some 32 000 characters; a report may be longer.
+    SendMessageW(state.textControl, EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(state.textControl, SelectAllProc, 1, 0);
+    // What the field keeps around its text: its border and scroll bar outside the client area,
+    // its margins inside, as the field itself tells them.
+    RECT field{}, client{}, format{};
+    GetWindowRect(state.textControl, &field);
+    GetClientRect(state.textControl, &client);
+    SendMessageW(state.textControl, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const int aroundX = (field.right - field.left) - (format.right - format.left);
+    const int aroundY = (field.bottom - field.top) - (format.bottom - format.top);
+    const int roomWidth = (work.right - work.left) * 3 / 4 - 2 * kMargin;
+    const int roomHeight =
+        (work.bottom - work.top) - (frame.bottom - frame.top) - 3 * kMargin - kButtonHeight;
+    const int textWidth =
+        std::clamp(widest + 1 + aroundX, kButtonWidth, std::max(kButtonWidth, roomWidth));
+    const int textHeight = std::clamp(static_cast<int>(metrics.tmHeight) * lines + aroundY, 1,
+                                      std::max(1, roomHeight));
+    SetWindowPos(state.textControl, nullptr, kMargin, kMargin, textWidth, textHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowTextW(state.textControl, state.text.c_str());
+    const int clientWidth = textWidth + 2 * kMargin;
+    const int clientHeight = textHeight + 3 * kMargin + kButtonHeight;
+    const HWND ok =
+        CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                        (clientWidth - kButtonWidth) / 2, kMargin + textHeight + kMargin,
+                        kButtonWidth, kButtonHeight, dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+    SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
+    SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
+
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    const int x = std::max<int>(work.left, work.left + ((work.right - work.left) - width) / 2);
+    const int y = std::max<int>(work.top, work.top + ((work.bottom - work.top) - height) / 2);
+    SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetFocus(ok);
+}
+
+INT_PTR CALLBACK TextBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = reinterpret_cast<TextBoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+        case WM_INITDIALOG:
+            state = reinterpret_cast<TextBoxState*>(lParam);
+            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+            SetWindowTextW(dialog, state->caption.c_str());
+            LayOutText(dialog, *state);
+            return FALSE;  // the focus is set: on "OK"
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            break;
+        case WM_MOUSEWHEEL:
+            // The wheel scrolls the text wherever the focus is.
+            if (state != nullptr && state->textControl != nullptr) {
+                SendMessageW(state->textControl, message, wParam, lParam);
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void ShowText(const String& text) {
+    TextBoxState state;
+    // The edit field breaks lines at CR LF only.
+    for (const wchar_t c : win32::Widen(text)) {
+        if (c == L'\n' && (state.text.empty() || state.text.back() != L'\r')) state.text += L'\r';
+        state.text += c;
+    }
+    state.caption = win32::Widen(Application->Title());
+    const std::vector<std::uint16_t> dialog = EmptyTemplate();
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                            reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
+                            win32::ModalOwner(), TextBoxProc, reinterpret_cast<LPARAM>(&state));
+}
+
 }  // namespace forms

@@ -138,4 +138,41 @@ TEST_F(Dialogs, TheErrorBoxHasAnIconAndAddsTheFullStop) {
     EXPECT_EQ(box.buttons, 1);
 }
 
+// A report in the text box: shown as written, selectable whole from the keyboard, scrolling
+// when it is taller than the screen, closed by Enter, Esc, Space or OK; its box stays on the
+// screen with OK in view.
+TEST_F(Dialogs, ShowTextHoldsALongReportToSelectAndScroll) {
+    std::string report = "Проверка теста в папке «пример»\n\n";
+    for (int i = 1; i <= 120; ++i) {
+        report += "  Д) строка " + std::to_string(i) + "   → строка 36 (вариант 3): глагол\n";
+    }
+    report += std::string(300, 'x') + "\nИтог: тест готов, ошибок нет.";
+    struct Case {
+        const char* name;
+        String text;
+        bool scrolls;
+        CloseBy by;
+    };
+    const std::vector<Case> cases = {
+        {"long", String::FromUtf8(report), true, CloseBy::Enter},
+        {"short", "Итог: тест готов, ошибок нет.\nВторая строка", false, CloseBy::Escape},
+        {"by OK", "Ошибок нет", false, CloseBy::OkButton},
+        {"by Space", "Ошибок нет", false, CloseBy::Space},
+    };
+    for (const Case& c : cases) {
+        const contract::Box box = contract::ReadAndClose([&] { forms::ShowText(c.text); }, c.by);
+        ASSERT_TRUE(box.opened) << c.name;
+        EXPECT_TRUE(box.closed) << c.name;
+        EXPECT_EQ(box.caption, String("Project1")) << c.name;
+        EXPECT_EQ(box.text, c.text) << c.name;
+        EXPECT_EQ(box.selected, c.text) << c.name;
+        EXPECT_EQ(box.scrolls, c.scrolls) << c.name;
+        EXPECT_FALSE(box.icon) << c.name;
+        EXPECT_EQ(box.buttons, 1) << c.name;
+        EXPECT_TRUE(box.okFocused) << c.name;
+        EXPECT_TRUE(box.screen.Contains(box.outer)) << c.name;
+        EXPECT_TRUE(box.screen.Contains(box.ok)) << c.name;
+    }
+}
+
 }  // namespace

@@ -148,6 +148,9 @@ struct Box {
     int buttons = 0;
     bool okFocused = false;
     bool scrolls = false;  // the text scrolls inside the box
+    // What Ctrl+A in the box's text selects, as a copy would take it (lines separated by
+    // "\n"); empty when the text takes no selection from the keyboard.
+    forms::String selected;
     Rect outer;
     Rect ok;
     Rect screen;  // the work area of the box's screen

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -371,6 +372,18 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
         }
         if (const auto* area = dialog->findChild<QScrollArea*>(QStringLiteral("textArea"))) {
             seen.scrolls = area->verticalScrollBar()->maximum() > 0;
+        }
+        if (auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("text"))) {
+            seen.text = forms::qt::FromQString(field->toPlainText());
+            seen.scrolls = field->verticalScrollBar()->maximum() > 0;
+            QWidget* focused = dialog->focusWidget();
+            field->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier,
+                            QStringLiteral("\x01"));
+            QApplication::sendEvent(field, &press);
+            seen.selected = forms::qt::FromQString(
+                field->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n')));
+            if (focused != nullptr) focused->setFocus();
         }
         if (QAccessibleInterface* account = QAccessible::queryAccessibleInterface(dialog)) {
             seen.alert = account->role() == QAccessible::AlertMessage;

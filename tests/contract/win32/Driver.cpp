@@ -515,8 +515,20 @@ class BoxReader {
             } else if (lstrcmpiW(name, L"Static") == 0 || lstrcmpiW(name, L"Edit") == 0) {
                 const std::wstring text = TextOf(child);
                 if (text.empty()) continue;
-                if (lstrcmpiW(name, L"Edit") == 0) seen_.scrolls = (style & WS_VSCROLL) != 0;
                 seen_.text = Lines(text);
+                if (lstrcmpiW(name, L"Edit") != 0) continue;
+                SCROLLINFO bar{};
+                bar.cbSize = sizeof bar;
+                bar.fMask = SIF_RANGE | SIF_PAGE;
+                seen_.scrolls = (style & WS_VSCROLL) != 0 && GetScrollInfo(child, SB_VERT, &bar) &&
+                                bar.nMax - bar.nMin + 1 > static_cast<int>(bar.nPage);
+                // Ctrl+A, as the keyboard's translation gives it to the field.
+                SendMessageW(child, WM_CHAR, 0x01, 1);
+                DWORD from = 0, to = 0;
+                SendMessageW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                             reinterpret_cast<LPARAM>(&to));
+                if (to > from && to <= text.size())
+                    seen_.selected = Lines(text.substr(from, to - from));
             }
         }
     }

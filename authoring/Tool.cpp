@@ -1,0 +1,487 @@
+#include "Tool.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Output.h"
+#include "String.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+#else
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+#endif
+
+namespace tool {
+
+std::filesystem::path PathOf(std::string_view utf8) {
+    return {std::u8string(utf8.begin(), utf8.end())};
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+    const auto name = path.generic_u8string();
+    return {name.begin(), name.end()};
+}
+
+namespace {
+
+// Memory set aside at start and given back when memory runs out, so that saying so and ending
+// the toolkit have some to work with.
+std::unique_ptr<char[]> reserve;
+constexpr std::size_t kReserveSize = std::size_t{1} << 20;
+
+// ---- The arguments
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+#ifdef _WIN32
+    // The wide command line: a name in any script, whatever the code page.
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return arguments;
+    for (int i = 1; i < count; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+        if (size > 1)
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), size, nullptr, nullptr);
+        arguments.push_back(std::move(utf8));
+    }
+    LocalFree(wide);
+#else
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+#endif
+    return arguments;
+}
+
+// ---- Where the text goes
+
+// Why a write failed, in the user's words.
+std::string WriteFailure(int error) {
+#ifdef _WIN32
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return "на диске нет места";
+        case ERROR_NO_DATA:
+        case ERROR_BROKEN_PIPE:
+            return "программа, читавшая вывод, закрыла его";
+        case ERROR_INVALID_HANDLE:
+            return "вывод закрыт";
+        default:
+            return "ошибка записи " + std::to_string(error);
+    }
+#else
+    switch (error) {
+        case ENOSPC:
+            return "на диске нет места";
+        case EDQUOT:
+            return "превышена квота на диске";
+        case EPIPE:
+            return "программа, читавшая вывод, закрыла его";
+        case EBADF:
+            return "вывод закрыт";
+        case EIO:
+            return "ошибка ввода-вывода";
+        default:
+            return std::strerror(error);
+    }
+#endif
+}
+
+// Standard output or standard error, as the process was given it.
+class Channel {
+  public:
+#ifdef _WIN32
+    explicit Channel(DWORD which) : handle_(GetStdHandle(which)) {
+        DWORD mode = 0;
+        if (handle_ == INVALID_HANDLE_VALUE) handle_ = nullptr;
+        console_ = handle_ != nullptr && GetConsoleMode(handle_, &mode) != 0;
+    }
+
+    bool Missing() const { return handle_ == nullptr; }
+    bool Console() const { return console_; }
+    void Let() { handle_ = nullptr, console_ = false; }
+#else
+    explicit Channel(int fd) : fd_(fd) {
+        // A standard descriptor that was closed is taken by /dev/null, so that no file the
+        // tool opens gets its number (a report written into a data file); writing to it fails
+        // as writing to a closed output does.
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            closed_ = true;
+            const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (null != fd && null >= 0) close(null);
+        }
+    }
+#endif
+
+    // Writes safe UTF-8 text; false, with the error kept, once a write has failed.
+    bool Write(std::string_view safe, Charset charset) {
+        if (error_ != 0) return false;
+        if (safe.empty()) return true;
+#ifdef _WIN32
+        (void)charset;
+        if (handle_ == nullptr) return Fail(ERROR_INVALID_HANDLE);
+        if (console_) {
+            // The console shows UTF-16 whatever its code page.
+            const std::wstring wide = Wide(safe);
+            for (std::size_t at = 0; at < wide.size();) {
+                const DWORD chunk =
+                    static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+                DWORD written = 0;
+                if (!WriteConsoleW(handle_, wide.data() + at, chunk, &written, nullptr) ||
+                    written == 0)
+                    return Fail(GetLastError());
+                at += written;
+            }
+            return true;
+        }
+        const std::string bytes = ForCodePage(safe);
+        for (std::size_t at = 0; at < bytes.size();) {
+            DWORD written = 0;
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1 << 20));
+            if (!WriteFile(handle_, bytes.data() + at, chunk, &written, nullptr) || written == 0)
+                return Fail(GetLastError());
+            at += written;
+        }
+        return true;
+#else
+        if (closed_) return Fail(EBADF);
+        const std::string bytes = Encode(safe, charset);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const ssize_t written = write(fd_, bytes.data() + at, bytes.size() - at);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return Fail(errno);
+            }
+            at += static_cast<std::size_t>(written);
+        }
+        return true;
+#endif
+    }
+
+    int Error() const { return error_; }
+
+  private:
+    bool Fail(int error) {
+        error_ = error != 0 ? error : -1;
+        return false;
+    }
+
+#ifdef _WIN32
+    static std::wstring Wide(std::string_view utf8) {
+        if (utf8.empty()) return {};
+        const int size =
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(size), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                            size);
+        return wide;
+    }
+
+    // Into a pipe or a file: the bytes the console would show, in its code page (the system's
+    // OEM code page where there is no console). A code page without Russian letters would
+    // leave none of the report's: UTF-8 then.
+    static std::string ForCodePage(std::string_view safe) {
+        UINT page = GetConsoleOutputCP();
+        if (page == 0) page = GetOEMCP();
+        switch (page) {
+            case 1251:
+                return Encode(safe, Charset::Cp1251);
+            case 866:
+                return Encode(safe, Charset::Cp866);
+            case 20866:
+                return Encode(safe, Charset::Koi8R);
+            case 28595:
+                return Encode(safe, Charset::Iso8859_5);
+            case 855:    // IBM Cyrillic
+            case 10007:  // Mac Cyrillic
+            case 21866:  // KOI8-U
+                break;
+            default:
+                return std::string(safe);
+        }
+        const std::wstring wide = Wide(safe);
+        const int size = WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()),
+                                             nullptr, 0, nullptr, nullptr);
+        std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size,
+                            nullptr, nullptr);
+        return bytes;
+    }
+
+    HANDLE handle_ = nullptr;
+    bool console_ = false;
+#else
+    int fd_ = -1;
+    bool closed_ = false;
+#endif
+    int error_ = 0;
+};
+
+// The encoding of the terminal: the locale's code set, from the environment as the C library
+// reads it, or from the locale's name where the C library does not know the locale.
+Charset TerminalCharset() {
+#ifdef _WIN32
+    return Charset::Utf8;  // not used: the console's code page decides
+#else
+    const char* before = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = before != nullptr ? before : "C";
+    std::string codeset;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        codeset = nl_langinfo(CODESET);
+    } else {
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(variable);
+            if (value == nullptr || *value == '\0') continue;
+            const std::string_view name(value);
+            const std::size_t dot = name.find('.');
+            if (dot != std::string_view::npos) {
+                codeset = std::string(name.substr(dot + 1, name.find('@', dot) - dot - 1));
+            }
+            break;
+        }
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return CharsetNamed(codeset);
+#endif
+}
+
+#ifdef _WIN32
+// Whether the console was made for this process when it started: no other process shares it
+// (cmd or PowerShell would). Wine gives a tool started from a Unix terminal a console of its own
+// too, one without a window to show, that writes to the terminal: that one is kept.
+bool ConsoleMadeForUs() {
+    DWORD processes[2] = {};
+    if (GetConsoleProcessList(processes, 2) != 1) return false;
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    return !wine || IsWindowVisible(GetConsoleWindow());
+}
+#endif
+
+// What the user sees: the two channels, or on Windows a window that shows them together.
+class Screen {
+  public:
+    Screen()
+#ifdef _WIN32
+        : out_(STD_OUTPUT_HANDLE),
+          err_(STD_ERROR_HANDLE)
+#else
+        : in_(0),
+          out_(1),
+          err_(2)
+#endif
+    {
+        charset_ = TerminalCharset();
+#ifdef _WIN32
+        // A console that is the tool's alone was made for it when it was started from Explorer,
+        // and closes with it: the report goes into a window instead, and the console is let go
+        // at once, so that its empty window does not stay. No output at all is the same.
+        const bool ownConsole = out_.Console() && ConsoleMadeForUs();
+        if (ownConsole || out_.Missing()) {
+            window_ = true;
+            if (ownConsole) FreeConsole();
+            out_.Let();
+            err_.Let();
+        }
+#endif
+    }
+
+    bool InWindow() const { return window_; }
+
+    // The report is kept until the body is done: it goes out whole, its UTF-8 read as one
+    // text however it was written.
+    void Out(std::string_view utf8) { report_ += utf8; }
+
+    void Err(std::string_view utf8) {
+        const std::string safe = Safe(utf8);
+        if (window_) {
+            shown_ += safe;
+        } else {
+            err_.Write(safe, charset_);
+        }
+    }
+
+    // Writes the report; the error of its channel, 0 when all of it was written.
+    int Finish() {
+        if (window_) return 0;
+        out_.Write(Safe(report_), charset_);
+        report_.clear();
+        return out_.Error();
+    }
+
+    // The text for the window: the report, then the complaints; taken.
+    std::string TakeShown() {
+        std::string shown = Safe(report_);
+        report_.clear();
+        if (!shown.empty() && !shown_.empty() && shown.back() != '\n') shown += '\n';
+        return shown + std::move(shown_);
+    }
+
+  private:
+#ifndef _WIN32
+    Channel in_;
+#endif
+    Channel out_;
+    Channel err_;
+    Charset charset_ = Charset::Utf8;
+    bool window_ = false;
+    std::string report_;  // as written, not yet made safe
+    std::string shown_;   // the complaints, for the window
+};
+
+class ScreenStream : public Stream {
+  public:
+    ScreenStream(Screen& screen, bool error) : screen_(screen), error_(error) {}
+
+  protected:
+    void Write(std::string_view utf8) override {
+        if (error_) {
+            screen_.Err(utf8);
+        } else {
+            screen_.Out(utf8);
+        }
+    }
+
+  private:
+    Screen& screen_;
+    bool error_;
+};
+
+class RunSession : public Session {
+  public:
+    RunSession(Screen& screen, std::vector<std::string> arguments, int& argc, char** argv)
+        : arguments_(std::move(arguments)),
+          out_(screen, false),
+          err_(screen, true),
+          argc_(argc),
+          argv_(argv) {}
+
+    const std::vector<std::string>& Arguments() const override { return arguments_; }
+    Stream& Out() override { return out_; }
+    Stream& Err() override { return err_; }
+
+    void StartToolkit() override {
+        if (started_) return;
+#ifndef _WIN32
+        // Texts are measured in windows that are never shown: no display is needed.
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform == nullptr || *platform == '\0') setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
+        forms::Application->Initialize(argc_, argv_);
+        started_ = true;
+    }
+
+    // The one end of the toolkit, on every way out.
+    void EndToolkit() {
+        if (!started_) return;
+        started_ = false;
+        // Run, with no main form, returns at once and ends the toolkit while the program still
+        // runs: torn down among the static objects at exit, it would outlive statics of its own.
+        forms::Application->Run();
+    }
+
+  private:
+    std::vector<std::string> arguments_;
+    ScreenStream out_;
+    ScreenStream err_;
+    int& argc_;
+    char** argv_;
+    bool started_ = false;
+};
+
+// The runner's own options, before any "--": what they ask for.
+enum class Asked { Nothing, Help, Version };
+
+Asked AskedOf(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") break;
+        if (argument == "--help") return Asked::Help;
+#ifdef _WIN32
+        if (argument == "/?") return Asked::Help;
+#endif
+        if (argument == "--version") return Asked::Version;
+    }
+    return Asked::Nothing;
+}
+
+}  // namespace
+
+int Run(const Tool& tool, int argc, char** argv) {
+    reserve.reset(new (std::nothrow) char[kReserveSize]);
+    Screen screen;
+    int status = 2;
+    std::optional<RunSession> session;
+    const auto complain = [&](std::string_view what) {
+        ScreenStream err(screen, true);
+        err << tool.Name << ": " << what << "\n";
+    };
+    try {
+        session.emplace(screen, Arguments(argc, argv), argc, argv);
+        switch (AskedOf(session->Arguments())) {
+            case Asked::Help:
+                session->Out() << tool.Usage;
+                status = 0;
+                break;
+            case Asked::Version:
+                session->Out() << tool.Name << " " << tool.Version << "\n";
+                status = 0;
+                break;
+            case Asked::Nothing:
+                status = tool.Body(*session);
+                break;
+        }
+    } catch (const UsageError& error) {
+        session->Err() << tool.Name << ": " << error.what() << "\n\n" << tool.Usage;
+        status = 3;
+    } catch (const std::bad_alloc&) {
+        reserve.reset();
+        complain("не хватает памяти");
+        status = 2;
+    } catch (const std::exception& error) {
+        complain(error.what());
+        status = 2;
+    } catch (...) {
+        complain("неизвестная ошибка");
+        status = 2;
+    }
+
+    if (screen.InWindow()) {
+        try {
+            if (session) {
+                session->StartToolkit();
+                forms::ShowText(forms::String::FromUtf8(screen.TakeShown()));
+            }
+        } catch (...) {
+            status = 2;
+        }
+    }
+    if (session) session->EndToolkit();
+
+    if (const int error = screen.Finish(); error != 0) {
+        complain("отчёт не записан: " + WriteFailure(error));
+        status = 2;
+    }
+    return status;
+}
+
+}  // namespace tool

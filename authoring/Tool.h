@@ -1,0 +1,107 @@
+#pragma once
+
+// The one runner of the teachers' tools (matchtest-check, matchtest-make): a tool says its
+// name, version and usage, and gives a body that writes its report and returns the exit
+// status; everything around that is done here, once, for every tool alike:
+//
+// - The command line arrives as UTF-8 (on Windows from the wide command line, whatever the
+//   code page). "--help" (and "/?" on Windows) before any "--" writes the usage, "--version"
+//   writes "<name> <version>"; both exit 0 without running the body.
+// - What the body writes goes through Safe() (Output.h): no control character, escape
+//   sequence, C1 code or bidirectional control reaches the terminal raw. Outside text in it
+//   (names, arguments, lines of files) goes through Shown() first, so that it cannot break a
+//   line either. The report is kept until the body returns and then written whole, in the
+//   terminal's encoding: on Linux the locale's code set (UTF-8, CP1251, KOI8-R, CP866 or
+//   ISO-8859-5; UTF-8 for any other, which could not show Russian), on Windows UTF-16 to the
+//   console itself, and through a pipe or into a file the console's code page (the OEM code
+//   page without a console; UTF-8 where the code page has no Russian letters). Complaints
+//   (Err) are written as they come.
+// - On Windows, a tool started from Explorer (a double click, or something dropped on it: a
+//   console that is the tool's alone) or with no output at all shows the report, and what
+//   went to standard error, in a window of its own (forms::ShowText) once the body is done,
+//   and the console is let go; started from cmd or PowerShell it writes to the console.
+// - A write that fails (a full disk, a closed output, a reader that has gone) is said on
+//   standard error if that can be written, and the exit status is 2.
+// - The body's UsageError: "<name>: <message>", a blank line and the usage on standard error,
+//   exit status 3. Memory run out: "<name>: не хватает памяти", exit status 2, never a crash.
+//   Any other exception: "<name>: <its message>", exit status 2.
+// - The toolkit, when the body asks for it (Session::StartToolkit), is started once and
+//   ended once on every way out, with an offscreen platform on Linux where none is set (an
+//   empty QT_QPA_PLATFORM counts as none): measuring needs no display.
+//
+// A tool's whole main.cpp around its work:
+//
+//     int Make(tool::Session& session) {
+//         for (const std::string& argument : session.Arguments()) ...  // the tool's options
+//         if (...) throw tool::UsageError("неизвестный параметр «" + tool::Shown(arg) + "»");
+//         session.StartToolkit();  // only if it measures texts
+//         session.Out() << "Тест записан в папку «" << tool::Shown(tool::Utf8Of(folder)) << "»\n";
+//         return 0;
+//     }
+//     int main(int argc, char** argv) {
+//         return tool::Run({"matchtest-make", MATCHTEST_VERSION, Usage, Make}, argc, argv);
+//     }
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tool {
+
+// A wrong command line; its message names what was wrong (pass outside text through Shown()).
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where a body writes: UTF-8 text, made safe on its way out (Output.h).
+class Stream {
+  public:
+    virtual ~Stream() = default;
+    Stream& operator<<(std::string_view utf8) {
+        Write(utf8);
+        return *this;
+    }
+    Stream& operator<<(const std::string& utf8) { return *this << std::string_view(utf8); }
+    Stream& operator<<(const char* utf8) { return *this << std::string_view(utf8); }
+    Stream& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    Stream& operator<<(long long number) { return *this << std::to_string(number); }
+    Stream& operator<<(int number) { return *this << static_cast<long long>(number); }
+
+  protected:
+    virtual void Write(std::string_view utf8) = 0;
+};
+
+// What a body is given.
+class Session {
+  public:
+    virtual ~Session() = default;
+    // The arguments after the program's name, in UTF-8, all of them ("--" included): the
+    // runner's own options never reach a body.
+    virtual const std::vector<std::string>& Arguments() const = 0;
+    // The report (standard output) and the complaints (standard error).
+    virtual Stream& Out() = 0;
+    virtual Stream& Err() = 0;
+    // Starts the component layer's toolkit for measuring, once; the runner ends it.
+    virtual void StartToolkit() = 0;
+};
+
+struct Tool {
+    std::string_view Name;     // "matchtest-check": the start of every complaint
+    std::string_view Version;  // "1.4.0"
+    std::string_view Usage;    // what --help shows, ending in a line feed
+    std::function<int(Session&)> Body;
+};
+
+// Runs `tool` on the process's command line and returns the exit status for main().
+int Run(const Tool& tool, int argc, char** argv);
+
+// The path an argument names (UTF-8 on every system).
+std::filesystem::path PathOf(std::string_view utf8);
+// A path's name as UTF-8, with "/" between folders.
+std::string Utf8Of(const std::filesystem::path& path);
+
+}  // namespace tool

@@ -1,0 +1,170 @@
+"""The teachers' tools' .exe under Wine, started the three ways a teacher starts them: through a
+pipe (the report in the console's code page), from a console (the report as the console shows
+it), and as Explorer starts them, with a console of their own (the report in a window, read
+back with window_probe.exe).
+
+    tools_test.py --checker matchtest-check.exe --probe window_probe.exe --examples DIR CASE
+    tools_test.py --list
+
+Needs DISPLAY (an X server without a window manager) and the Wine environment of
+tools/wine-env.sh; exits 77 (skipped) without them.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import cases  # noqa: E402
+from cases import check  # noqa: E402
+
+CASES = cases.Cases()
+TITLE = "matchtest-check"  # the box's caption, from the executable's name
+
+# Code pages whose bytes Python decodes and which hold the Russian letters; in any other the
+# tools write UTF-8.
+CYRILLIC_CODE_PAGES = {866: "cp866", 1251: "cp1251", 20866: "koi8_r", 28595: "iso8859_5",
+                       855: "cp855", 10007: "mac_cyrillic", 21866: "koi8_u"}
+
+
+def console_encoding():
+    """The encoding of the console's code page: Wine's OEM code page, as its registry holds
+    it (no console is open to ask)."""
+    result = subprocess.run(["wine", "reg", "query",
+                             r"HKLM\System\CurrentControlSet\Control\Nls\CodePage", "/v",
+                             "OEMCP"], capture_output=True, timeout=60)
+    found = re.search(rb"OEMCP\s+REG_SZ\s+(\d+)", result.stdout)
+    check(found, f"no OEM code page in Wine's registry: {result.stdout!r}")
+    return CYRILLIC_CODE_PAGES.get(int(found.group(1)), "utf-8")
+
+
+def folder(args, root, name):
+    """A copy of an example folder, in the Windows path the tool is given."""
+    path = os.path.join(root, name)
+    shutil.copytree(os.path.join(args.examples, name), path)
+    return path
+
+
+@CASES.case
+def pipe(args, root):
+    """Through a pipe: the report in the console's code page, each outcome's exit status."""
+    encoding = console_encoding()
+    sample, template = folder(args, root, "sample"), folder(args, root, "template")
+    # (Texts that every such code page holds: not all of them have «», "–" or "␛".)
+    table = [
+        (["--no-key", sample], 0, "stdout", ["Итог: тест готов, ошибок нет."]),
+        (["--no-key", template], 1, "stdout",
+         ["Вопросы.txt, строки 1", "пустые строки", "найдено ошибок: 3."]),
+        ([os.path.join(root, "nowhere")], 2, "stdout", ["не найдена"]),
+        (["/?"], 0, "stdout", ["Использование: matchtest-check", "--no-key"]),
+        (["--bogus\x1b[2J"], 3, "stderr", ["неизвестный параметр", "--bogus", "[2J"]),
+    ]
+    result_check = cases.Check()
+    for arguments, status, stream, texts in table:
+        result = subprocess.run(["wine", args.checker, *arguments], capture_output=True,
+                                timeout=60)
+        got = getattr(result, stream)
+        text = got.decode(encoding, errors="replace")
+        result_check.equal(f"{arguments}: exit status", result.returncode, status)
+        for wanted in texts:
+            result_check.true(f"{arguments}: {wanted!r} not in {stream}:\n{text}", wanted in text)
+        result_check.true(f"{arguments}: an escape character written raw", b"\x1b" not in got)
+        if encoding != "utf-8":
+            result_check.true(f"{arguments}: UTF-8 through the pipe, not {encoding}",
+                              "Итог".encode("utf-8") not in got)
+    result_check.done()
+
+
+@CASES.case
+def console(args, root):
+    """From a console (Wine's, in a terminal): the report as the terminal reads it."""
+    if shutil.which("script") is None:
+        raise cases.Skip("needs script(1) for a terminal")
+    sample = folder(args, root, "sample")
+    command = " ".join(["wine", args.checker, "--no-key", sample])
+    result = subprocess.run(["script", "-qec", command, "/dev/null"], capture_output=True,
+                            timeout=60, stdin=subprocess.DEVNULL)
+    text = result.stdout.decode("utf-8", errors="replace")
+    check(result.returncode == 0, f"exit status {result.returncode}:\n{text}")
+    for wanted in ("Вопросы.txt   15 строк из 15", "Итог: тест готов, ошибок нет."):
+        check(wanted in text, f"{wanted!r} not on the terminal:\n{text}")
+
+
+def probe(args, seconds):
+    """The box titled TITLE: the text of its field, or None while there is none."""
+    result = subprocess.run(["wine", args.probe, TITLE, str(seconds)], capture_output=True,
+                            timeout=seconds + 30)
+    if result.returncode != 0:
+        return None
+    for line in result.stdout.decode("utf-8").splitlines()[1:]:
+        cls, rest = line.split(" ", 1)
+        if cls.lower() == "edit":
+            return rest.split(" ", 6)[6].replace("\\n", "\n")
+    return ""
+
+
+def press_enter():
+    ids = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{TITLE}$"],
+                         capture_output=True, text=True, timeout=30).stdout.split()
+    check(ids, f'no X window "{TITLE}"')
+    subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], timeout=30)
+    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
+
+
+@CASES.case
+def window(args, root):
+    """As Explorer starts it, with a console of its own: the report in a box until OK, for a
+    folder dropped on the .exe and for a double click in a test's folder."""
+    if shutil.which("xdotool") is None:
+        raise cases.Skip("needs xdotool")
+    template, sample = folder(args, root, "template"), folder(args, root, "sample")
+    # A double click runs the .exe in its own folder: a copy of it in the sample's.
+    beside = shutil.copy(args.checker, sample)
+    table = [
+        ("dropped folder", args.checker, [template], 1,
+         ["Вопросы.txt, строки 1–15: пустые строки", "найдено ошибок: 3."]),
+        ("double click", beside, [], 0,
+         ["Вопросы.txt   15 строк из 15", "Ключ ответов", "Итог: тест готов, ошибок нет."]),
+    ]
+    for name, exe, arguments, status, texts in table:
+        # "start /unix" gives the program a console of its own, shown, and runs it in its
+        # own folder, as Explorer does.
+        process = subprocess.Popen(["wine", "start", "/wait", "/unix", exe, *arguments],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            text = None
+            deadline = time.time() + 60
+            while text is None and time.time() < deadline and process.poll() is None:
+                text = probe(args, 5)
+            check(text is not None, f"{name}: no box appeared")
+            for wanted in texts:
+                check(wanted in text, f"{name}: {wanted!r} not in the box:\n{text}")
+            press_enter()
+            out, err = process.communicate(timeout=30)
+            check(process.returncode == status,
+                  f"{name}: exit status {process.returncode}, expected {status}")
+            check(out == b"", f"{name}: written besides the box: {out!r}")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+def run(case, args):
+    if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX"):
+        raise cases.Skip("needs DISPLAY and WINEPREFIX (tools/test-windows.sh)")
+    with tempfile.TemporaryDirectory() as root:
+        case.function(args, root)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser(description="The teachers' tools under Wine.")
+    parser.add_argument("--checker", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--examples", required=True)
+    sys.exit(CASES.main(run, parser))
