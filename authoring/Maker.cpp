@@ -9,6 +9,7 @@
 #include "Describe.h"
 #include "Description.h"
 #include "Fit.h"
+#include "Output.h"
 #include "QuizContent.h"
 #include "String.h"
 #include "TestFiles.h"
@@ -26,6 +27,9 @@ std::string Utf8Of(const fs::path& path) {
 }
 
 std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+
+// A path as a report shows it: its line breaks and controls as visible marks.
+std::string Shown(const fs::path& path) { return tool::Shown(Utf8Of(path)); }
 
 // The findings as the checker lists them, `file` named where a finding names none.
 std::string List(const std::vector<check::Finding>& findings, const std::string& file) {
@@ -78,7 +82,7 @@ bool ReadAll(const fs::path& path, std::string& bytes, std::string& error) {
     return true;
 }
 
-std::string Shown(const quiz::Text& cp1251) {
+std::string Excerpt(const quiz::Text& cp1251) {
     return check::Shorten(check::EncodeUtf8(DecodeCp1251(cp1251)), 60);
 }
 
@@ -91,12 +95,12 @@ fs::path DefaultFolder(const fs::path& description) {
 
 Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
                  const std::function<check::Window*()>& window) {
-    const std::string name = Utf8Of(path.filename());
+    const std::string name = Shown(path.filename());
     Outcome outcome;
     std::string bytes, error;
     if (!ReadAll(path, bytes, error)) {
         outcome.Code = 2;
-        outcome.Out = "Описание " + Quoted(Utf8Of(path)) + " не читается: " + error + ".\n";
+        outcome.Out = "Описание " + Quoted(Shown(path)) + " не читается: " + error + ".\n";
         return outcome;
     }
 
@@ -117,14 +121,14 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         if (written.Existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (matchtest-make --force " +
-                check::ShellQuote(Utf8Of(path)) + " " + check::ShellQuote(Utf8Of(folder)) +
-                "), или назовите другую папку.\n";
+                tool::Shown(check::ShellQuote(Utf8Of(path))) + " " +
+                tool::Shown(check::ShellQuote(Utf8Of(folder))) + "), или назовите другую папку.\n";
         }
         return outcome;
     }
 
     std::ostringstream out;
-    out << "Тест собран: в папке " << Quoted(Utf8Of(folder)) << " записаны "
+    out << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
         << Quoted(Utf8Of(quiz::QuestionsFileName)) << ", " << Quoted(Utf8Of(quiz::ItemsFileName))
         << " и " << Quoted(Utf8Of(quiz::VariantsFileName)) << ".\n\n"
         << "Задания по местам теста (в скобках — строка описания):\n";
@@ -132,14 +136,14 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         const Placement& place = fitting.Places[static_cast<std::size_t>(t - 1)];
         const Task& task = description.Tasks[static_cast<std::size_t>(place.Task)];
         out << (t < 10 ? "   " : "  ") << t << ". (строка " << task.Line << ") "
-            << Shown(task.Text);
+            << Excerpt(task.Text);
         if (place.ItemsMoved > 0) {
             out << " — пункты переставлены под ключ";
         }
         out << "\n";
     }
     if (!findings.empty()) out << List(findings, name);
-    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Utf8Of(folder)) << ".\n";
+    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder)) << ".\n";
     outcome.Out = out.str();
     return outcome;
 }
@@ -149,7 +153,7 @@ Outcome DescribeTest(const fs::path& folder) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         outcome.Code = 2;
-        outcome.Err = "Папка " + Quoted(Utf8Of(folder)) + " не найдена (или это не папка).\n";
+        outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
         return outcome;
     }
     const auto files = check::ReadFolder(folder);
@@ -158,14 +162,14 @@ Outcome DescribeTest(const fs::path& folder) {
         const int code = file.OpenError ? *file.OpenError : *file.ReadError;
         outcome.Code = 2;
         outcome.Err +=
-            "Файл " + Quoted(file.Name) + " в папке " + Quoted(Utf8Of(folder)) + " не читается: " +
+            "Файл " + Quoted(file.Name) + " в папке " + Quoted(Shown(folder)) + " не читается: " +
             forms::WithFullStop(forms::String::FromUtf8(quiz::IoErrorMessage(code))).Utf8() + "\n";
     }
     if (outcome.Code != 0) return outcome;
     Described described = Describe(files);
     if (!described.Faults.empty()) {
         outcome.Code = 1;
-        outcome.Err = "Тест в папке " + Quoted(Utf8Of(folder)) +
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
                       " нельзя записать описанием, которое соберёт его снова:\n" +
                       List(described.Faults, "") +
                       "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +

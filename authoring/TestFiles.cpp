@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "Output.h"
 #include "QuizTables.h"
 #include "Text.h"
 
@@ -146,7 +147,7 @@ std::vector<check::Finding> CheckEntries(const fs::path& folder, const Entries& 
 
 Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& files, bool force) {
     const fs::path names[] = {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName};
-    const std::string shown = "«" + Utf8Of(folder) + "»";
+    const std::string shown = "«" + tool::Shown(Utf8Of(folder)) + "»";
     Written written;
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);

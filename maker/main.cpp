@@ -1,25 +1,15 @@
 // matchtest-make: makes a test's three data files from a description in which every item is
 // written with its right answer, fitted to the key built into the program.
 
-#include <cstdlib>
-#include <exception>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FormWindow.h"
-#include "Forms.h"
 #include "Maker.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
-#include <shellapi.h>
-#endif
+#include "Output.h"
+#include "Tool.h"
 
 #ifndef MATCHTEST_VERSION
 #define MATCHTEST_VERSION "unknown"
@@ -54,53 +44,12 @@ const char* const Usage =
     "2 — файл не читается или не записывается, или в ПАПКЕ уже есть тест,\n"
     "3 — неверные параметры.\n";
 
-std::vector<std::string> Arguments(int argc, char** argv) {
-    std::vector<std::string> arguments;
-#ifdef _WIN32
-    // The wide command line: a file's name in any script, whatever the code page.
-    (void)argv;
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; i < count; ++i) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), size, nullptr, nullptr);
-        arguments.push_back(std::move(utf8));
-    }
-    LocalFree(wide);
-    (void)argc;
-#else
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-#endif
-    return arguments;
-}
-
-std::filesystem::path PathOf(const std::string& utf8) {
-    return {std::u8string(utf8.begin(), utf8.end())};
-}
-
-int WrongUse(const std::string& why) {
-    std::cerr << "matchtest-make: " << why << "\n\n" << Usage;
-    return 3;
-}
-
-int MakeMain(int argc, char** argv) {
-#ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
-#endif
+int MakeOrDescribe(tool::Session& session) {
     bool force = false;
     bool describe = false;
     bool endOfOptions = false;
     std::vector<std::string> paths;
-    for (const std::string& argument : Arguments(argc, argv)) {
-        if (!endOfOptions && argument == "--help") {
-            std::cout << Usage;
-            return 0;
-        }
-        if (!endOfOptions && argument == "--version") {
-            std::cout << "matchtest-make " MATCHTEST_VERSION "\n";
-            return 0;
-        }
+    for (const std::string& argument : session.Arguments()) {
         if (!endOfOptions && argument == "--force") {
             force = true;
         } else if (!endOfOptions && argument == "--describe") {
@@ -108,7 +57,7 @@ int MakeMain(int argc, char** argv) {
         } else if (!endOfOptions && argument == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
-            return WrongUse("неизвестный параметр «" + argument + "»");
+            throw tool::UsageError("неизвестный параметр «" + tool::Shown(argument) + "»");
         } else {
             paths.push_back(argument);
         }
@@ -116,59 +65,35 @@ int MakeMain(int argc, char** argv) {
 
     make::Outcome outcome;
     if (describe) {
-        if (force) return WrongUse("--force не нужен с --describe");
-        if (paths.size() != 1) return WrongUse("после --describe укажите одну папку теста");
-        outcome = make::DescribeTest(PathOf(paths.front()));
-#ifdef _WIN32
-        // The description's bytes as they are, LF line ends included: the same on every system.
-        std::cout.flush();
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
+        if (force) throw tool::UsageError("--force не нужен с --describe");
+        if (paths.size() != 1) throw tool::UsageError("после --describe укажите одну папку теста");
+        outcome = make::DescribeTest(tool::PathOf(paths.front()));
+        session.Data(outcome.Out);
     } else {
-        if (paths.size() > 2) return WrongUse("укажите описание и, если нужно, одну папку");
+        if (paths.size() > 2) throw tool::UsageError("укажите описание и, если нужно, одну папку");
         const std::filesystem::path description =
-            paths.empty() ? std::filesystem::path(u8"описание.txt") : PathOf(paths[0]);
+            paths.empty() ? std::filesystem::path(u8"описание.txt") : tool::PathOf(paths[0]);
         const std::filesystem::path folder =
-            paths.size() == 2 ? PathOf(paths[1]) : make::DefaultFolder(description);
+            paths.size() == 2 ? tool::PathOf(paths[1]) : make::DefaultFolder(description);
         if (folder.empty()) {
-            return WrongUse(
-                "у имени описания нет расширения, и папку для теста из него не "
-                "вывести: укажите ПАПКУ");
+            throw tool::UsageError(
+                "у имени описания нет расширения, и папку для теста из него не вывести: "
+                "укажите ПАПКУ");
         }
-        bool started = false;
         std::unique_ptr<check::FormWindow> window;
         outcome = make::MakeTest(description, folder, force, [&]() -> check::Window* {
-#ifndef _WIN32
-            // Texts are measured in windows that are never shown: no display is needed.
-            if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-                setenv("QT_QPA_PLATFORM", "offscreen", 1);
-#endif
-            forms::Application->Initialize(argc, argv);
-            started = true;
+            session.StartToolkit();
             window = std::make_unique<check::FormWindow>();
             return window.get();
         });
-        window.reset();
-        // The toolkit was started only to measure. Run, with no main form, returns at once and
-        // ends it while the program still runs.
-        if (started) forms::Application->Run();
+        session.Out() << outcome.Out;
     }
-    std::cout << outcome.Out << std::flush;
-    std::cerr << outcome.Err << std::flush;
+    session.Err() << outcome.Err;
     return outcome.Code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // What could not be foreseen (memory run out, a failing stream) is reported as a file that
-    // could not be read or written.
-    try {
-        return MakeMain(argc, argv);
-    } catch (const std::exception& error) {
-        std::cerr << "matchtest-make: " << error.what() << "\n";
-    } catch (...) {
-        std::cerr << "matchtest-make: неизвестная ошибка\n";
-    }
-    return 2;
+    return tool::Run({"matchtest-make", MATCHTEST_VERSION, Usage, MakeOrDescribe}, argc, argv);
 }
