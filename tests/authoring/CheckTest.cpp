@@ -1,0 +1,269 @@
+// The checks on the shipped sample read into memory, changed line by line as an author would
+// break it, and measured by a stand-in for the window whose answers each case sets.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Check.h"
+#include "Cp1251.h"
+#include "Text.h"
+
+namespace {
+
+using check::DataFile;
+using check::FileKind;
+using check::Finding;
+
+// Says every text fits unless told otherwise, and keeps the texts it was asked about.
+class StandIn : public check::Window {
+  public:
+    forms::TextFit Question(const quiz::Text& text) override { return Answer(text); }
+    forms::TextFit Item(int, const quiz::Text& text) override { return Answer(text); }
+    forms::TextFit Option(const quiz::Text& text) override { return Answer(text); }
+    forms::MeasuringFont Font() override { return font; }
+
+    std::function<forms::TextFit(const quiz::Text&)> fit = [](const quiz::Text&) {
+        return forms::TextFit{};
+    };
+    forms::MeasuringFont font{"Liberation Sans", 11, "Liberation Sans", false};
+    std::vector<quiz::Text> asked;
+
+  private:
+    forms::TextFit Answer(const quiz::Text& text) {
+        asked.push_back(text);
+        return fit(text);
+    }
+};
+
+// A UTF-8 literal in Windows-1251, as the data files hold it.
+quiz::Text Cp(const char* utf8) {
+    const std::u32string codes = check::DecodeUtf8(utf8).value();
+    quiz::Text out;
+    for (const char32_t c : codes) out += static_cast<char>(forms::cp1251::Encode(c));
+    return out;
+}
+
+std::array<DataFile, 3> Sample() {
+    return check::ReadFolder(std::filesystem::path(MATCHTEST_EXAMPLES_DIR) / "sample");
+}
+
+quiz::Text& LineOf(std::array<DataFile, 3>& files, FileKind kind, int n) {
+    return files[static_cast<std::size_t>(kind)].Lines[static_cast<std::size_t>(n - 1)].Text;
+}
+
+// Every finding as the report would show its text, one per line.
+std::string Shown(const std::vector<Finding>& findings) {
+    std::string out;
+    for (const Finding& f : findings) {
+        out += (f.Problem ? "Ошибка: " : "К сведению: ") + f.File + ", " + f.Where + ": " + f.What +
+               " | " + f.ToDo;
+        for (const std::string& command : f.Commands) out += " | $ " + command;
+        out += "\n";
+    }
+    return out;
+}
+
+int Problems(const std::vector<Finding>& findings) {
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                          [](const Finding& f) { return f.Problem; }));
+}
+
+TEST(Check, TheSampleIsReadyWithNothingToSay) {
+    StandIn window;
+    const auto files = Sample();
+    const auto findings = check::Check(".", files, &window);
+    EXPECT_TRUE(findings.empty()) << Shown(findings);
+    EXPECT_EQ(window.asked.size(), 15u + 75u + 36u);
+}
+
+// How a measure's answer becomes a remark: an error when the text does not fit, a note when
+// it is within a few pixels of the limit either way, nothing when it fits with room to spare.
+TEST(Check, AMeasureNearTheLimitIsANoteAndOneFarPastItAnError) {
+    struct Case {
+        const char* what;
+        FileKind kind;
+        forms::TextFit fit;
+        int problems;
+        int notes;
+        const char* says;
+    };
+    const auto field = [](bool fits, int needed, bool near, bool cut = false) {
+        forms::TextFit fit;
+        fit.Fits = fits, fit.NeededWidth = needed, fit.BoxWidth = 118, fit.NearLimit = near;
+        fit.Cut = cut, fit.Measured = cut ? 4096 : 17, fit.Lines = fit.VisibleLines = 1;
+        return fit;
+    };
+    const auto label = [](bool fits, int lines, bool near, bool cut = false) {
+        forms::TextFit fit;
+        fit.Fits = fits, fit.NeededWidth = 400, fit.BoxWidth = 401, fit.BoxHeight = 33;
+        fit.NeededHeight = 13 * lines, fit.Lines = lines, fit.VisibleLines = 2;
+        fit.NearLimit = near, fit.Cut = cut, fit.Measured = 100;
+        return fit;
+    };
+    const Case cases[] = {
+        {"an option with room", FileKind::Variants, field(true, 60, false), 0, 0, ""},
+        {"an option that just fits", FileKind::Variants, field(true, 116, true), 0, 1,
+         "впритык: ему нужно 116 пикс. из 118 пикс. (шрифт «Liberation Sans» 11 пикс.)"},
+        {"an option a pixel too wide", FileKind::Variants, field(false, 120, true), 0, 1,
+         "чуть шире поля выбора"},
+        {"an option far too wide", FileKind::Variants, field(false, 300, false), 1, 0,
+         "вариант шире поля выбора: ему нужно 300 пикс."},
+        {"megabytes of an option", FileKind::Variants, field(false, 30000, false, true), 1, 0,
+         "ему нужно больше 30000 пикс."},
+        {"an item of three lines in two", FileKind::Items, label(false, 3, false), 1, 0,
+         "занимает 3 строки, а видно 2"},
+        {"an item that just fits", FileKind::Items, label(true, 2, true), 0, 1, "впритык"},
+        {"an item a word too long", FileKind::Items, label(false, 3, true), 0, 1,
+         "чуть не помещается"},
+        {"megabytes of an item", FileKind::Items, label(false, 9, false, true), 1, 0,
+         "занимает больше 9 строк"},
+    };
+    for (const Case& c : cases) {
+        StandIn window;
+        auto files = Sample();
+        const quiz::Text measured = LineOf(files, c.kind, 2);
+        window.fit = [&](const quiz::Text& text) {
+            return text == measured ? c.fit : forms::TextFit{};
+        };
+        const auto findings = check::Check(".", files, &window);
+        const std::string shown = Shown(findings);
+        EXPECT_EQ(Problems(findings), c.problems) << c.what << "\n" << shown;
+        EXPECT_EQ(static_cast<int>(findings.size()) - Problems(findings), c.notes) << c.what << "\n"
+                                                                                   << shown;
+        EXPECT_NE(shown.find(c.says), std::string::npos) << c.what << "\n" << shown;
+    }
+}
+
+// Control characters are named with what the window shows; a tab is measured as the space
+// that replaces it, so that the advice on the text's width holds once it is replaced.
+TEST(Check, ControlCharactersAreBoxesAndTabsAreGaps) {
+    struct Case {
+        const char* what;
+        quiz::Text line;
+        const char* says;  // "" for no remark
+    };
+    const Case cases[] = {
+        {"ESC", Cp("слитно\x1b[31m"), "управляющий знак ESC (байт 27, 7-й знак строки)"},
+        {"BEL", Cp("\aслитно"), "управляющий знак BEL (байт 7, 1-й знак строки)"},
+        {"DEL", Cp("сли\x7fтно"), "управляющий знак DEL (байт 127"},
+        {"0x98", Cp("слитно") + "\x98", "управляющий знак 0x98"},
+        {"a form feed", Cp("слитно\f"), "управляющий знак FF (байт 12"},
+        {"a tab", Cp("\tслитно"), "знак табуляции (Tab, 1-й знак строки)"},
+        {"Windows-1251 letters and signs", Cp("«№ 1» \u00A0– ая"), ""},
+    };
+    for (const Case& c : cases) {
+        StandIn window;
+        auto files = Sample();
+        LineOf(files, FileKind::Variants, 3) = c.line;
+        const auto findings = check::Check(".", files, &window);
+        const std::string shown = Shown(findings);
+        if (*c.says == '\0') {
+            EXPECT_TRUE(findings.empty()) << c.what << "\n" << shown;
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << shown;
+        EXPECT_EQ(findings[0].Where, "строка 3 (задание 2, вариант 1)") << c.what;
+        EXPECT_NE(shown.find(c.says), std::string::npos) << c.what << "\n" << shown;
+        for (const quiz::Text& asked : window.asked)
+            EXPECT_EQ(asked.find('\t'), quiz::Text::npos) << c.what << ": measured with a tab";
+    }
+}
+
+// Lines that shift every entry after them are told of once, with advice that removes them,
+// not as the many wrong letters they cause.
+TEST(Check, HeadersAndBlankSeparatorsAreToldOfOnce) {
+    struct Case {
+        const char* what;
+        FileKind kind;
+        std::function<void(std::vector<check::Line>&)> change;
+        const char* says;
+        const char* absent;
+    };
+    const auto header = [](std::vector<check::Line>& lines) {
+        std::vector<check::Line> out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i % 5 == 0) out.push_back({Cp("Задание ") + std::to_string(i / 5 + 1) + ":", {}});
+            out.push_back(lines[i]);
+        }
+        lines.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(lines.size()));
+    };
+    const auto numbered = [](std::vector<check::Line>& lines) {
+        lines.insert(lines.begin(), check::Line{Cp("  Вопрос №1."), {}});
+        lines.pop_back();
+    };
+    const auto blank = [](std::vector<check::Line>& lines) {
+        lines.insert(lines.begin() + 2, check::Line{"", {}});
+        lines.pop_back();
+    };
+    const Case cases[] = {
+        {"«Задание N:» over each task's items", FileKind::Items, header,
+         "строки 1, 7, 13, 19, 25, 31, 37, 43, 49, 55, 61, 67, 73: это заголовки, а не пункты",
+         "Начните строку"},
+        {"«Вопрос №1.» over the task texts", FileKind::Questions, numbered,
+         "строка 1: это заголовки, а не тексты заданий", "пустые"},
+        {"a blank line between two tasks' options", FileKind::Variants, blank,
+         "строка 3: пустые строки между записями", "Впишите"},
+    };
+    for (const Case& c : cases) {
+        auto files = Sample();
+        DataFile& file = files[static_cast<std::size_t>(c.kind)];
+        c.change(file.Lines);
+        file.ExtraLines = file.ExtraWithText = 1;  // the line pushed past the end
+        file.FirstExtraWithText = file.Needed + 1;
+        const auto findings = check::Check(".", files, nullptr);
+        const std::string shown = Shown(findings);
+        EXPECT_NE(shown.find(c.says), std::string::npos) << c.what << "\n" << shown;
+        EXPECT_EQ(shown.find(c.absent), std::string::npos) << c.what << "\n" << shown;
+        EXPECT_NE(shown.find("сдвинутые вниз лишними строками выше"), std::string::npos)
+            << c.what << "\n"
+            << shown;
+        EXPECT_EQ(Problems(findings), 2) << c.what << "\n" << shown;
+    }
+    // A line of its own text is no header, nor a number alone (an option may be one).
+    auto files = Sample();
+    LineOf(files, FileKind::Questions, 2) = Cp("Задание 2. Определите вид глагола.");
+    LineOf(files, FileKind::Variants, 2) = "2";
+    EXPECT_TRUE(check::Check(".", files, nullptr).empty());
+}
+
+// The commands of the advice can be run as they stand: a path that begins with "-" is not
+// taken for an option, and on Windows no command of a Unix shell is given.
+TEST(Check, CommandsTakeAnyPathAndSuitTheSystem) {
+    auto files = Sample();
+    DataFile& items = files[static_cast<std::size_t>(FileKind::Items)];
+    const std::filesystem::path folder(u8"-тест");  // UTF-8 on either system
+    items.Path = folder / u8"таблица.txt";
+    // Lines that ended in a CR alone: one line, the rest missing.
+    items.Lines[0].Notes.LoneCrs = 74;
+    for (std::size_t i = 1; i < items.Lines.size(); ++i) items.Lines[i] = {{}, {true, false, 0}};
+    const auto findings = check::Check(folder, files, nullptr);
+    std::vector<std::string> commands;
+    for (const Finding& f : findings)
+        commands.insert(commands.end(), f.Commands.begin(), f.Commands.end());
+    ASSERT_FALSE(commands.empty()) << Shown(findings);
+    for (const std::string& command : commands) {
+#ifdef _WIN32
+        for (const char* unix : {"sed ", "iconv ", "mv ", "chmod "})
+            EXPECT_EQ(command.find(unix), std::string::npos) << command;
+        EXPECT_NE(command.find("matchtest-check --fix \"-тест\""), std::string::npos) << command;
+#else
+        EXPECT_EQ(command, "sed -i 's/\\r/\\r\\n/g' './-тест/таблица.txt'");
+#endif
+    }
+}
+
+TEST(Text, ExcerptsAndShellPaths) {
+    EXPECT_EQ(check::Excerpt("\xE0\xE1\xE2", 3), "абв");
+    EXPECT_EQ(check::Excerpt("\xE0\xE1\xE2\xE3", 3), "аб…");
+    EXPECT_EQ(check::Excerpt("\x1b\t", 5), "␛␉");
+    EXPECT_EQ(check::Excerpt(std::string(1 << 20, 'a'), 4), "aaa…");
+    EXPECT_EQ(check::ShellPath("-x/a b"), "'./-x/a b'");
+    EXPECT_EQ(check::ShellPath("/tmp/-x"), "'/tmp/-x'");
+    EXPECT_EQ(check::ShellPath("it's"), "'it'\\''s'");
+}
+
+}  // namespace
