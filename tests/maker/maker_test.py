@@ -6,9 +6,12 @@ status, the lines of its report a teacher acts on, and the files it wrote or lef
 
     maker_test.py --list
     maker_test.py --maker PATH --checker PATH --examples DIR [--version VERSION]
-                  [--wine WINE] CASE
+                  [--wine WINE --probe window_probe.exe] CASE
 
-With --wine, the two programs are .exe files run under that Wine.
+With --wine, the two programs are .exe files run under that Wine (in the environment of
+tools/wine-env.sh): their reports come through the pipe in the console's code page, the
+description --describe prints as it is; and one case more drops a description on the .exe as
+Explorer does and reads the result in its window.
 """
 
 import argparse
@@ -20,6 +23,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import cases  # noqa: E402
@@ -29,6 +33,33 @@ ARGS = None  # the command line's options, for the cases
 
 FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
 DESCRIPTION = "описание.txt"
+
+
+def wine_tools():
+    """The Wine cases of the teachers' tools (tests/win32/tools_test.py): the console's code
+    page, and the box a tool shows."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                    "win32"))
+    import tools_test
+    tools_test.TITLE = "matchtest-make"
+    return tools_test
+
+
+def shown(text, encoding):
+    """`text` as a report in `encoding` shows it: a character it lacks as its nearest."""
+    nearest = {"«": '"', "»": '"', "„": '"', "“": '"', "”": '"', "‘": "'", "’": "'", "—": "-",
+               "–": "-", "−": "-", "…": "...", "→": "->", "×": "x", "№": "N", "\xa0": " "}
+    out = ""
+    for c in text:
+        try:
+            c.encode(encoding)
+            out += c
+        except UnicodeEncodeError:
+            out += nearest.get(c, "?")
+    return out
+
+
+ENCODING = None  # of the reports: UTF-8, or under Wine the console's code page
 
 
 class Run:
@@ -48,8 +79,8 @@ class Run:
                                 capture_output=True, timeout=60,
                                 preexec_fn=limited if limit is not None else None)
         self.code = result.returncode
-        self.out = result.stdout.decode("utf-8")
-        self.err = result.stderr.decode("utf-8")
+        self.out = result.stdout.decode(ENCODING, errors="replace")
+        self.err = result.stderr.decode(ENCODING, errors="replace")
         self.raw = result.stdout
 
     def expect(self, code, *texts, absent=()):
@@ -57,8 +88,8 @@ class Run:
         problems = []
         if self.code != code:
             problems.append(f"exit status {self.code}, expected {code}")
-        problems += [f"missing: {t!r}" for t in texts if t not in said]
-        problems += [f"present: {t!r}" for t in absent if t in said]
+        problems += [f"missing: {t!r}" for t in texts if shown(t, ENCODING) not in said]
+        problems += [f"present: {t!r}" for t in absent if shown(t, ENCODING) in said]
         if problems:
             raise cases.Failure("\n".join(problems) + "\n--- stdout:\n" + self.out
                                 + "--- stderr:\n" + self.err)
@@ -79,8 +110,9 @@ def sample_description():
 
 
 def write(path, text, encoding="utf-8", newline="\n"):
+    """Writes `text` (or bytes as they are) to `path`."""
     with open(path, "wb") as f:
-        f.write(text.replace("\n", newline).encode(encoding))
+        f.write(text if isinstance(text, bytes) else text.replace("\n", newline).encode(encoding))
     return path
 
 
@@ -177,7 +209,7 @@ def a_teachers_own_order_is_fitted(root):
     # Described and made again, the fitted test stands as it is.
     described = make("--describe", out).expect(0)
     again = os.path.join(root, "again")
-    make(write(os.path.join(root, "again.txt"), described.out), again).expect(
+    make(write(os.path.join(root, "again.txt"), described.raw), again).expect(
         0, absent=("переставлены",))
     cases.check(contents(again) == contents(out), "made again, the test differs")
 
@@ -303,7 +335,7 @@ def template_goes_round(root):
     Run(["--no-key", first], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
     described = make("--describe", first).expect(0)
     second = os.path.join(root, "second")
-    make(write(os.path.join(root, "again.txt"), described.out), second).expect(0)
+    make(write(os.path.join(root, "again.txt"), described.raw), second).expect(0)
     cases.check(contents(first) == contents(second), "made again, the template differs")
 
 
@@ -334,7 +366,7 @@ def a_generated_test_goes_round(root):
             f.write("".join(e + "\r\n" for e in entries).encode("cp1251"))
     described = make("--describe", out).expect(0)
     again = os.path.join(root, "again")
-    make(write(os.path.join(root, "d.txt"), described.out), again).expect(0)
+    make(write(os.path.join(root, "d.txt"), described.raw), again).expect(0)
     cases.check(contents(again) == contents(out), "made again, the test differs")
 
 
@@ -345,7 +377,7 @@ def describe_reports_what_it_cannot_carry(root):
     run = make("--describe", os.path.join(ARGS.examples, "template")).expect(
         1, "Ошибка: Вопросы.txt, строка 1: текст задания пустой",
         "нельзя записать описанием")
-    cases.check(run.out == "", f"printed: {run.out!r}")
+    cases.check(run.raw == b"", f"printed: {run.out!r}")
     make("--describe", os.path.join(root, "нет")).expect(2, "не найдена")
     folder = os.path.join(root, "half")
     shutil.copytree(sample(), folder)
@@ -353,9 +385,50 @@ def describe_reports_what_it_cannot_carry(root):
     make("--describe", folder).expect(2, "«таблица.txt»", "не читается: File not found.")
 
 
+@CASES.case
+def dropped_on_the_exe_the_result_shows_in_a_window(root):
+    """As Explorer starts it, with a console of its own: the result in a box until OK."""
+    if not ARGS.wine:
+        raise cases.Skip("Windows only")
+    if shutil.which("xdotool") is None:
+        raise cases.Skip("needs xdotool")
+    if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX"):
+        raise cases.Skip("needs DISPLAY and WINEPREFIX (tools/test-windows.sh)")
+    tools = wine_tools()
+    good = write(os.path.join(root, "физика.txt"), sample_description())
+    bad = write(os.path.join(root, "ошибка.txt"),
+                sample_description().replace("читать = ", "читать - "))
+    table = [(good, 0, ["Тест собран", "Итог: тест готов"], True),
+             (bad, 1, ["строка 5", "нет « = »", "тест не собран"], False)]
+    for description, status, texts, made in table:
+        # "start /unix" gives the program a console of its own, as Explorer does.
+        process = subprocess.Popen([ARGS.wine, "start", "/wait", "/unix", ARGS.maker,
+                                    description], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            text, deadline = None, time.time() + 60
+            while text is None and time.time() < deadline and process.poll() is None:
+                text = tools.probe(ARGS, 5)
+            cases.check(text is not None, f"{description}: no box appeared")
+            for wanted in texts:
+                cases.check(wanted in text, f"{description}: {wanted!r} not in the box:\n{text}")
+            tools.press_enter()
+            out, _ = process.communicate(timeout=30)
+            cases.check(process.returncode == status,
+                        f"{description}: exit status {process.returncode}, expected {status}")
+            cases.check(out == b"", f"{description}: written besides the box: {out!r}")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        folder = os.path.splitext(description)[0]
+        cases.check(os.path.isdir(folder) == made, f"{folder}: made {os.path.isdir(folder)}")
+    assert_sample_files(os.path.join(root, "физика"))
+
+
 def run(case, args):
-    global ARGS
+    global ARGS, ENCODING
     ARGS = args
+    ENCODING = wine_tools().console_encoding() if args.wine else "utf-8"
     with tempfile.TemporaryDirectory() as root:
         case.function(root)
 
@@ -367,4 +440,5 @@ if __name__ == "__main__":
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
     parser.add_argument("--wine", default="")
+    parser.add_argument("--probe", default="")
     sys.exit(CASES.main(run, parser))
