@@ -412,15 +412,6 @@ class RunSession : public Session {
         started_ = true;
     }
 
-    // The one end of the toolkit, on every way out.
-    void EndToolkit() {
-        if (!started_) return;
-        started_ = false;
-        // Run, with no main form, returns at once and ends the toolkit while the program still
-        // runs: torn down among the static objects at exit, it would outlive statics of its own.
-        forms::Application->Run();
-    }
-
   private:
     Screen& screen_;
     std::vector<std::string> arguments_;
@@ -497,7 +488,6 @@ int Run(const Tool& tool, int argc, char** argv) {
             status = 2;
         }
     }
-    if (session) session->EndToolkit();
 
     if (const int error = screen.Finish(); error != 0) {
         complain("отчёт не записан: " + WriteFailure(error));

@@ -22,9 +22,14 @@ NativeForm& Native(const TForm& form);
 // The form's controls, in the order of their creation.
 const std::vector<TControl*>& Controls(const TForm& form);
 
-// Runs an event handler (a copy of it: the handler may replace itself). An exception from it
-// is shown with Application->ShowException and goes no further.
+// Runs an event handler (a copy of it: the handler may replace itself). An exception from it,
+// of any type, is shown (ShowCurrentException) and goes no further.
 void Dispatch(const TNotifyEvent& handler);
+
+// Within a catch block: shows the exception being handled with Application->ShowException,
+// as "Out of memory" for std::bad_alloc and "Unknown error" for one not derived from
+// std::exception. Throws nothing: when even the box fails, the exception is dropped.
+void ShowCurrentException() noexcept;
 
 // The form's focusable controls in the order Tab follows: by TabOrder, then by creation.
 std::vector<TWinControl*> InTabOrder(const TForm& form);
@@ -56,6 +61,9 @@ int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed)
 // UTF-16 units: far wider than any screen. Laying out megabytes at every paint would freeze
 // the window; the whole entry is kept beside it and is what Items() gives back.
 constexpr int kShownEntryLength = 4096;
+// How many UTF-16 units of `entry` the toolkit is given: all of it up to kShownEntryLength,
+// else kShownEntryLength less a surrogate pair that the cut would split, left out whole.
+std::size_t ShownEntryLength(std::u16string_view entry);
 
 // A caption's "&" marks, read once for both toolkits: "&&" is one "&", a lone "&" is not shown
 // and marks the character after it, and a lone "&" at the end is not shown and marks nothing.
@@ -84,6 +92,8 @@ int CaptionFitWidth(const TitleBar& bar);
 
 // Frees the application's forms; Run does so at its end.
 void FreeForms();
+// Takes the forms from the application unfreed, to end with the process (kept reachable).
+void LeaveForms();
 
 // What each backend provides for the shared TApplication.
 namespace backend {
@@ -95,6 +105,11 @@ String StartToolkit(const char* programName);
 void RunEventLoop(TForm& main);
 // After the forms are freed at the end of Run.
 void EndToolkit();
+// True while the toolkit's event loop (or a modal box's) runs on this thread's stack.
+bool InEventLoop();
+// At exit from within an event loop: the toolkit is left to end with the process, destroying
+// nothing (and kept reachable, so that a leak checker does not count it).
+void LeaveToolkit();
 // The application's title is now `title`: shown where the platform shows a program's name
 // besides the boxes' caption (on Win32, the taskbar button).
 void ShowTitle(const String& title);

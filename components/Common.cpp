@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Backend.h"
 #include "Forms.h"
@@ -256,6 +262,13 @@ bool EqualIgnoringCase(const String& a, const String& b, bool prefix) {
 
 }  // namespace
 
+std::size_t ShownEntryLength(std::u16string_view entry) {
+    constexpr auto limit = static_cast<std::size_t>(kShownEntryLength);
+    if (entry.size() <= limit) return entry.size();
+    const char16_t last = entry[limit - 1];
+    return last >= 0xD800 && last < 0xDC00 ? limit - 1 : limit;
+}
+
 int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed) {
     if (text.IsEmpty()) return -1;
     for (int i = 0; i < items.Count(); ++i) {
@@ -324,15 +337,31 @@ NativeControl& Native(const TControl& control) { return *control.native_; }
 NativeForm& Native(const TForm& form) { return *form.native_; }
 const std::vector<TControl*>& Controls(const TForm& form) { return form.controls_; }
 
+void ShowCurrentException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            Application->ShowException(std::runtime_error("Out of memory"));
+        } catch (const std::exception& error) {
+            Application->ShowException(error);
+        } catch (...) {
+            Application->ShowException(std::runtime_error("Unknown error"));
+        }
+    } catch (...) {
+        // The box itself could not be shown (no memory left for it): nothing more to say.
+    }
+}
+
 void Dispatch(const TNotifyEvent& handler) {
     if (!handler) return;
-    const TNotifyEvent run = handler;
     // An exception must not cross the toolkit's event loop (nor, on Win32, a window
     // procedure): it is reported as the platform reports one from an event handler.
     try {
+        const TNotifyEvent run = handler;
         run();
-    } catch (const std::exception& error) {
-        Application->ShowException(error);
+    } catch (...) {
+        ShowCurrentException();
     }
 }
 
@@ -372,9 +401,42 @@ int CaptionFitWidth(const TitleBar& bar) {
 
 void FreeForms() { application.forms_.clear(); }
 
+void LeaveForms() {
+    static auto* const left = new std::vector<std::unique_ptr<TForm>>();
+    std::move(application.forms_.begin(), application.forms_.end(), std::back_inserter(*left));
+    application.forms_.clear();
+}
+
+namespace {
+
+// Ends the application at exit when Run did not: an object of the main thread, destroyed when
+// exit() begins, before any static object (a static, or a function given to atexit, would
+// run after some of the toolkit's own statics are gone, and tearing it down then crashes).
+// From within an event loop (the toolkit ended the process, or a handler called exit()),
+// nothing can be torn down under the loop: the forms and the toolkit are left to end with the
+// process, still reachable, none of their destructors run.
+struct EndAtExit {
+    EndAtExit() = default;
+    EndAtExit(const EndAtExit&) = delete;
+    EndAtExit& operator=(const EndAtExit&) = delete;
+    ~EndAtExit() {
+        if (backend::InEventLoop()) {
+            LeaveForms();
+            backend::LeaveToolkit();
+        } else {
+            FreeForms();
+            backend::EndToolkit();
+        }
+    }
+};
+
+}  // namespace
+
 void TApplication::Initialize(int& argc, char** argv) {
     const char* name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
     SetTitle(TitleFromExecutable(backend::StartToolkit(name)));
+    static thread_local const EndAtExit endsAtExit;
+    (void)endsAtExit;
 }
 
 void TApplication::SetTitle(const String& title) {

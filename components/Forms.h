@@ -48,11 +48,12 @@ class TApplication {
   public:
     // Starts the toolkit (or joins one that is already running) and sets Title from the
     // executable's name. The program takes no arguments: the toolkit is given argv[0] alone.
+    // A program may end without Run: its forms and the toolkit then end with the process.
     void Initialize(int& argc, char** argv);
 
-    // Builds a form and fires its OnCreate. An exception from OnCreate is shown in the error
-    // box (ShowException) and the form is kept all the same. The first form created is the
-    // main form. The application owns the form.
+    // Builds a form and fires its OnCreate. An exception of any type from OnCreate is shown in
+    // the error box (ShowException) and the form is kept all the same. The first form created is
+    // the main form. The application owns the form.
     template <class Form>
     void CreateForm(Form*& form) {
         auto created = std::make_unique<Form>();
@@ -75,6 +76,7 @@ class TApplication {
 
   private:
     friend void FreeForms();
+    friend void LeaveForms();
 
     void AddForm(std::unique_ptr<TForm> form);
 

@@ -21,8 +21,8 @@ class TLabel : public TControl {
 
 // A push button. A click, Space or Enter while it has the focus fires OnClick, once per press
 // of the key (a held key's repeats fire nothing); a disabled button fires nothing. An
-// exception from OnClick is shown with Application->ShowException. The caption's "&" marks
-// are read as a label's.
+// exception of any type from OnClick is shown in the error box (Application->ShowException)
+// and goes no further. The caption's "&" marks are read as a label's.
 class TButton : public TWinControl {
   public:
     explicit TButton(TForm& owner);

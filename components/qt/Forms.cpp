@@ -47,27 +47,61 @@ bool IsSet(const char* name) {
 
 }  // namespace
 
-// Keeps the toolkit from writing anywhere on the program's behalf; call before the
-// QApplication is made. Without a session bus (DBUS_SESSION_BUS_ADDRESS unset) libdbus would
-// start one with dbus-launch, which writes under the home folder and outlives the program: the
-// address is set to one that fails at once. A session's own bus, and the accessibility bus it
-// offers, are used as before (without a session bus Qt 6.4 reaches no accessibility bus in any
-// case). Without XDG_RUNTIME_DIR Qt makes a runtime folder in the temporary folder (it looks
-// there for a sandbox's marker at start-up): the variable is set to the user's own runtime
-// folder, or else the home folder, when it is a folder of the user's alone as Qt requires.
+// Where the toolkit is sent to look for a temporary folder while it starts, when the user has
+// no runtime folder: a file that is no folder, so nothing can be made in it.
+constexpr char kNowhere[] = "/dev/null";
+
+// Keeps the toolkit from writing anywhere on the program's behalf while it lives; made before
+// the QApplication, and ended once it is made.
+// - Without a session bus (DBUS_SESSION_BUS_ADDRESS unset) libdbus would start one with
+//   dbus-launch, which writes under the home folder and outlives the program: the address is
+//   set to one that fails at once. A session's own bus, and the accessibility bus it offers,
+//   are used as before (without a session bus Qt 6.4 reaches no accessibility bus in any case).
+// - As the QApplication is made, Qt looks for a sandbox's marker in the runtime folder, and
+//   makes that folder when it is missing: XDG_RUNTIME_DIR, or else "runtime-<user>" in the
+//   temporary folder. Without XDG_RUNTIME_DIR the variable is set to the user's own runtime
+//   folder, or else the home folder, when it is a folder of the user's alone as Qt requires.
+//   When there is neither, the temporary folder is kNowhere until the QApplication is made:
+//   Qt then finds no folder and makes none (the program runs in no sandbox), and its warnings
+//   about that are not passed on (see KeepStartupMessage).
 // Variables already set are left as they are.
-void PrepareEnvironment() {
-    // libdbus knows no transport of this name, so it neither connects nor launches.
-    if (!IsSet("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    if (!IsSet("XDG_RUNTIME_DIR")) {
+class StartingEnvironment {
+  public:
+    StartingEnvironment() {
+        // libdbus knows no transport of this name, so it neither connects nor launches.
+        if (!IsSet("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        if (IsSet("XDG_RUNTIME_DIR")) return;
         const char* home = std::getenv("HOME");
         const std::array<std::string, 2> candidates = {"/run/user/" + std::to_string(geteuid()),
                                                        home != nullptr ? home : ""};
         const auto usable =
             std::find_if(candidates.begin(), candidates.end(), UsableAsRuntimeFolder);
-        if (usable != candidates.end()) setenv("XDG_RUNTIME_DIR", usable->c_str(), 1);
+        if (usable != candidates.end()) {
+            setenv("XDG_RUNTIME_DIR", usable->c_str(), 1);
+            return;
+        }
+        const char* tmpdir = std::getenv("TMPDIR");
+        hadTmpdir_ = tmpdir != nullptr;
+        if (hadTmpdir_) tmpdir_ = tmpdir;
+        setenv("TMPDIR", kNowhere, 1);
+        tmpdirChanged_ = true;
     }
-}
+    StartingEnvironment(const StartingEnvironment&) = delete;
+    StartingEnvironment& operator=(const StartingEnvironment&) = delete;
+    ~StartingEnvironment() {
+        if (!tmpdirChanged_) return;
+        if (hadTmpdir_) {
+            setenv("TMPDIR", tmpdir_.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+
+  private:
+    bool tmpdirChanged_ = false;
+    bool hadTmpdir_ = false;
+    std::string tmpdir_;
+};
 
 namespace {
 
@@ -122,6 +156,8 @@ namespace {
 
 // The QApplication that Initialize created, if it did not join a running one.
 std::unique_ptr<QApplication> ownedApplication;
+// The same, left to end with the process at exit (LeaveToolkit).
+QApplication* leftApplication = nullptr;
 
 // What the QApplication is given: the program's name alone. Qt keeps the references.
 int toolkitArgc = 1;
@@ -144,6 +180,11 @@ void KeepStartupMessage(QtMsgType type, const QMessageLogContext& context, const
         std::fputs((line + "\n").c_str(), stderr);
         std::fflush(stderr);
         _exit(1);
+    }
+    // Qt's account of the runtime folder it could not make in kNowhere: as intended.
+    if (text.startsWith(QLatin1String("QStandardPaths:")) &&
+        text.contains(QLatin1String(qt::kNowhere) + QLatin1Char('/'))) {
+        return;
     }
     const std::lock_guard lock(keptMutex);
     keptMessages.emplace_back(type, QByteArray(context.category ? context.category : ""), text);
@@ -255,11 +296,11 @@ namespace backend {
 
 String StartToolkit(const char* programName) {
     if (QApplication::instance() == nullptr) {
-        qt::PrepareEnvironment();
         static std::string name;
         name = programName;
         toolkitArgc = 1;
         toolkitArgv[0] = name.data();
+        const qt::StartingEnvironment environment;
         const StartupMessages startup(programName);
         ownedApplication = std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
     }
@@ -282,6 +323,12 @@ void RunEventLoop(TForm& main) {
 }
 
 void EndToolkit() { ownedApplication.reset(); }
+
+bool InEventLoop() {
+    return QCoreApplication::instance() != nullptr && QThread::currentThread()->loopLevel() > 0;
+}
+
+void LeaveToolkit() { leftApplication = ownedApplication.release(); }
 
 // The window system's taskbar takes the program's name from the desktop entry; the title is
 // the boxes' caption.

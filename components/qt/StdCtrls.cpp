@@ -461,8 +461,9 @@ void TComboItems::Add(const String& entry) {
     const QString text = combo.currentText();
     const QString full = qt::ToQString(entry);
     // The list and the edit field show one line of an entry: its beginning.
-    if (full.size() > kShownEntryLength) {
-        combo.addItem(full.left(kShownEntryLength), full);
+    if (const auto shown = static_cast<qsizetype>(ShownEntryLength(View(full)));
+        shown < full.size()) {
+        combo.addItem(full.left(shown), full);
     } else {
         combo.addItem(full);
     }

@@ -535,6 +535,12 @@ void EndToolkit() {
     if (applicationWindow != nullptr) DestroyWindow(applicationWindow);
 }
 
+// Windows may be destroyed from within a window procedure: the forms always end at exit.
+bool InEventLoop() { return false; }
+
+// Not called (InEventLoop is false); the system would destroy the windows with the process.
+void LeaveToolkit() {}
+
 void ShowTitle(const String& title) {
     if (applicationWindow != nullptr)
         SetWindowTextW(applicationWindow, win32::Widen(title).c_str());

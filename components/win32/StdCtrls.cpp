@@ -344,8 +344,8 @@ void TComboItems::Add(const String& entry) {
     // control keeps a copy of what it is given, in each list, so the whole entry is kept
     // once, shared, beside it.
     const std::wstring& whole = win32::Widen(entry);
-    std::size_t cut = std::min(whole.size(), static_cast<std::size_t>(kShownEntryLength));
-    if (cut < whole.size() && whole[cut - 1] >= 0xD800 && whole[cut - 1] < 0xDC00) ++cut;
+    const std::size_t cut = ShownEntryLength(
+        std::u16string_view(reinterpret_cast<const char16_t*>(whole.data()), whole.size()));
     const std::wstring part = cut < whole.size() ? whole.substr(0, cut) : std::wstring();
     const std::wstring_view shown = cut < whole.size() ? part : whole;  // each ends in a NUL
     NativeControl& native = Native(box_);

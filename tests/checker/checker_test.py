@@ -734,6 +734,41 @@ def current_folder_by_default(root):
     Run([], cwd=folder.path).expect(0, "Проверка теста в папке «.»", "тест готов")
 
 
+@CASES.case
+def writes_nothing_for_a_user_without_a_usable_home(root):
+    """With no runtime folder, and a home that is missing or that others may read, the checker
+    makes no folder in the temporary folder (nor anywhere) and says nothing about it. As root
+    it runs as a user of its own (uid 65534)."""
+    folder = Folder(root, SAMPLE)
+    os.chmod(root, 0o755)
+    as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] \
+        if os.geteuid() == 0 else []
+    for home in ("missing", "shared"):
+        base = os.path.join(root, home)
+        tmp, home_folder = os.path.join(base, "tmp"), os.path.join(base, "home")
+        for made in (base, tmp, home_folder):
+            os.mkdir(made, 0o755)
+            if as_user:
+                os.chown(made, 65534, 65534)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("XDG_", "DBUS_", "QT_", "DISPLAY", "WAYLAND", "HOME"))}
+        env["TMPDIR"] = tmp
+        if home == "shared":
+            env["HOME"] = home_folder
+        result = subprocess.run(as_user + [ARGS.checker, folder.path], env=env,
+                                capture_output=True, timeout=60)
+        problems = []
+        if result.returncode != 0:
+            problems.append(f"exit code {result.returncode}")
+        if result.stderr:
+            problems.append(f"stderr: {result.stderr.decode(errors='replace')!r}")
+        for watched in (tmp, home_folder):
+            if os.listdir(watched):
+                problems.append(f"made in {watched}: {os.listdir(watched)}")
+        if problems:
+            raise AssertionError(f"home {home}: " + "; ".join(problems))
+
+
 def run(case, args):
     global ARGS, SAMPLE, TEMPLATE
     ARGS = args

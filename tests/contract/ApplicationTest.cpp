@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "Driver.h"
@@ -34,6 +35,23 @@ class FailingForm : public forms::TForm {
         ++created;
         shownAtCreate = contract::IsShown(*this);
         throw std::runtime_error("File not found");
+    }
+};
+
+// A form with a control of each kind.
+class OpenForm : public forms::TForm {
+  public:
+    OpenForm() {
+        SetBounds(192, 125, 300, 200);
+        auto* label = new forms::TLabel(*this);
+        label->SetBounds(10, 10, 100, 20);
+        label->SetCaption("Вопрос");
+        auto* box = new forms::TComboBox(*this);
+        box->SetBounds(10, 40, 145, 21);
+        box->Items().Add("вариант");
+        auto* button = new forms::TButton(*this);
+        button->SetBounds(10, 70, 75, 25);
+        button->SetCaption("Далее");
     }
 };
 
@@ -83,6 +101,20 @@ TEST(Application, CreateFormShowsTheErrorAndKeepsTheFormThenRunShowsIt) {
 TEST(Application, RunWithoutAMainFormReturnsAtOnce) {
     ASSERT_EQ(forms::Application->MainForm(), nullptr);
     EXPECT_EQ(forms::Application->Run(), 0);
+}
+
+// A program may end without Run, with its main form open: its forms and the toolkit go at
+// exit, before the static objects they need, and the process ends as the program asked.
+TEST(ApplicationDeathTest, EndingWithoutRunEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            OpenForm* form = nullptr;
+            forms::Application->CreateForm(form);
+            contract::ShowActive(*form);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -115,6 +117,35 @@ TEST_F(ButtonOnForm, AnExceptionFromOnClickIsShownInTheErrorBox) {
         EXPECT_TRUE(box.icon) << "press " << i;
         EXPECT_EQ(clicks, static_cast<int>(i) + 1);
     }
+}
+
+// Whatever OnClick throws, the error box shows it and the program goes on: what has no
+// message of its own gets a plain one.
+TEST_F(ButtonOnForm, AnyExceptionFromOnClickIsShownInTheErrorBox) {
+    struct Case {
+        const char* name;
+        std::function<void()> fails;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"an int", [] { throw 42; }, "Unknown error."},
+        {"a text", [] { throw "Invalid input"; }, "Unknown error."},
+        {"out of memory", [] { throw std::bad_alloc(); }, "Out of memory."},
+        {"a logic error", [] { throw std::out_of_range("Range check error"); },
+         "Range check error."},
+    };
+    for (const Case& c : cases) {
+        button->SetOnClick(c.fails);
+        contract::Focus(*button);
+        const contract::Box box = contract::ReadAndClose([] { contract::Press(Key::Enter); });
+        EXPECT_TRUE(box.opened) << c.name;
+        EXPECT_EQ(box.text, String(c.shown)) << c.name;
+        EXPECT_TRUE(box.icon) << c.name;
+    }
+    button->SetOnClick([this] { ++clicks; });
+    contract::Focus(*button);
+    contract::Press(Key::Enter);
+    EXPECT_EQ(clicks, 1) << "the window still works";
 }
 
 }  // namespace

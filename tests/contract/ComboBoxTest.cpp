@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Backend.h"
 #include "Driver.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -77,6 +78,34 @@ TEST_F(ComboOnForm, AHugeEntryIsKeptAndChosenWhole) {
     contract::Focus(*box);
     contract::Type("X");
     EXPECT_EQ(box->ItemIndex(), 1);
+}
+
+// A long entry is listed by its beginning, kShownEntryLength UTF-16 units at most, and never
+// ends in half a character: a pair of surrogates that the cut would split is left out whole.
+TEST_F(ComboOnForm, ALongEntryIsListedByItsBeginningAndNoCharacterIsSplit) {
+    const std::string face = "\U0001F600";  // two UTF-16 units
+    const auto x = [](int count) { return std::string(static_cast<std::size_t>(count), 'x'); };
+    const int limit = forms::kShownEntryLength;
+    struct Case {
+        std::string entry;
+        std::string listed;
+    };
+    const std::vector<Case> cases = {
+        {x(limit - 3) + face + "yyy", x(limit - 3) + face + "y"},
+        {x(limit - 2) + face + "yyy", x(limit - 2) + face},
+        {x(limit - 1) + face + "yyy", x(limit - 1)},
+        {x(limit) + face, x(limit)},
+        {x(limit - 1) + face, x(limit - 1)},
+        {x(limit - 2) + face, x(limit - 2) + face},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        box->Items().Add(String::FromUtf8(cases[i].entry));
+        EXPECT_EQ(contract::ListedEntry(*box, static_cast<int>(i)),
+                  String::FromUtf8(cases[i].listed))
+            << "case " << i;
+        EXPECT_EQ(box->Items()[static_cast<int>(i)], String::FromUtf8(cases[i].entry))
+            << "case " << i << " is kept whole";
+    }
 }
 
 // Typing the beginning of an entry completes it, the untyped tail selected, and selects the

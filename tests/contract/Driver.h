@@ -114,6 +114,8 @@ void Wheel(const forms::TControl& control, int steps);
 
 // The text selected in a combo box's edit field.
 forms::String SelectedText(const forms::TComboBox& box);
+// The text that the toolkit was given to show for entry `index` of a combo box's list.
+forms::String ListedEntry(const forms::TComboBox& box, int index);
 // The index of the first character that a combo box's edit field shows at its left edge.
 int FirstShownCharacter(const forms::TComboBox& box);
 // How wide `text` is in the font of a combo box's field and list, in pixels.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Backend.h"
 #include "Forms.h"
 
 int main(int argc, char** argv) {
@@ -14,9 +13,6 @@ int main(int argc, char** argv) {
     char* arguments[] = {argv[0], reverse, nullptr};
     int count = 2;
     forms::Application->Initialize(count, arguments);
-    const int result = RUN_ALL_TESTS();
-    // As Run ends: the forms, then the toolkit, while the toolkit's own statics are there.
-    forms::FreeForms();
-    forms::backend::EndToolkit();
-    return result;
+    // Without Run: the application ends the toolkit at exit by itself.
+    return RUN_ALL_TESTS();
 }

@@ -157,10 +157,14 @@ class Session:
     XDG_RUNTIME_DIR, a temporary folder of the session's own (tmpdir) and, first on PATH, a
     dbus-launch that only records that it ran (dbus_launch_record); it is then not read
     through AT-SPI, and the session waits for its window (window) instead.
+    home: "private" (a folder of the session's own, mode 0700), "shared" (the same, mode 0755)
+    or "missing" (HOME unset). user: run the program as this user and group id (with setpriv,
+    as root), the owner of the home and temporary folders, with no other groups.
     """
 
     def __init__(self, program, files, env=None, screen=(1600, 1000), layout=None,
-                 program_name=None, wrapper=None, outside_session=False):
+                 program_name=None, wrapper=None, outside_session=False, home="private",
+                 user=None):
         self.program = os.path.abspath(program)
         self.program_name = program_name
         self.files = files
@@ -169,6 +173,8 @@ class Session:
         self.layout = layout
         self.wrapper = list(wrapper or [])
         self.outside_session = outside_session
+        self.home = home
+        self.user = user
         self.program_pid = None  # the program's own process, once it is on the bus
         self._processes = []  # every Popen started, the program last
         self._known_pids = set()  # the started processes and the descendants seen of them
@@ -229,6 +235,15 @@ class Session:
         base = {k: v for k, v in os.environ.items()
                 if not k.startswith(("QT_", "DBUS_", "AT_SPI", "XDG_", "DISPLAY", "WAYLAND"))}
         base.update(HOME=home, XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        if self.home == "shared":
+            os.chmod(home, 0o755)
+        if self.user is not None:
+            # The program's own folders are the user's; the working directory it may read.
+            os.chmod(self.root, 0o755)
+            os.chmod(self.workdir, 0o755)
+            os.chown(home, self.user, self.user)
+            self.wrapper += ["setpriv", f"--reuid={self.user}", f"--regid={self.user}",
+                             "--clear-groups"]
 
         # X server: it writes its display number to the pipe once it accepts clients.
         read_end, write_end = os.pipe()
@@ -290,6 +305,12 @@ class Session:
             os.chmod(fake, 0o755)
             program_env.update(TMPDIR=self.tmpdir,
                                PATH=tools + os.pathsep + program_env.get("PATH", os.defpath))
+            if self.user is not None:
+                os.chown(self.root, self.user, self.user)  # where dbus-launch would record
+                os.chmod(tools, 0o755)
+                os.chown(self.tmpdir, self.user, self.user)
+        if self.home == "missing":
+            program_env.pop("HOME", None)
         if self.program_name:
             folder = os.path.join(self.root, "program")
             os.mkdir(folder)

@@ -556,6 +556,12 @@ def display_lost_case(cut):
     return case
 
 
+# A user of its own (uid 65534, as "nobody") without a home, and one whose home others may
+# read: neither has a folder that Qt takes for a runtime folder.
+CASES.add("writes_nothing_without_home", case_writes_nothing_outside_session, trace=True,
+          outside_session=True, ends_program=True, home="missing", user=65534)
+CASES.add("writes_nothing_with_shared_home", case_writes_nothing_outside_session, trace=True,
+          outside_session=True, ends_program=True, home="shared", user=65534)
 CASES.add("display_lost", display_lost_case(lambda s, wid: s.end_x_server()), ends_program=True)
 CASES.add("client_killed", display_lost_case(lambda s, wid: s.kill_client(wid)),
           ends_program=True)

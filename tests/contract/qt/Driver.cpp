@@ -264,6 +264,11 @@ int FirstShownCharacter(const forms::TComboBox& box) {
     return edit->cursorPositionAt(QPoint(0, edit->height() / 2));
 }
 
+forms::String ListedEntry(const forms::TComboBox& box, int index) {
+    const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
+    return forms::qt::FromQString(combo->itemText(index));
+}
+
 int TextWidth(const forms::TComboBox& box, const forms::String& text) {
     const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
     return QFontMetrics(combo->view()->font()).horizontalAdvance(Q(text));

@@ -302,6 +302,16 @@ int FirstShownCharacter(const forms::TComboBox& box) {
     return static_cast<int>(SendMessageW(forms::Native(box).edit, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
+forms::String ListedEntry(const forms::TComboBox& box, int index) {
+    const HWND hwnd = Hwnd(box);
+    const LRESULT length = SendMessageW(hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(SendMessageW(
+        hwnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()))));
+    return forms::win32::Narrow(std::move(text));
+}
+
 int TextWidth(const forms::TComboBox& box, const forms::String& text) {
     const std::wstring wide = forms::win32::Widen(text);
     const HWND hwnd = Hwnd(box);
