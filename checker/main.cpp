@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "Fix.h"
 #include "FormWindow.h"
 #include "Output.h"
 #include "Tool.h"
@@ -27,6 +28,8 @@ const char* const Usage =
     "пункта — строка «варианты.txt», где должен стоять правильный вариант.\n"
     "\n"
     "Параметры:\n"
+    "  --fix        сначала перекодировать в Windows-1251 с концами строк CR LF файлы в\n"
+    "               другой кодировке (прежний файл остаётся рядом как «ИМЯ.bak»)\n"
     "  --no-key     не показывать ключ ответов\n"
     "  --help       показать эту справку и выйти\n"
     "  --version    показать версию и выйти\n"
@@ -37,11 +40,14 @@ const char* const Usage =
 int CheckFolder(tool::Session& session) {
     std::string folderArgument;
     bool withKey = true;
+    bool fix = false;
     bool endOfOptions = false;
     int folders = 0;
     for (const std::string& argument : session.Arguments()) {
         if (!endOfOptions && argument == "--no-key") {
             withKey = false;
+        } else if (!endOfOptions && argument == "--fix") {
+            fix = true;
         } else if (!endOfOptions && argument == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
@@ -65,6 +71,7 @@ int CheckFolder(tool::Session& session) {
     }
 
     session.StartToolkit();
+    if (fix) session.Out() << check::FixReport(check::FixFolder(folder));
     const auto files = check::ReadFolder(folder);
     std::vector<check::Finding> findings;
     {

@@ -160,11 +160,13 @@ class Session:
     home: "private" (a folder of the session's own, mode 0700), "shared" (the same, mode 0755)
     or "missing" (HOME unset). user: run the program as this user and group id (with setpriv,
     as root), the owner of the home and temporary folders, with no other groups.
+    window_manager: a window manager run on the X server before the program (e.g. "openbox"),
+    which then frames, decorates and focuses the windows; the case is skipped without it.
     """
 
     def __init__(self, program, files, env=None, screen=(1600, 1000), layout=None,
                  program_name=None, wrapper=None, outside_session=False, home="private",
-                 user=None):
+                 user=None, window_manager=None):
         self.program = os.path.abspath(program)
         self.program_name = program_name
         self.files = files
@@ -175,6 +177,7 @@ class Session:
         self.outside_session = outside_session
         self.home = home
         self.user = user
+        self.window_manager = window_manager
         self.program_pid = None  # the program's own process, once it is on the bus
         self._processes = []  # every Popen started, the program last
         self._known_pids = set()  # the started processes and the descendants seen of them
@@ -273,6 +276,8 @@ class Session:
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if self.layout:
             subprocess.run(["setxkbmap", "-layout", self.layout], env=self.env, check=True)
+        if self.window_manager:
+            self._start_window_manager()
 
         # pyatspi reads these at import.
         os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus,
@@ -326,6 +331,25 @@ class Session:
             self._wait_for_window()  # Qt reaches no accessibility bus without a session bus
         else:
             self._app = self._wait_for_app()
+
+    def _start_window_manager(self):
+        """Starts the window manager and waits until it has taken the screen (it names itself
+        on the root window, _NET_SUPPORTING_WM_CHECK)."""
+        if shutil.which(self.window_manager) is None:
+            raise Skip(f"missing Debian packages: {self.window_manager}")
+        self._spawn([self.window_manager], self.env, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+        from Xlib import X, display
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            deadline = time.monotonic() + REACTION_TIMEOUT
+            while connection.screen().root.get_full_property(check, X.AnyPropertyType) is None:
+                if time.monotonic() > deadline:
+                    raise RuntimeError(f"{self.window_manager} did not start in time")
+                time.sleep(0.05)
+        finally:
+            connection.close()
 
     def _wait_for_window(self):
         deadline = time.monotonic() + REACTION_TIMEOUT

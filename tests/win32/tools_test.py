@@ -155,6 +155,43 @@ def window(args, root):
                 process.wait()
 
 
+@CASES.case
+def measures_and_advice(args, root):
+    """Megabytes in a word or an option are measured fast and found too wide; a folder under a
+    data file's name is told of; no advice names a command of a Unix shell."""
+    encoding = console_encoding()
+    huge = folder(args, root, "sample")
+    for name, n, text in (("Вопросы.txt", 2, b"\xe6" * (4 << 20)),
+                          ("варианты.txt", 1, b"aaaaaaa " * ((6 << 20) // 8))):
+        path = os.path.join(huge, name)
+        with open(path, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        lines[n - 1] = text
+        with open(path, "wb") as f:
+            f.write(b"\r\n".join(lines))
+    other = os.path.join(root, "other")
+    shutil.copytree(os.path.join(args.examples, "sample"), other)
+    os.remove(os.path.join(other, "таблица.txt"))
+    os.mkdir(os.path.join(other, "таблица.txt"))
+    result_check = cases.Check()
+    for arguments, status, texts in [
+            (["--no-key", huge], 1, ["Вопросы.txt, строка 2 (задание 2): текст задания не "
+                                     "помещается", "варианты.txt, строка 1 (задание 1, вариант "
+                                     "1): вариант шире поля выбора: ему нужно больше"]),
+            (["--no-key", other], 2, ["не файл, а папка"])]:
+        started = time.monotonic()
+        result = subprocess.run(["wine", args.checker, *arguments], capture_output=True,
+                                timeout=120)
+        text = result.stdout.decode(encoding, errors="replace")
+        result_check.equal(f"{arguments[-1]}: exit status", result.returncode, status)
+        for wanted in texts:
+            result_check.true(f"{wanted!r} not in the report:\n{text}", wanted in text)
+        for unix in ("chmod ", "iconv ", "sed ", "mv "):
+            result_check.true(f"{unix!r} in the report:\n{text}", unix not in text)
+        print(f"{arguments[-1]}: {time.monotonic() - started:.2f} s")
+    result_check.done()
+
+
 def run(case, args):
     if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX"):
         raise cases.Skip("needs DISPLAY and WINEPREFIX (tools/test-windows.sh)")
