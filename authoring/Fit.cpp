@@ -221,9 +221,11 @@ std::string KindName(const Kind& kind) {
     } else if (!right.empty()) {
         name += " — к ";
         for (std::size_t i = 0; i < right.size(); ++i) {
-            name += (i == 0 ? "" : i + 1 == right.size() ? " и " : ", ") + std::to_string(right[i]);
+            name += i == 0 ? "" : i + 1 == right.size() ? " и " : ", ";
+            name += std::to_string(right[i]);
         }
-        name += " " + std::string(check::Plural(right.back(), "пункту", "пунктам", "пунктам"));
+        name += " ";
+        name += check::Plural(right.back(), "пункту", "пунктам", "пунктам");
     }
     name += wrong == 0
                 ? ", без лишних вариантов"

@@ -203,8 +203,12 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
     };
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (int attempt = 0; attempt < 100 && temporary[i].empty(); ++attempt) {
-            fs::path path = folder / (u8"." + names[i].u8string() + u8"." +
-                                      fs::path(std::to_string(random())).u8string() + u8".tmp");
+            fs::path name(".");
+            name += names[i];
+            name += ".";
+            name += std::to_string(random());
+            name += ".tmp";
+            fs::path path = folder / name;
             if (!fs::exists(fs::symlink_status(path, error))) temporary[i] = std::move(path);
         }
         std::ofstream out(temporary[i], std::ios::binary | std::ios::trunc);
