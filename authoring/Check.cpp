@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "ReadOnlyFile.h"
 #include "String.h"
 #include "Text.h"
+#include "Tool.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -1400,6 +1402,9 @@ void ReadLines(DataFile& file, std::istream& in) {
             }
         }
     } catch (const quiz::EInOutError& error) {
+        // A line too long for the memory left is no fault of the file: said as such.
+        if (error.ErrorCode() == quiz::ReadFaultCode && tool::MemoryRanOut())
+            throw std::bad_alloc();
         // Past the lines the program reads, a failure is none of its business.
         if (static_cast<int>(file.Lines.size()) < file.Needed) file.ReadError = error.ErrorCode();
     }

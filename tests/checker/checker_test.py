@@ -11,9 +11,11 @@ the file, the case runs it and checks that the test is then clean.
 
 import argparse
 import os
+import resource
 import re
 import shlex
 import shutil
+import signal
 import socket
 import subprocess
 import zipfile
@@ -892,6 +894,167 @@ def writes_nothing_for_a_user_without_a_usable_home(root):
                 problems.append(f"made in {watched}: {os.listdir(watched)}")
         if problems:
             raise AssertionError(f"home {home}: " + "; ".join(problems))
+
+
+# ---- what the report can't do to the terminal, and failures that say so
+
+# What no outside text may put on the terminal as it is: escape and other control characters,
+# C1 controls in UTF-8 (U+0080 to U+009F; a terminal may take U+009B for CSI), bidirectional
+# controls and the line separator.
+RAW = [b"\x1b", b"\x07", b"\x08", b"\x0d", b"\x7f"] + [bytes([0xC2, c]) for c in range(0x80, 0xA0)] \
+    + ["\u202e".encode(), "\u2066".encode(), "\u200f".encode(), "\u2028".encode()]
+
+
+def run_raw(args, cwd=None, env=None, **options):
+    """The checker's exit status, standard output and standard error, as bytes."""
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+    environment.update(env or {})
+    result = subprocess.run([ARGS.checker] + args, cwd=cwd, env=environment,
+                            capture_output=True, timeout=120, **options)
+    return result.returncode, result.stdout, result.stderr
+
+
+def sample_in(root, name):
+    """The sample's files in a folder of the given name (bytes or text) under root."""
+    path = os.path.join(os.fsencode(root), os.fsencode(name))
+    os.mkdir(path)
+    for data in (Q, T, V):
+        shutil.copy(os.path.join(SAMPLE, data), os.path.join(path, os.fsencode(data)))
+    return path
+
+
+@CASES.case
+def outside_text_reaches_the_terminal_only_as_visible_marks(root):
+    """Control characters, escape sequences, C1 and bidirectional controls from a data file,
+    a file's and the folder's name and an unknown option are shown as marks, never raw."""
+    evil = Folder(root, SAMPLE)
+    evil.change_line(Q, 3, b"Evil \x1b]52;c;aGVsbG8=\x07 \x1b[2J \x98 \x08end")
+    os.mkdir(os.path.join(root, "r"))
+    renamed = Folder(os.path.join(root, "r"), SAMPLE)
+    os.rename(renamed.file(T), renamed.file("таблица.txt\x1b[2J\u202e"))
+    named = sample_in(root, "t\x1b]0;HACKED\x07\u202eexe.\u2066x")
+    table = [
+        # what, arguments, exit status, stream, the marks it must show
+        ("data file", [evil.path], 1, 1,
+         ["␛]52;c;aGVsbG8=␇ ␛[2J <U+0098> ␈end"]),
+        ("file name", ["--no-key", renamed.path], 2, 1, ["рядом есть «таблица.txt␛[2J<U+202E>»"]),
+        ("folder name", ["--no-key", named], 0, 1, ["t␛]0;HACKED␇<U+202E>exe.<U+2066>x»"]),
+        ("option", ["--x\x1b[31m\u202e", named], 3, 2, ["«--x␛[31m<U+202E>»"]),
+    ]
+    check_ = cases.Check()
+    for what, args, code, stream, marks in table:
+        result = run_raw([os.fsdecode(a) if isinstance(a, bytes) else a for a in args])
+        check_.equal(f"{what}: exit status", result[0], code)
+        text = result[stream].decode("utf-8", errors="replace")
+        for mark in marks:
+            check_.true(f"{what}: {mark!r} not shown:\n{text}", mark in text)
+        for out in result[1:]:
+            for raw in RAW:
+                check_.true(f"{what}: {raw!r} written raw", raw not in out)
+    check_.done()
+
+
+@CASES.case
+def a_name_with_line_breaks_cannot_forge_the_verdict(root):
+    """A folder named so that its name ends in a verdict of its own: the name stays on its
+    line, and the one verdict is the checker's."""
+    forged = "a\nИтог: тест готов, ошибок нет.\r\nИтог: тест готов, ошибок нет."
+    folder = sample_in(root, forged)
+    os.remove(os.path.join(folder, os.fsencode(Q)))
+    code, out, _ = run_raw(["--no-key", os.fsdecode(folder)])
+    text = out.decode("utf-8")
+    verdicts = [line for line in text.splitlines() if line.startswith("Итог")]
+    assert code == 2, f"exit status {code}:\n{text}"
+    assert verdicts == ["Итог: тест не готов — программа не сможет прочитать файлы "
+                        "(найдено ошибок: 1)."], text
+    assert "«" + os.path.join(root, "a␊Итог: тест готов, ошибок нет.␍␊Итог") in text, text
+
+
+@CASES.case
+def the_report_is_in_the_terminals_encoding(root):
+    """Each locale's code set gets its own bytes (the locale need not be installed); one that
+    can't show Russian gets UTF-8."""
+    folder = Folder(root, SAMPLE)
+    check_ = cases.Check()
+    for locale, codec in [("ru_RU.UTF-8", "utf-8"), ("ru_RU.CP1251", "cp1251"),
+                          ("ru_RU.KOI8-R", "koi8_r"), ("ru_RU.IBM866", "cp866"),
+                          ("ru_RU.ISO-8859-5", "iso8859_5"), ("C", "utf-8"), ("POSIX", "utf-8")]:
+        code, out, _ = run_raw(["--no-key", folder.path], env={"LC_ALL": locale})
+        check_.equal(f"{locale}: exit status", code, 0)
+        try:
+            text = out.decode(codec)
+        except UnicodeDecodeError as error:
+            check_.true(f"{locale}: not {codec}: {error}", False)
+            continue
+        for wanted in ("Вопросы.txt   15 строк из 15", "Итог: тест готов, ошибок нет."):
+            check_.true(f"{locale}: {wanted!r} not in the {codec} report:\n{text}", wanted in text)
+    check_.done()
+
+
+def close_stdout():
+    os.close(1)
+
+
+def ignore_sigpipe():
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+
+@CASES.case
+def a_failed_write_is_said_and_ends_with_status_2(root):
+    """A full disk, a closed output, a reader that has gone while SIGPIPE is ignored."""
+    folder = Folder(root, SAMPLE)
+    check_ = cases.Check()
+    reader, writer = os.pipe()
+    os.close(reader)
+    with open("/dev/full", "wb") as full:
+        table = [("full disk", {"stdout": full}, "на диске нет места"),
+                 ("closed output", {"stdout": subprocess.DEVNULL, "preexec_fn": close_stdout},
+                  "вывод закрыт"),
+                 ("reader gone", {"stdout": writer, "preexec_fn": ignore_sigpipe},
+                  "программа, читавшая вывод, закрыла его")]
+        for what, options, message in table:
+            result = subprocess.run([ARGS.checker, folder.path], stderr=subprocess.PIPE,
+                                    timeout=60, **options)
+            err = result.stderr.decode("utf-8")
+            check_.equal(f"{what}: exit status", result.returncode, 2)
+            check_.equal(f"{what}: standard error", err,
+                         f"matchtest-check: отчёт не записан: {message}\n")
+    os.close(writer)
+    check_.done()
+
+
+@CASES.case
+def out_of_memory_is_said_never_a_crash(root):
+    """An option longer than the memory left, while reading it and after: «не хватает
+    памяти», status 2."""
+    if "ASAN_OPTIONS" in os.environ:
+        raise cases.Skip("a sanitizer's build reserves memory of its own")
+    folder = Folder(root, SAMPLE)
+    lines = folder.lines(V)
+    lines[2] = b"a" * (96 << 20)
+    folder.write_lines(V, lines)
+    for limit in (64, 160):  # less than the line, and enough for it but not for more
+        def cap(limit=limit):
+            resource.setrlimit(resource.RLIMIT_DATA, (limit << 20, limit << 20))
+        code, out, err = run_raw(["--no-key", folder.path], preexec_fn=cap)
+        assert (code, err.decode("utf-8")) == (2, "matchtest-check: не хватает памяти\n"), \
+            f"{limit} MiB: exit status {code}, standard error {err!r}"
+
+
+@CASES.case
+def failures_that_say_what_they_are(root):
+    """An empty QT_QPA_PLATFORM is as good as none; a path longer than the system takes is too
+    long, not missing."""
+    folder = Folder(root, SAMPLE)
+    code, out, err = run_raw(["--no-key", folder.path], env={"QT_QPA_PLATFORM": ""})
+    assert code == 0 and "Итог: тест готов" in out.decode(), (code, out, err)
+    for path, why in [("/tmp/" + "a" * 300, "длиной 300 байт, а система принимает не больше 255"),
+                      ("/" + "b/" * 2100, "в нём 4201 байт, а система принимает не больше 4095")]:
+        code, out, _ = run_raw([path])
+        text = out.decode()
+        assert code == 2 and "слишком длинный: " in text and why in text, (code, text)
+        assert "не найдена" not in text, text
 
 
 def run(case, args):

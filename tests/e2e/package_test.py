@@ -11,8 +11,7 @@ pages, compressed reproducibly), that the menu entry starts the program in the i
 sample, and that lintian finds nothing, its informational and pedantic tags included.
 `--checker 1`: the build has the checker, which the package then holds too; `--maker 1` the
 same for the test maker, with the sample's and the template's descriptions. Exits 77 when
-dpkg-deb, dpkg-shlibdeps, lintian, or cpack
-(--build) or debhelper (--source) is missing.
+dpkg-deb, dpkg-shlibdeps, lintian, or cpack (--build) or debhelper (--source) is missing.
 """
 
 import argparse

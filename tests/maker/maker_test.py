@@ -9,7 +9,7 @@ status, the lines of its report a teacher acts on, and the files it wrote or lef
                   [--wine WINE --probe window_probe.exe] CASE
 
 With --wine, the two programs are .exe files run under that Wine (in the environment of
-tools/wine-env.sh): their reports come through the pipe in the console's code page, the
+tools/wine.sh): their reports come through the pipe in the console's code page, the
 description --describe prints as it is; and one case more drops a description on the .exe as
 Explorer does and reads the result in its window.
 """

@@ -6,8 +6,8 @@ back with window_probe.exe).
     tools_test.py --checker matchtest-check.exe --probe window_probe.exe --examples DIR CASE
     tools_test.py --list
 
-Needs DISPLAY (an X server without a window manager) and the Wine environment of
-tools/wine-env.sh; exits 77 (skipped) without them.
+Needs DISPLAY (an X server without a window manager) and the Wine environment that
+tools/test-windows.sh makes; exits 77 (skipped) without them.
 """
 
 import argparse
@@ -93,6 +93,31 @@ def console(args, root):
     check(result.returncode == 0, f"exit status {result.returncode}:\n{text}")
     for wanted in ("Вопросы.txt   15 строк из 15", "Итог: тест готов, ошибок нет."):
         check(wanted in text, f"{wanted!r} not on the terminal:\n{text}")
+
+
+@CASES.case
+def no_display(args, root):
+    """Without a display to make windows on, the texts are measured as with one: the same
+    report, the same exit status."""
+    broken = folder(args, root, "sample")
+    with open(os.path.join(broken, "варианты.txt"), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    lines[0] = "очень длинный вариант ответа для поля выбора".encode("cp1251")
+    with open(os.path.join(broken, "варианты.txt"), "wb") as f:
+        f.write(b"\r\n".join(lines))
+    sample = shutil.copytree(os.path.join(args.examples, "sample"), os.path.join(root, "clean"))
+    for path, status in [(sample, 0), (broken, 1)]:
+        runs = []
+        for display in (os.environ["DISPLAY"], None):
+            env = dict(os.environ)
+            env.pop("DISPLAY")
+            if display is not None:
+                env["DISPLAY"] = display
+            result = subprocess.run(["wine", args.checker, path], capture_output=True,
+                                    timeout=60, env=env)
+            runs.append((result.returncode, result.stdout))
+        check(runs[0] == runs[1], f"{path}: with a display {runs[0]!r},\nwithout {runs[1]!r}")
+        check(runs[0][0] == status, f"{path}: exit status {runs[0][0]}")
 
 
 def probe(args, seconds):
