@@ -383,6 +383,17 @@ def describe_reports_what_it_cannot_carry(root):
     shutil.copytree(sample(), folder)
     os.remove(os.path.join(folder, "таблица.txt"))
     make("--describe", folder).expect(2, "«таблица.txt»", "не читается: File not found.")
+    # A test saved in UTF-8 would be told garbled: it is to be converted first.
+    utf8 = os.path.join(root, "utf8")
+    shutil.copytree(sample(), utf8)
+    for name in FILES:
+        path = os.path.join(utf8, name)
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1251")
+        write(path, text, "utf-8", "")
+    run = make("--describe", utf8).expect(1, "таблица.txt: файл не в кодировке Windows-1251",
+                                          "matchtest-check --fix")
+    cases.check(run.raw == b"", f"printed: {run.out!r}")
 
 
 @CASES.case
