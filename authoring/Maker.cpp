@@ -15,6 +15,7 @@
 #include "String.h"
 #include "TestFiles.h"
 #include "Text.h"
+#include "Tool.h"
 
 namespace make {
 
@@ -22,15 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8Of(const fs::path& path) {
-    const auto name = path.u8string();
-    return {name.begin(), name.end()};
-}
-
 std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
 // A path as a report shows it: its line breaks and controls as visible marks.
-std::string Shown(const fs::path& path) { return tool::Shown(Utf8Of(path)); }
+std::string Shown(const fs::path& path) { return tool::Shown(tool::Utf8Of(path)); }
 
 // The findings as the checker lists them, `file` named where a finding names none.
 std::string List(const std::vector<check::Finding>& findings, const std::string& file) {
@@ -135,16 +131,18 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         if (written.Existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (matchtest-make --force " +
-                tool::Shown(check::ShellQuote(Utf8Of(path))) + " " +
-                tool::Shown(check::ShellQuote(Utf8Of(folder))) + "), или назовите другую папку.\n";
+                tool::Shown(check::ShellQuote(tool::Utf8Of(path))) + " " +
+                tool::Shown(check::ShellQuote(tool::Utf8Of(folder))) +
+                "), или назовите другую папку.\n";
         }
         return outcome;
     }
 
     std::ostringstream out;
     out << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
-        << Quoted(Utf8Of(quiz::QuestionsFileName)) << ", " << Quoted(Utf8Of(quiz::ItemsFileName))
-        << " и " << Quoted(Utf8Of(quiz::VariantsFileName)) << ".\n\n"
+        << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
+        << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
+        << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
         << "Задания по местам теста (в скобках — строка описания):\n";
     for (int t = 1; t <= quiz::TaskCount; ++t) {
         const Placement& place = fitting.Places[static_cast<std::size_t>(t - 1)];
@@ -196,7 +194,7 @@ Outcome DescribeTest(const fs::path& folder) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
                       "  Что сделать: сначала перекодируйте файлы: matchtest-check --fix " +
-                      tool::Shown(check::ShellQuote(Utf8Of(folder))) + ".\n";
+                      tool::Shown(check::ShellQuote(tool::Utf8Of(folder))) + ".\n";
         return outcome;
     }
     Described described = Describe(files);
