@@ -1,10 +1,11 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # the lists are used by the scripts that source this file
-# The Debian packages each command needs; sourced by the scripts beside it, and each installs
-# its own list with deps.sh, so that it also runs alone on a fresh Debian 12. What a minimal
-# system (debootstrap --variant=minbase) already has is left out: bash, coreutils, findutils,
-# grep, sed, mawk, util-linux (setpriv), dpkg, apt, libc-bin (locale).
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev fonts-liberation)
+# The Debian packages each command needs; sourced by the scripts through common.sh, and each
+# installs its own list with deps.sh, so that it also runs alone on a fresh Debian 12. What a
+# minimal system (debootstrap --variant=minbase) already has is left out: bash, coreutils,
+# findutils, grep, sed, mawk, util-linux (setpriv), dpkg, apt, libc-bin (locale).
+# Every build; Ninja builds the preset "package" on all cores.
+BUILD_PACKAGES=(cmake make ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 # tools/run.sh
 RUN_PACKAGES=("${BUILD_PACKAGES[@]}" libqt6gui6 xauth)
 # The ctest suite (tools/test.sh quick, tools/test-sanitizers.sh). End-to-end tests: X server,

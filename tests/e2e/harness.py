@@ -21,6 +21,9 @@ import tempfile
 import time
 from dataclasses import dataclass, field
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from cases import Skip  # noqa: E402  (the machine lacks something the cases need)
+
 # How long to wait for the program to react to one action. Generous, for a loaded machine; a
 # passing case never waits that long.
 REACTION_TIMEOUT = 15.0
@@ -31,10 +34,6 @@ POLL_INTERVAL = 0.03
 class Symlink:
     """A data file that is a symbolic link to `target`."""
     target: str
-
-
-class Skip(Exception):
-    """The machine lacks something the end-to-end tests need."""
 
 
 def _find_libexec(name):
@@ -291,10 +290,12 @@ class Session:
         program_env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_QPA_PLATFORM="xcb", MATCHTEST_E2E_SESSION=self.root,
                            **self.extra_env)
-        if self.wrapper and "ASAN_OPTIONS" in program_env:
+        if self.wrapper:
             # LeakSanitizer stops with a fatal error under ptrace (strace): a traced run of a
-            # sanitizer build checks what the program touches, not its leaks.
-            program_env["ASAN_OPTIONS"] += ":detect_leaks=0"
+            # sanitizer build checks what the program touches, not its leaks. (Other builds
+            # ignore the variable.)
+            options = program_env.get("ASAN_OPTIONS", "")
+            program_env["ASAN_OPTIONS"] = options + ":detect_leaks=0"
         self.tmpdir = self.dbus_launch_record = None
         if self.outside_session:
             for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):

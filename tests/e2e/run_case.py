@@ -811,10 +811,7 @@ def case_window_icon(s, tasks):
 
 def run(case, args):
     """Starts the program in a session of its own with the case's files and runs the case."""
-    try:
-        harness.check_tools()
-    except harness.Skip as missing:
-        raise cases.Skip(missing)
+    harness.check_tools()
     files, tasks = sample.load(args.sample)
     options = dict(case.options)
     missing = options.pop("missing", None)
@@ -852,8 +849,6 @@ def run(case, args):
                         print(f"no screenshot: {error}")
                 print(s.program_log())
                 raise
-    except harness.Skip as missing:  # a tool the session itself needs
-        raise cases.Skip(missing)
     finally:
         left = session.leftover_processes()
         if left:

@@ -6,8 +6,8 @@ back with window_probe.exe).
     tools_test.py --checker matchtest-check.exe --probe window_probe.exe --examples DIR CASE
     tools_test.py --list
 
-Needs DISPLAY (an X server without a window manager) and the Wine environment of
-tools/wine-env.sh; exits 77 (skipped) without them.
+Needs DISPLAY (an X server without a window manager) and the Wine environment that
+tools/test-windows.sh makes; exits 77 (skipped) without them.
 """
 
 import argparse
