@@ -308,7 +308,8 @@ class Checker {
         // What the texts say is worth a remark only when they are Windows-1251 text in lines.
         const bool texts = lines && coding == Coding::Windows1251;
         if (texts) Headers();
-        Shape();
+        // Lines ended by a CR alone are all there, read as one: nothing is missing.
+        if (lines) Shape();
         if (texts) {
             ControlCharacters();
             // Lines that shift the items put every later letter out of place: one remark.
