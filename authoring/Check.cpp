@@ -1380,18 +1380,62 @@ int DataFile::Present() const {
                                           [](const Line& line) { return !line.Notes.PastEnd; }));
 }
 
-std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
+namespace {
+
+// File `kind` of `folder`, not yet read.
+DataFile Unread(const fs::path& folder, FileKind kind) {
     const fs::path names[] = {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName};
     const int needed[] = {TaskCount, TaskCount * PositionCount, quiz::VariantCount};
+    const auto i = static_cast<std::size_t>(kind);
+    DataFile file;
+    file.Kind = kind;
+    file.Name = Utf8Of(names[i]);
+    file.Path = folder / names[i];
+    file.Needed = needed[i];
+    return file;
+}
+
+// Reads `file`'s entries from `in` as the program does, and counts the lines after them.
+void ReadLines(DataFile& file, std::istream& in) {
+    try {
+        for (int n = 1; n <= file.Needed; ++n) {
+            Line line;
+            line.Text = quiz::ReadLine(in, line.Notes);
+            file.Lines.push_back(std::move(line));
+        }
+        for (;;) {
+            quiz::LineNotes notes;
+            const Text text = quiz::ReadLine(in, notes);
+            if (notes.PastEnd) break;
+            if (file.ExtraLines == ExtraLineLimit) {
+                file.ExtraCountCut = true;
+                break;
+            }
+            ++file.ExtraLines;
+            if (!IsBlank(text)) {
+                ++file.ExtraWithText;
+                if (file.FirstExtraWithText == 0)
+                    file.FirstExtraWithText = file.Needed + file.ExtraLines;
+            }
+        }
+    } catch (const quiz::EInOutError& error) {
+        // A line too long for the memory left is no fault of the file: said as such.
+        if (error.ErrorCode() == quiz::ReadFaultCode && tool::MemoryRanOut())
+            throw std::bad_alloc();
+        // Past the lines the program reads, a failure is none of its business.
+        if (static_cast<int>(file.Lines.size()) < file.Needed) file.ReadError = error.ErrorCode();
+    }
+}
+
+}  // namespace
+
+std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
     const FileKind kinds[] = {FileKind::Questions, FileKind::Items, FileKind::Variants};
 
     std::array<DataFile, 3> files;
     std::array<std::unique_ptr<quiz::ReadOnlyFile>, 3> opened;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].Kind = kinds[i];
-        files[i].Name = Utf8Of(names[i]);
-        files[i].Path = folder / names[i];
-        files[i].Needed = needed[i];
+        files[i] = Unread(folder, kinds[i]);
         try {
             opened[i] = std::make_unique<quiz::ReadOnlyFile>(files[i].Path);
         } catch (const quiz::EInOutError& error) {
@@ -1404,39 +1448,17 @@ std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!opened[i]) continue;
-        DataFile& file = files[i];
         std::istream in(opened[i].get());
-        try {
-            for (int n = 1; n <= file.Needed; ++n) {
-                Line line;
-                line.Text = quiz::ReadLine(in, line.Notes);
-                file.Lines.push_back(std::move(line));
-            }
-            for (;;) {
-                quiz::LineNotes notes;
-                const Text text = quiz::ReadLine(in, notes);
-                if (notes.PastEnd) break;
-                if (file.ExtraLines == ExtraLineLimit) {
-                    file.ExtraCountCut = true;
-                    break;
-                }
-                ++file.ExtraLines;
-                if (!IsBlank(text)) {
-                    ++file.ExtraWithText;
-                    if (file.FirstExtraWithText == 0)
-                        file.FirstExtraWithText = file.Needed + file.ExtraLines;
-                }
-            }
-        } catch (const quiz::EInOutError& error) {
-            // A line too long for the memory left is no fault of the file: said as such.
-            if (error.ErrorCode() == quiz::ReadFaultCode && tool::MemoryRanOut())
-                throw std::bad_alloc();
-            // Past the lines the program reads, a failure is none of its business.
-            if (static_cast<int>(file.Lines.size()) < file.Needed)
-                file.ReadError = error.ErrorCode();
-        }
+        ReadLines(files[i], in);
     }
     return files;
+}
+
+DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes) {
+    DataFile file = Unread(folder, kind);
+    std::istringstream in{std::string(bytes)};
+    ReadLines(file, in);
+    return file;
 }
 
 std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,

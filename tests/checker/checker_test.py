@@ -407,9 +407,10 @@ def fix_leaves_a_right_test_alone(root):
     for name in (Q, T):  # LF line ends are right too
         folder.write(name, folder.read(name).replace(b"\r\n", b"\n"))
     before = {name: folder.read(name) for name in (Q, T, V)}
+    names = sorted(os.listdir(folder.path))
     check(folder, "--fix").expect(0, "Вопросы.txt: уже в Windows-1251, не изменён.",
                                   "тест готов")
-    assert sorted(os.listdir(folder.path)) == sorted([Q, T, V]), os.listdir(folder.path)
+    assert sorted(os.listdir(folder.path)) == names, os.listdir(folder.path)
     assert before == {name: folder.read(name) for name in (Q, T, V)}
 
 
