@@ -53,10 +53,19 @@ class TApplication {
 
     // Builds a form and fires its OnCreate. An exception of any type from OnCreate is shown in
     // the error box (ShowException) and the form is kept all the same. The first form created is
-    // the main form. The application owns the form.
+    // the main form. The application owns the form. An exception while the form is built (its
+    // window or a control's could not be made) is shown in the error box too; there is then no
+    // form, and `form` is null.
     template <class Form>
     void CreateForm(Form*& form) {
-        auto created = std::make_unique<Form>();
+        form = nullptr;
+        std::unique_ptr<Form> created;
+        try {
+            created = std::make_unique<Form>();
+        } catch (...) {
+            ShowBuildError();
+            return;
+        }
         form = created.get();
         AddForm(std::move(created));
     }
@@ -79,6 +88,8 @@ class TApplication {
     friend void LeaveForms();
 
     void AddForm(std::unique_ptr<TForm> form);
+    // Within CreateForm's catch block.
+    static void ShowBuildError() noexcept;
 
     std::vector<std::unique_ptr<TForm>> forms_;
     String title_;

@@ -8,8 +8,6 @@
 
 #include "Native.h"
 
-#include <objbase.h>  // after windows.h
-
 namespace forms {
 
 namespace {
@@ -103,7 +101,7 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
     ScrollTo(form, bar == SB_HORZ ? pos : form.scrollX, bar == SB_VERT ? pos : form.scrollY);
 }
 
-LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         auto* form = static_cast<NativeForm*>(create->lpCreateParams);
@@ -114,6 +112,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (form == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
 
     switch (message) {
+        case WM_GETOBJECT:
+            // A screen reader: the controls' names are given before the system answers.
+            win32::AccessibilityAsked();
+            break;
         case WM_COMMAND:
             if (HIWORD(wParam) == CBN_SETFOCUS && lParam != 0) {
                 win32::ScrollIntoView(reinterpret_cast<HWND>(lParam));
@@ -138,14 +140,13 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetBkMode(item->hDC, TRANSPARENT);
             SetTextColor(item->hDC, GetSysColor(IsWindowEnabled(item->hwndItem) ? COLOR_WINDOWTEXT
                                                                                 : COLOR_GRAYTEXT));
-            const HGDIOBJ old = SelectObject(item->hDC, win32::DefaultFont());
+            const win32::Selection font(item->hDC, win32::DefaultFont());
             // Wrapped at word boundaries, from the top left, "&" as the underline mark, and
             // clipped to the label's box (the control's own DC is clipped to it).
             const std::size_t shown =
                 std::min(label.drawn.size(), win32::ShownLengthOf(item->hwndItem));
             DrawTextW(item->hDC, label.drawn.data(), static_cast<int>(shown), &box,
                       DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
-            SelectObject(item->hDC, old);
             return TRUE;
         }
         case WM_SIZE:
@@ -201,7 +202,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ApplicationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATE:
             // Nothing is done in the application window itself: the window that was last
@@ -240,8 +241,12 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 // Keeps the first name the resource enumeration gives, and stops it.
 BOOL CALLBACK TakeFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR first) {
-    auto& taken = *reinterpret_cast<std::wstring*>(first);
-    taken = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
+    win32::Guarded(0, [&] {
+        auto& taken = *reinterpret_cast<std::wstring*>(first);
+        taken =
+            IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
+        return LRESULT{0};
+    });
     return FALSE;
 }
 
@@ -277,8 +282,8 @@ bool RegisterProgramClass(const wchar_t* name, WNDPROC procedure, HBRUSH backgro
 }
 
 void RegisterFormClass() {
-    static const bool registered =
-        RegisterProgramClass(kFormClass, FormProc, GetSysColorBrush(COLOR_BTNFACE));
+    static const bool registered = RegisterProgramClass(kFormClass, win32::GuardedProc<FormMessage>,
+                                                        GetSysColorBrush(COLOR_BTNFACE));
     (void)registered;
 }
 
@@ -434,7 +439,7 @@ HWND ModalOwner() {
 HWND ApplicationWindow() {
     if (applicationWindow != nullptr) return applicationWindow;
     static const bool registered =
-        RegisterProgramClass(kApplicationClass, ApplicationProc, nullptr);
+        RegisterProgramClass(kApplicationClass, win32::GuardedProc<ApplicationMessage>, nullptr);
     (void)registered;
     // A caption and a window menu give its taskbar button the usual commands (restore,
     // minimise, close); at no size, it is never seen on the screen.
@@ -452,9 +457,9 @@ TForm::TForm() : native_(std::make_unique<NativeForm>()) {
     native_->form = this;
     RegisterFormClass();
     // Owned by the application window, so that its button on the taskbar is the application's.
-    CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    win32::ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), native_.get());
+    win32::CreateWindowOrThrow(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               win32::ApplicationWindow(), nullptr, native_.get());
     SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
 }
 
@@ -501,9 +506,6 @@ void TForm::Close() {
 namespace backend {
 
 String StartToolkit(const char*) {
-    // COM for the accessibility properties; the result does not matter (already started is
-    // fine, and without it the controls keep their derived names).
-    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // The executable's real name, in Unicode: a Cyrillic name is read right on any system.
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {

@@ -377,4 +377,44 @@ TEST(Win32Label, ALongCaptionIsDrawnAndToldAsFarAsItShows) {
     EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), win32::ShownLengthOf(hwnd));
 }
 
+// A window the system will not make (a hook refuses it here) is reported as a form that
+// cannot be built: the form's own window, or a control's.
+int passed = 0;  // windows made before the one refused
+bool refusing = false;
+LRESULT CALLBACK RefuseWindows(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && refusing) {
+        if (passed == 0) {
+            refusing = false;
+            return 1;
+        }
+        --passed;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class FormWithALabel : public forms::TForm {
+  public:
+    FormWithALabel() { new forms::TLabel(*this); }
+};
+
+TEST(Win32Windows, AWindowThatCannotBeMadeIsReported) {
+    for (const int before : {0, 1}) {  // the form's own window refused, then the label's
+        const HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseWindows, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        FormWithALabel* form = nullptr;
+        const contract::Box box = contract::ReadAndClose([&] {
+            passed = before;
+            refusing = true;
+            forms::Application->CreateForm(form);
+            refusing = false;
+        });
+        UnhookWindowsHookEx(hook);
+        EXPECT_TRUE(box.opened) << before;
+        EXPECT_EQ(box.text.Utf8().rfind("Cannot create a window (system error ", 0), 0u)
+            << box.text.Utf8();
+        EXPECT_EQ(form, nullptr) << before;
+    }
+    EXPECT_EQ(forms::Application->MainForm(), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Start-up of matchtest.exe under Wine against a plain Win32 window of the same controls
+# (bench/bare/win32.cpp), built alike (MinGW-w64, Release, static; preset bench-windows), side
+# by side in one run on a private Xvfb display and one fresh Wine prefix whose server and
+# helpers are already running: the time from process start to the window "Form1" mapped, and
+# the peak resident memory of the process. Both run in a temporary folder holding the sample.
+# Prints the medians and their ratios.
+#   RUNS=n (default 11) runs of each, interleaved, after one warm-up run each.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+runs=${RUNS:-11}
+
+source "$here/bench/build.sh"
+bench_build map_timer
+(cd "$here" && cmake --preset bench-windows > /dev/null &&
+    cmake --build --preset bench-windows -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+        --target matchtest bare_win32 > /dev/null)
+
+work="$(mktemp -d)"
+source "$here/tools/xvfb.sh"
+cleanup() {
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$here/examples/sample/"*.txt "$work/"
+start_xvfb "$work/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp
+
+export BENCH_WORK="$work" BENCH_RUNS="$runs"
+export BENCH_TIMER="$here/build/bench/bench/map_timer"
+export BENCH_PROGRAMS="$here/build/bench-windows/app/matchtest.exe $here/build/bench-windows/bench/bare_win32.exe"
+"$here/tools/wine-env.sh" bash -c '
+    set -e
+    cd "$BENCH_WORK"
+    read -r -a programs <<< "$BENCH_PROGRAMS"
+    names=(matchtest bare)
+    for p in "${programs[@]}"; do "$BENCH_TIMER" --name Form1 wine "$p" > /dev/null; done
+    for _ in $(seq "$BENCH_RUNS"); do
+        for i in 0 1; do
+            "$BENCH_TIMER" --name Form1 wine "${programs[$i]}" |
+                sed "s/startup_ms=//; s/maxrss_kb=//" >> "${names[$i]}.txt"
+        done
+    done' 2> "$work/wine.log" || { cat "$work/wine.log" >&2; exit 1; }
+
+cd "$work"
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+app_ms=$(cut -d' ' -f1 matchtest.txt | median)
+bare_ms=$(cut -d' ' -f1 bare.txt | median)
+app_kb=$(cut -d' ' -f2 matchtest.txt | median)
+bare_kb=$(cut -d' ' -f2 bare.txt | median)
+
+echo "under Wine: start-up to the window mapped, and peak resident memory; medians of $runs runs each"
+printf '%-10s %10s %12s\n' "" "ms" "max RSS KiB"
+printf '%-10s %10.1f %12d\n' matchtest.exe "$app_ms" "$app_kb"
+printf '%-10s %10.1f %12d\n' bare_win32 "$bare_ms" "$bare_kb"
+awk -v a="$app_ms" -v b="$bare_ms" -v c="$app_kb" -v d="$bare_kb" 'BEGIN {
+    printf "matchtest / bare  %6.2fx %11.2fx   (goal: at most 1.10x on both)\n", a / b, c / d }'
