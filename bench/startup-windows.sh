@@ -6,6 +6,8 @@
 # the peak resident memory of the process. Both run in a temporary folder holding the sample.
 # Prints the medians and their ratios.
 #   RUNS=n (default 11) runs of each, interleaved, after one warm-up run each.
+#   BEFORE=path/to/matchtest.exe: another build of the program (an older one, say), measured
+#   in the same run.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs=${RUNS:-11}
@@ -28,15 +30,15 @@ start_xvfb "$work/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp
 
 export BENCH_WORK="$work" BENCH_RUNS="$runs"
 export BENCH_TIMER="$here/build/bench/bench/map_timer"
-export BENCH_PROGRAMS="$here/build/bench-windows/app/matchtest.exe $here/build/bench-windows/bench/bare_win32.exe"
+export BENCH_PROGRAMS="$here/build/bench-windows/app/matchtest.exe $here/build/bench-windows/bench/bare_win32.exe ${BEFORE:-}"
 "$here/tools/wine-env.sh" bash -c '
     set -e
     cd "$BENCH_WORK"
     read -r -a programs <<< "$BENCH_PROGRAMS"
-    names=(matchtest bare)
+    names=(matchtest bare before)
     for p in "${programs[@]}"; do "$BENCH_TIMER" --name Form1 wine "$p" > /dev/null; done
     for _ in $(seq "$BENCH_RUNS"); do
-        for i in 0 1; do
+        for i in "${!programs[@]}"; do
             "$BENCH_TIMER" --name Form1 wine "${programs[$i]}" |
                 sed "s/startup_ms=//; s/maxrss_kb=//" >> "${names[$i]}.txt"
         done
@@ -50,8 +52,17 @@ app_kb=$(cut -d' ' -f2 matchtest.txt | median)
 bare_kb=$(cut -d' ' -f2 bare.txt | median)
 
 echo "under Wine: start-up to the window mapped, and peak resident memory; medians of $runs runs each"
-printf '%-10s %10s %12s\n' "" "ms" "max RSS KiB"
-printf '%-10s %10.1f %12d\n' matchtest.exe "$app_ms" "$app_kb"
-printf '%-10s %10.1f %12d\n' bare_win32 "$bare_ms" "$bare_kb"
+printf '%-13s %10s %12s\n' "" "ms" "max RSS KiB"
+printf '%-13s %10.1f %12d\n' matchtest.exe "$app_ms" "$app_kb"
+printf '%-13s %10.1f %12d\n' bare_win32 "$bare_ms" "$bare_kb"
+if [ -s before.txt ]; then
+    before_ms=$(cut -d' ' -f1 before.txt | median)
+    before_kb=$(cut -d' ' -f2 before.txt | median)
+    printf '%-13s %10.1f %12d   (%s)\n' before "$before_ms" "$before_kb" "$BEFORE"
+fi
 awk -v a="$app_ms" -v b="$bare_ms" -v c="$app_kb" -v d="$bare_kb" 'BEGIN {
     printf "matchtest / bare  %6.2fx %11.2fx   (goal: at most 1.10x on both)\n", a / b, c / d }'
+if [ -s before.txt ]; then
+    awk -v a="$before_ms" -v b="$bare_ms" -v c="$before_kb" -v d="$bare_kb" 'BEGIN {
+        printf "before / bare     %6.2fx %11.2fx\n", a / b, c / d }'
+fi
