@@ -4,18 +4,21 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "Cp1251.h"
+#include "Encoding.h"
 #include "Guide.h"
 #include "Output.h"
 #include "QuizTables.h"
 #include "ReadOnlyFile.h"
 #include "String.h"
 #include "Text.h"
+#include "Tool.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -42,9 +45,6 @@ std::string Utf8Of(const fs::path& path) {
     const auto name = path.generic_u8string();
     return {name.begin(), name.end()};
 }
-
-// A path as the report shows it: its line breaks and controls as visible marks.
-std::string ShownPath(const fs::path& path) { return tool::Shown(Utf8Of(path)); }
 
 // An outside text (a name, an excerpt) in quotes, its line breaks and controls as visible marks.
 std::string Quoted(const std::string& text) { return "«" + tool::Shown(text) + "»"; }
@@ -249,6 +249,17 @@ std::string Lowered(const std::string& sentence) {
     return EncodeUtf8(*codes);
 }
 
+// Whether a file's name ends in the extension of a document that is not plain text.
+bool IsDocumentName(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (const char* document : {"doc", "docx", "rtf", "odt", "pdf", "wps"})
+        if (extension == document) return true;
+    return false;
+}
+
 // A path as a command's argument on this system.
 std::string CommandPath(const std::string& path) {
 #ifdef _WIN32
@@ -258,14 +269,9 @@ std::string CommandPath(const std::string& path) {
 #endif
 }
 
-std::string ConvertCommand(const std::string& from, const std::string& path, bool stripBom) {
-    const std::string q = ShellQuote(path);
-    const std::string qNew = ShellQuote(path + ".new");
-    std::string convert = "iconv -f " + from + " -t CP1251 ";
-    if (stripBom)
-        return R"(sed '1s/^\xEF\xBB\xBF//' )" + q + " | " + convert + "> " + qNew + " && mv " +
-               qNew + " " + q;
-    return convert + q + " > " + qNew + " && mv " + qNew + " " + q;
+// The characters of Windows-1251 text as UTF-8, as an editor that reads it right shows them.
+std::string AsText(const std::u32string& text, std::size_t width) {
+    return Shorten(EncodeUtf8(text), width);
 }
 
 class Checker {
@@ -351,7 +357,7 @@ class Checker {
     // Once, when texts were measured in another face than the window asks for first here:
     // their widths are then not those of a machine that has it.
     void Font() {
-        if (window_ == nullptr || !measured_) return;
+        if (window_ == nullptr) return;
         const forms::MeasuringFont font = window_->Font();
         if (!font.WantedMissing || font.Face.IsEmpty()) return;
         file_ = nullptr;
@@ -437,7 +443,14 @@ class Checker {
                 details.push_back("рядом есть " + Quoted(near) + ": " + why);
             const std::vector<fs::path> below =
                 *file.OpenError == 2 ? InSubfolders() : std::vector<fs::path>();
-            if (!near.empty()) {
+            if (!near.empty() && IsDocumentName(near.front().first)) {
+                // A document renamed would still be a document: it is saved as text instead.
+                todo = "Откройте " + Quoted(near.front().first) +
+                       " в его редакторе (Word, LibreOffice) и сохраните как простой текст: "
+                       "«Файл → Сохранить как», тип файла «Обычный текст (*.txt)», кодировка "
+                       "«Кириллица (Windows)», имя " +
+                       name + ".";
+            } else if (!near.empty()) {
                 todo = "Переименуйте " + Quoted(near.front().first) + " в " + name +
                        " (буквы и расширение — точно так).";
             } else if (!below.empty()) {
@@ -446,7 +459,7 @@ class Checker {
                                   ": программа ищет файлы прямо в папке, откуда её запускают, "
                                   "а не в папках внутри неё");
                 todo = "Запускайте программу из папки " + Quoted(sub) +
-                       " (или переложите все три файла оттуда сюда). Проверить ту папку:";
+                       " (или переложите файлы оттуда сюда). Проверить ту папку:";
                 commands.push_back("matchtest-check " + CommandPath(sub));
             } else if (*file.OpenError == 5) {
                 todo = ReadRight(commands);
@@ -558,92 +571,231 @@ class Checker {
         return near;
     }
 
-    enum class Coding { Windows1251, Utf8, Unreadable };
+    // Windows1251: the texts are worth checking. Garbled: the lines are, the texts are not.
+    enum class Coding { Windows1251, Garbled, Unreadable };
 
-    // Tells when the file is not in Windows-1251, and what it is.
+    // What --fix does for a file, and what else does it.
+    enum class Repair {
+        Convert,   // to Windows-1251; an editor can save it so too
+        Mark,      // the byte order mark taken off; so can an editor
+        LineEnds,  // to CR LF; so can an editor
+        Restore,   // the letters, from what a Western code page made of them; --fix alone
+    };
+
+    // A remark on a file that --fix repairs, with what to do and the command. On Windows,
+    // Notepad comes first: its "Save as" does it without a command.
+    Finding& AddFixable(std::string where, std::string what, Repair repair,
+                        std::vector<std::string> details = {}) {
+        std::string command = "matchtest-check --fix";
+        if (folder_ != fs::path(".")) command += " " + CommandPath(Utf8Of(folder_));
+        std::string todo, editor;
+        switch (repair) {
+            case Repair::Convert:
+            case Repair::Mark:
+                todo =
+                    repair == Repair::Mark ? "Уберите метку" : "Перекодируйте файл в Windows-1251";
+#ifdef _WIN32
+                editor =
+                    "откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
+                    "«Кодировка: ANSI» (в русской Windows это Windows-1251)";
+#else
+                editor = "сохраните файл в редакторе в кодировке Windows-1251, см. " + GuidePath();
+#endif
+                break;
+            case Repair::LineEnds:
+                todo = "Замените концы строк на CR LF";
+                editor = "сохраните файл в редакторе с концами строк Windows, CR LF";
+                break;
+            case Repair::Restore:
+                todo = "Верните русские буквы";
+                break;
+        }
+        const std::string fix =
+            "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
+            "«ИМЯ.bak»";
+        if (editor.empty()) {
+            todo += ": " + fix + ":";
+        } else {
+#ifdef _WIN32
+            todo += ": " + editor + ". Или " + fix + ":";
+#else
+            todo += ": " + fix + " (или " + editor + "):";
+#endif
+        }
+        Finding& finding = Add(std::move(where), std::move(what), todo, std::move(details));
+        finding.Commands = {command};
+        return finding;
+    }
+
+    // The first line that holds more than ASCII, 0 when none does.
+    int FirstNonAscii() const {
+        const auto& lines = file_->Lines;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (std::any_of(lines[i].Text.begin(), lines[i].Text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                return static_cast<int>(i) + 1;
+        }
+        return 0;
+    }
+
+    // "в строке 3 знак «−» (U+2212) в Windows-1251 не существует" for each character the file
+    // has and Windows-1251 has not, at its first line.
+    std::vector<std::string> MissingCharacters(const FileEncoding& told, bool bom) const {
+        std::map<char32_t, int> missing;
+        for (std::size_t i = 0; i < file_->Lines.size(); ++i) {
+            std::string_view text = file_->Lines[i].Text;
+            if (i == 0 && bom) text.remove_prefix(std::min<std::size_t>(3, text.size()));
+            const auto codes = Decode(told, text);
+            if (!codes) continue;
+            for (const char32_t c : *codes) {
+                if (!forms::cp1251::Has(c)) missing.try_emplace(c, static_cast<int>(i) + 1);
+            }
+        }
+        std::vector<std::string> details;
+        for (const auto& [code, line] : missing) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+            details.push_back("в строке " + std::to_string(line) + " знак " +
+                              Quoted(EncodeUtf8(std::u32string(1, code))) + " (" + hex +
+                              ") в Windows-1251 не существует: замените его (например, «−» на "
+                              "«-»), иначе файл не перекодировать");
+        }
+        return details;
+    }
+
+    // Tells when the file is not in Windows-1251, what it is, and what shows in the window.
     Coding Encoding() {
         const DataFile& file = *file_;
-        const std::string path = ShownPath(file.Path);
-        const std::string first = file.Lines.empty() ? "" : file.Lines.front().Text;
-        const std::string see =
-            " Или откройте файл в редакторе и сохраните его в кодировке "
-            "Windows-1251 (см. " +
-            GuidePath() + ").";
-        if (first.rfind("\xFF\xFE", 0) == 0 || first.rfind("\xFE\xFF", 0) == 0) {
-            Add("",
-                "файл сохранён в кодировке UTF-16 (в начале метка " +
-                    std::string(first[0] == '\xFF' ? "FF FE" : "FE FF") +
-                    "), а программа читает Windows-1251: в окне будут непонятные знаки. "
-                    "Остальные проверки этого файла пропущены.",
-                "Перекодируйте файл командой: " + ConvertCommand("UTF-16", path, false) + "." +
-                    see);
+        std::vector<std::string_view> texts;
+        texts.reserve(file.Lines.size());
+        for (const Line& line : file.Lines) texts.emplace_back(line.Text);
+        const FileEncoding told = TellEncoding(texts);
+        const int example = FirstNonAscii();
+        // Line `example` as the window shows it and as it was written.
+        const auto shownAndMeant = [&](const FileEncoding& as) {
+            std::string_view bytes = file.Lines[static_cast<std::size_t>(example - 1)].Text;
+            if (example == 1 && as.Bom) bytes.remove_prefix(3);
+            const auto meant = Decode(as, bytes);
+            return "например, строка " + std::to_string(example) +
+                   " в окне: " + Quoted(Shorten(Printable(bytes), 40)) + " вместо " +
+                   Quoted(meant ? AsText(*meant, 40) : std::string("…"));
+        };
+
+        if (told.In == check::Encoding::Utf16Le || told.In == check::Encoding::Utf16Be) {
+            AddFixable("",
+                       "файл сохранён в кодировке UTF-16 (в начале метка " +
+                           std::string(told.In == check::Encoding::Utf16Le ? "FF FE" : "FE FF") +
+                           "), а программа читает Windows-1251: в окне будут непонятные знаки. "
+                           "Остальные проверки этого файла пропущены.",
+                       Repair::Convert);
             return Coding::Unreadable;
         }
-        const bool bom = first.rfind("\xEF\xBB\xBF", 0) == 0;
-        std::vector<int> utf8Lines, otherLines, nulLines;
-        std::map<char32_t, int> missing;  // characters Windows-1251 has not, at their first line
+        if (told.In != check::Encoding::Windows1251 && told.In != check::Encoding::Utf8) {
+            std::vector<std::string> details{shownAndMeant(told)};
+            const auto more = MissingCharacters(told, told.Bom);
+            details.insert(details.end(), more.begin(), more.end());
+            AddFixable(
+                "",
+                std::string("файл, судя по частоте русских букв и их сочетаний, сохранён в "
+                            "кодировке ") +
+                    NameOf(told.In) +
+                    ", а программа читает Windows-1251: русские буквы в окне будут другими "
+                    "буквами и знаками. Остальное в этом файле будет проверено, когда он будет в "
+                    "Windows-1251.",
+                Repair::Convert, details);
+            return Coding::Garbled;
+        }
+        if (told.Via) {
+            std::vector<std::string> details{shownAndMeant(told)};
+            const auto more = MissingCharacters(told, told.Bom);
+            details.insert(details.end(), more.begin(), more.end());
+            AddFixable(
+                "",
+                std::string(told.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и "
+                                     : "файл ") +
+                    "сохранён в кодировке UTF-8, но русские буквы в нём испорчены ещё до того: "
+                    "текст в " +
+                    NameOf(*told.Via) +
+                    " прочитали как западноевропейский (Latin-1 или Windows-1252) и так сохранили, "
+                    "и в редакторе вместо русских букв видны знаки вроде «Ð», «Ã», «Ï». Буквы "
+                    "можно вернуть. Остальное в этом файле будет проверено, когда он будет в "
+                    "Windows-1251.",
+                Repair::Restore, details);
+            return Coding::Garbled;
+        }
+
+        std::vector<int> utf8Lines, lostLines, nulLines;
         for (std::size_t i = 0; i < file.Lines.size(); ++i) {
             std::string_view text = file.Lines[i].Text;
-            if (i == 0 && bom) text.remove_prefix(3);
+            if (i == 0 && told.Bom) text.remove_prefix(3);
             const int n = static_cast<int>(i) + 1;
             if (text.find('\0') != std::string_view::npos) nulLines.push_back(n);
-            if (std::all_of(text.begin(), text.end(),
-                            [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-                continue;
-            }
             const auto codes = DecodeUtf8(text);
-            if (codes && std::any_of(codes->begin(), codes->end(), IsRussianLetter)) {
+            const bool utf8 = codes && !std::all_of(text.begin(), text.end(), [](char c) {
+                                  return static_cast<unsigned char>(c) < 0x80;
+                              });
+            if (told.In == check::Encoding::Windows1251 && utf8 &&
+                std::any_of(codes->begin(), codes->end(), IsRussianLetter)) {
                 utf8Lines.push_back(n);
-                for (const char32_t c : *codes) {
-                    if (!forms::cp1251::Has(c)) missing.try_emplace(c, n);
-                }
-            } else {
-                otherLines.push_back(n);
+            }
+            if (LostLetters(told.In == check::Encoding::Utf8 && codes
+                                ? *codes
+                                : DecodeSingleByte(check::Encoding::Windows1251, text))) {
+                lostLines.push_back(n);
             }
         }
         if (!nulLines.empty()) {
             Add(LinesWord(nulLines),
                 "в тексте есть нулевые байты: это не простой текст (или текст в UTF-16 без "
                 "метки), и в окне они покажутся пустыми местами или непонятными знаками.",
-                "Сохраните файл как обычный текст в кодировке Windows-1251." + see);
+                "Сохраните файл как обычный текст в кодировке Windows-1251 (см. " + GuidePath() +
+                    ").");
         }
-        const bool utf8File = !utf8Lines.empty() && otherLines.empty();
-        if (utf8File) {
-            const Text& sample = file.Lines[static_cast<std::size_t>(utf8Lines.front() - 1)].Text;
-            std::string_view shown = sample;
-            if (utf8Lines.front() == 1 && bom) shown.remove_prefix(3);
-            std::vector<std::string> details{"например, строка " +
-                                             std::to_string(utf8Lines.front()) +
-                                             " в окне: " + Quoted(Excerpt(shown, 40)) + " вместо " +
-                                             Quoted(Shorten(std::string(shown), 40))};
-            for (const auto& [code, line] : missing) {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-                details.push_back("в строке " + std::to_string(line) + " знак " +
-                                  Quoted(EncodeUtf8(std::u32string(1, code))) + " (" + hex +
-                                  ") в Windows-1251 не существует: iconv на нём остановится — "
-                                  "замените его (например, «−» на «-»)");
-            }
-            Add("",
-                std::string(bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и " : "файл ") +
+        if (!lostLines.empty()) {
+            const Text& sample = file.Lines[static_cast<std::size_t>(lostLines.front() - 1)].Text;
+            Add(LinesWord(lostLines),
+                "вместо русских букв здесь знаки «?» (или «�»), по одному на букву: файл "
+                "сохранил редактор, в кодировке которого нет русских букв, и они потеряны — "
+                "вернуть их из этого файла нельзя. Например, строка " +
+                    std::to_string(lostLines.front()) + ": " +
+                    Quoted(told.In == check::Encoding::Utf8 ? Shorten(sample, 40)
+                                                            : Shorten(Printable(sample), 40)) +
+                    ".",
+                std::string("Возьмите тексты из прежней копии файла или наберите их заново и "
+                            "сохраните файл в кодировке Windows-1251") +
+#ifdef _WIN32
+                    " (в Блокноте: «Файл → Сохранить как», «Кодировка: ANSI»)" +
+#endif
+                    " (см. " + GuidePath() + ").");
+        }
+        if (told.In == check::Encoding::Utf8) {
+            std::vector<std::string> details{shownAndMeant(told)};
+            const auto more = MissingCharacters(told, told.Bom);
+            details.insert(details.end(), more.begin(), more.end());
+            AddFixable(
+                "",
+                std::string(told.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и "
+                                     : "файл ") +
                     "сохранён в кодировке UTF-8, а программа читает Windows-1251: русские "
                     "буквы будут непонятными знаками. Остальное в этом файле будет проверено, "
                     "когда он будет в Windows-1251.",
-                "Перекодируйте файл командой: " + ConvertCommand("UTF-8", path, bom) + "." + see,
-                details);
-        } else if (!utf8Lines.empty()) {
+                Repair::Convert, details);
+            return Coding::Garbled;
+        }
+        if (!utf8Lines.empty()) {
             Add(LinesWord(utf8Lines),
                 "эти строки в кодировке UTF-8, а остальные в Windows-1251: русские буквы в них "
                 "будут непонятными знаками.",
                 "Наберите эти строки заново в редакторе, который сохраняет файл в Windows-1251.");
         }
-        if (bom && !utf8File) {
-            Add("строка 1",
+        if (told.Bom) {
+            AddFixable(
+                "строка 1",
                 "файл начинается с метки UTF-8 (байты EF BB BF): в окне строка начнётся со знаков "
                 "«п»ї».",
-                "Удалите метку командой: sed -i '1s/^\\xEF\\xBB\\xBF//' " + ShellQuote(path) + ".");
+                Repair::Mark);
         }
-        return utf8File ? Coding::Utf8 : Coding::Windows1251;
+        return lostLines.empty() ? Coding::Windows1251 : Coding::Garbled;
     }
 
     void Shape() {
@@ -762,18 +914,13 @@ class Checker {
         if (crEnds) {
             const auto crCount = static_cast<long long>(
                 file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs);
-            Finding& finding = Add(
+            AddFixable(
                 Where(file.Kind, crs.front()),
                 "строки файла разделены одним знаком CR (так сохраняли старые Mac), а программа "
                 "делит строки по LF: она увидит одну длинную строку, склеенную из всех (в ней " +
                     std::to_string(crCount) + " " + Plural(crCount, "знак", "знака", "знаков") +
                     " CR).",
-                "Сохраните файл с концами строк Windows (CR LF) — например, командой:");
-#ifdef _WIN32
-            finding.Commands = {"matchtest-check --fix " + CommandPath(Utf8Of(folder_))};
-#else
-            finding.Commands = {"sed -i 's/\\r/\\r\\n/g' " + ShellPath(Utf8Of(file.Path))};
-#endif
+                Repair::LineEnds);
             return false;
         }
         OneByOne(
@@ -943,7 +1090,6 @@ class Checker {
 
     void Option(int n, const Text& text, const forms::TextFit& fit) {
         if (fit.Fits && !fit.NearLimit) return;
-        measured_ = true;
         const std::string needs = std::to_string(fit.NeededWidth) + " пикс.";
         const std::string font = FontWords("");
         const std::string room =
@@ -975,7 +1121,6 @@ class Checker {
 
     void Label(int n, const Text& text, const forms::TextFit& fit, const std::string& what) {
         if (fit.Fits && !fit.NearLimit) return;
-        measured_ = true;
         const DataFile& file = *file_;
         const int shown = fit.VisibleLines;
         const int needed = fit.Lines;
@@ -1208,8 +1353,7 @@ class Checker {
     Window* window_;
     const DataFile* file_ = nullptr;
     std::vector<Finding> findings_;
-    int shifters_ = 0;       // lines of the file that shift every entry after them
-    bool measured_ = false;  // a text was found not to fit, or near the limit
+    int shifters_ = 0;  // lines of the file that shift every entry after them
 };
 
 }  // namespace
@@ -1267,6 +1411,9 @@ std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
                 }
             }
         } catch (const quiz::EInOutError& error) {
+            // A line too long for the memory left is no fault of the file: said as such.
+            if (error.ErrorCode() == quiz::ReadFaultCode && tool::MemoryRanOut())
+                throw std::bad_alloc();
             // Past the lines the program reads, a failure is none of its business.
             if (static_cast<int>(file.Lines.size()) < file.Needed)
                 file.ReadError = error.ErrorCode();

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "String.h"
+#include "Cp1251.h"
 
 namespace tool {
 
@@ -158,14 +158,10 @@ Table TableOf(const std::array<char16_t, 128>& upper) {
 // Windows-1251, as the component layer decodes it.
 const Table& Cp1251() {
     static const Table table = [] {
-        std::string bytes;
-        for (int b = 128; b < 256; ++b) bytes += static_cast<char>(b);
-        const std::string utf8 = forms::String::FromAnsi(bytes).Utf8();
         std::array<char16_t, 128> upper{};
-        std::size_t at = 0;
-        for (std::size_t b = 0; b < 128 && at < utf8.size(); ++b) {
-            const char32_t code = Next(utf8, at);
-            upper[b] = code >= 0xA0 && code < 0x10000 ? static_cast<char16_t>(code) : 0;
+        for (std::size_t b = 0; b < 128; ++b) {
+            const char16_t code = forms::cp1251::kTable[b + 128];
+            upper[b] = code >= 0xA0 ? code : 0;  // 0x98 stands for a control: not written
         }
         return TableOf(upper);
     }();

@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -38,6 +39,50 @@ std::string Utf8Of(const std::filesystem::path& path) {
     const auto name = path.generic_u8string();
     return {name.begin(), name.end()};
 }
+
+std::string TooLong(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // The system makes a relative path absolute before it opens it.
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    constexpr std::size_t kLimit = MAX_PATH - 1;
+    const std::size_t length = absolute.native().size();
+    if (length <= kLimit) return {};
+    return "в нём " + std::to_string(length) + " знаков, а Windows принимает не больше " +
+           std::to_string(kLimit);
+#else
+    constexpr std::size_t kNameLimit = 255;   // NAME_MAX
+    constexpr std::size_t kPathLimit = 4095;  // PATH_MAX, less its NUL
+    // The system takes a relative path from the current folder, however deep that is.
+    for (const auto& part : path) {
+        const std::size_t length = part.native().size();
+        if (length > kNameLimit) {
+            return "имя «" + Shown(Utf8Of(part).substr(0, 40)) + "…» в нём длиной " +
+                   std::to_string(length) + " байт, а система принимает не больше " +
+                   std::to_string(kNameLimit);
+        }
+    }
+    const std::size_t length = path.native().size();
+    if (length <= kPathLimit) return {};
+    return "в нём " + std::to_string(length) + " байт, а система принимает не больше " +
+           std::to_string(kPathLimit);
+#endif
+}
+
+namespace {
+
+std::atomic<bool> memoryRanOut{false};
+
+// Called by operator new when the memory has run out: noted, and failed as without a handler.
+void NoteMemoryRunOut() {
+    memoryRanOut = true;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+bool MemoryRanOut() { return memoryRanOut; }
 
 namespace {
 
@@ -419,6 +464,7 @@ Asked AskedOf(const std::vector<std::string>& arguments) {
 
 int Run(const Tool& tool, int argc, char** argv) {
     reserve.reset(new (std::nothrow) char[kReserveSize]);
+    std::set_new_handler(NoteMemoryRunOut);
     Screen screen;
     int status = 2;
     std::optional<RunSession> session;

@@ -104,4 +104,15 @@ std::filesystem::path PathOf(std::string_view utf8);
 // A path's name as UTF-8, with "/" between folders.
 std::string Utf8Of(const std::filesystem::path& path);
 
+// Whether an allocation has failed since Run began (a failure that code below caught and
+// turned into another, such as a read error, included).
+bool MemoryRanOut();
+
+// Why the system would refuse `path` as too long, in words for the report ("в нём 300 знаков,
+// а Windows принимает не больше 259"), or empty when it is not. On Linux a name in it longer
+// than 255 bytes, or the whole path as given longer than 4095; on Windows the whole
+// path, made absolute, longer than 259 UTF-16 units (a program that is not made for longer
+// paths opens no file past that, whatever the file system holds).
+std::string TooLong(const std::filesystem::path& path);
+
 }  // namespace tool

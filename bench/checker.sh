@@ -11,7 +11,7 @@ build="$here/build/bench"
 runs=${RUNS:-30}
 
 source "$here/bench/build.sh"
-bench_build matchtest-check
+bench_build
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

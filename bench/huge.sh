@@ -14,20 +14,8 @@ cases=${CASES:-question option}
 fill=${FILL:-340}
 
 source "$here/bench/build.sh"
-bench_build matchtest map_timer plain_read
-
-work="$(mktemp -d)"
-source "$here/tools/xvfb.sh"
-cleanup() {
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+bench_build
+bench_display
 
 timer="$build/bench/map_timer"
 app="$build/app/matchtest"

@@ -9,7 +9,7 @@ build="$here/build/bench"
 
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 source "$here/bench/build.sh"
-bench_build load_bench label_bench
+bench_build
 "$build/bench/load_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=1 2>/dev/null | grep -E "^(Benchmark|-+$|.*_median)"
 echo

@@ -11,22 +11,10 @@ build="$here/build/bench"
 runs=${RUNS:-30}
 
 source "$here/bench/build.sh"
-bench_build matchtest bare_window label_window map_timer
-
-work="$(mktemp -d)"
-source "$here/tools/xvfb.sh"
-cleanup() {
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$here/examples/sample/"*.txt "$work/"
-
+bench_build
 # A display of our own: no other client maps windows there, and no window manager.
-start_xvfb "$work/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+bench_display
+cp "$here/examples/sample/"*.txt "$work/"
 unset QT_DEBUG_PLUGINS
 
 timer="$build/bench/map_timer"

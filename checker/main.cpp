@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "Check.h"
+#include "Fix.h"
 #include "FormWindow.h"
 #include "Output.h"
+#include "QuizContent.h"
 #include "Tool.h"
 
 #ifndef MATCHTEST_VERSION
@@ -27,6 +29,8 @@ const char* const Usage =
     "пункта — строка «варианты.txt», где должен стоять правильный вариант.\n"
     "\n"
     "Параметры:\n"
+    "  --fix        сначала перекодировать в Windows-1251 с концами строк CR LF файлы в\n"
+    "               другой кодировке (прежний файл остаётся рядом как «ИМЯ.bak»)\n"
     "  --no-key     не показывать ключ ответов\n"
     "  --help       показать эту справку и выйти\n"
     "  --version    показать версию и выйти\n"
@@ -34,14 +38,27 @@ const char* const Usage =
     "Код выхода: 0 — тест готов, 1 — найдены ошибки, 2 — файл не читается,\n"
     "3 — неверные параметры.\n";
 
+// A long path by its beginning and its end.
+std::string Abridged(const std::string& utf8) {
+    std::vector<std::size_t> starts;  // where each character begins
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80) starts.push_back(at);
+    }
+    if (starts.size() <= 100) return utf8;
+    return utf8.substr(0, starts[40]) + "…" + utf8.substr(starts[starts.size() - 50]);
+}
+
 int CheckFolder(tool::Session& session) {
     std::string folderArgument;
     bool withKey = true;
+    bool fix = false;
     bool endOfOptions = false;
     int folders = 0;
     for (const std::string& argument : session.Arguments()) {
         if (!endOfOptions && argument == "--no-key") {
             withKey = false;
+        } else if (!endOfOptions && argument == "--fix") {
+            fix = true;
         } else if (!endOfOptions && argument == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
@@ -55,6 +72,23 @@ int CheckFolder(tool::Session& session) {
 
     const std::filesystem::path folder =
         folders == 0 ? std::filesystem::path(".") : tool::PathOf(folderArgument);
+    // A path the system can't take is said so, not taken for a missing folder or file.
+    for (const auto& path : {folder, folder / quiz::QuestionsFileName, folder / quiz::ItemsFileName,
+                             folder / quiz::VariantsFileName}) {
+        const std::string why = tool::TooLong(path);
+        if (why.empty()) continue;
+        session.Out() << "Путь «" << Abridged(tool::Shown(tool::Utf8Of(path)))
+                      << "» слишком длинный: " << why << ".\n"
+#ifdef _WIN32
+                      << "Программа тоже не откроет по такому пути файлы теста.\n"
+                      << "Что сделать: перенесите папку теста ближе к началу диска (например, в "
+                         "C:\\Тесты) или сократите имена папок на пути к ней.\n";
+#else
+                      << "Что сделать: если такая папка есть, перейдите в неё (cd) и запустите "
+                         "проверку там, без пути; если нет, проверьте путь.\n";
+#endif
+        return 2;
+    }
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         session.Out() << "Папка «" << tool::Shown(tool::Utf8Of(folder))
@@ -65,6 +99,7 @@ int CheckFolder(tool::Session& session) {
     }
 
     session.StartToolkit();
+    if (fix) session.Out() << check::FixReport(check::FixFolder(folder));
     const auto files = check::ReadFolder(folder);
     std::vector<check::Finding> findings;
     {

@@ -2,7 +2,7 @@
 #
 #   matchtest_add_cases(PREFIX <prefix> SCRIPT <runner.py> [PYTHON <python>]
 #                       [ARGS <arg>...] [LABELS <label>...] [TIMEOUT <seconds>]
-#                       [PROPERTIES <property> <value>...])
+#                       [ENVIRONMENT <name>=<value>...] [PROPERTIES <property> <value>...])
 #
 # Reads the case names from `<runner.py> --list` at configure time (again whenever the runner
 # or tests/cases.py changes) and adds the test <prefix>.<case> that runs
@@ -10,7 +10,7 @@
 # exits 77 when it is skipped; the default TIMEOUT is 120 seconds.
 function(matchtest_add_cases)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "PREFIX;SCRIPT;PYTHON;TIMEOUT"
-                          "ARGS;LABELS;PROPERTIES")
+                          "ARGS;LABELS;ENVIRONMENT;PROPERTIES")
     if(NOT arg_PREFIX OR NOT arg_SCRIPT)
         message(FATAL_ERROR "matchtest_add_cases: PREFIX and SCRIPT are needed")
     endif()
@@ -27,12 +27,14 @@ function(matchtest_add_cases)
                     OUTPUT_VARIABLE names OUTPUT_STRIP_TRAILING_WHITESPACE
                     COMMAND_ERROR_IS_FATAL ANY)
     string(REPLACE "\n" ";" names "${names}")
+    set(environment PYTHONDONTWRITEBYTECODE=1 ${arg_ENVIRONMENT})
     foreach(case IN LISTS names)
         string(REPLACE "<case>" "${case}" args "${arg_ARGS}")
         add_test(NAME ${arg_PREFIX}.${case}
                  COMMAND ${arg_PYTHON} ${arg_SCRIPT} ${args} ${case})
         set_tests_properties(${arg_PREFIX}.${case} PROPERTIES
                              LABELS "${arg_LABELS}" TIMEOUT ${arg_TIMEOUT} SKIP_RETURN_CODE 77
-                             ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 ${arg_PROPERTIES})
+                             ENVIRONMENT "${environment}"
+                             ${arg_PROPERTIES})
     endforeach()
 endfunction()

@@ -84,11 +84,26 @@ struct TitleBar {
     int frameWidth = 0;
 };
 
-// The narrowest outer width, frame included, at which the title bar shows the whole caption:
-// the caption with a button's width before it (the window menu or icon) and two after it (the
-// close button and the gap to it), inside the frame. A box is at least this wide, as the
-// system's message box is, so that its caption is never cut short.
+// The narrowest outer width, frame included, at which a title bar shows the whole caption
+// under any usual window manager: one may put the window's icon before the caption and three
+// buttons after it (minimise, maximise, close), and may centre the caption in the whole bar,
+// so the caption gets the room of four buttons on either side, inside the frame. A box is at
+// least this wide (up to its screen's work area), so that its caption is never cut short.
 int CaptionFitWidth(const TitleBar& bar);
+
+// While a modal box (ShowMessage's, ShowException's) is open, a form refuses a request to
+// close (its title bar's or the taskbar's Close) and brings the box to the front instead: a
+// pupil reading the report does not lose it to a stray click, and the program ends only when
+// asked again with the box closed. A backend keeps a ModalBoxOpen alive while its box shows.
+class ModalBoxOpen {
+  public:
+    ModalBoxOpen();
+    ~ModalBoxOpen();
+    ModalBoxOpen(const ModalBoxOpen&) = delete;
+    ModalBoxOpen& operator=(const ModalBoxOpen&) = delete;
+};
+// Whether a form may close now: no modal box is open.
+bool FormsMayClose();
 
 // Frees the application's forms; Run does so at its end.
 void FreeForms();

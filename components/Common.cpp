@@ -394,10 +394,20 @@ int ScrollToShow(int begin, int end, int scroll, int view) {
 }
 
 int CaptionFitWidth(const TitleBar& bar) {
-    return bar.captionWidth + 3 * bar.buttonWidth + 2 * bar.frameWidth;
+    return bar.captionWidth + 8 * bar.buttonWidth + 2 * bar.frameWidth;
 }
 
 // ---- The application
+
+namespace {
+
+int openModalBoxes = 0;
+
+}  // namespace
+
+ModalBoxOpen::ModalBoxOpen() { ++openModalBoxes; }
+ModalBoxOpen::~ModalBoxOpen() { --openModalBoxes; }
+bool FormsMayClose() { return openModalBoxes == 0; }
 
 void FreeForms() { application.forms_.clear(); }
 

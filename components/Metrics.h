@@ -40,7 +40,7 @@ TextFit CaptionFit(const TLabel& label);
 
 // Whether `text`, shown in the combo box's closed edit field (as when it is the chosen entry),
 // shows whole, without scrolling. The height is that of one line. An entry longer than the
-// field is given (kShownEntryLength) never shows whole.
+// field is given (ShownEntryLength) never shows whole.
 TextFit FieldFit(const TComboBox& box, const String& text);
 
 // The font the window's texts are measured in, and the one it asks for first on this

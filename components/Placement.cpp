@@ -23,4 +23,10 @@ TRect PlaceInWorkArea(const TRect& asked, const TRect& workArea) {
     return placed;
 }
 
+TRect CentreInWorkArea(int width, int height, const TRect& workArea) {
+    const TRect centred{workArea.left + (workArea.width - width) / 2,
+                        workArea.top + (workArea.height - height) / 2, width, height};
+    return PlaceInWorkArea(centred, workArea);
+}
+
 }  // namespace forms

@@ -21,4 +21,8 @@ struct TRect {
 // rectangle that fits stays as asked. An empty work area (no screen known) changes nothing.
 TRect PlaceInWorkArea(const TRect& asked, const TRect& workArea);
 
+// Where a message box of the outer size `width` x `height` opens: centred in the work area of
+// its owner's screen, and placed there by PlaceInWorkArea.
+TRect CentreInWorkArea(int width, int height, const TRect& workArea);
+
 }  // namespace forms

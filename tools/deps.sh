@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named on the command line that are not installed yet.
 # Needs root (or sudo); runs `apt-get update` once, and only when something is missing.
-# Recommended packages come too (the fonts Xvfb and Qt fall back on, among them).
+# Recommended packages come too (the fonts Xvfb and Qt fall back on, among them). Waits for
+# apt's locks while another apt or dpkg holds them.
 set -euo pipefail
 
 missing=()
@@ -23,7 +24,26 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     as_root=(sudo)
 fi
+
+# A desktop's automatic update holds apt's locks for minutes after boot: wait for them, up to
+# MATCHTEST_APT_LOCK_TIMEOUT seconds (default 900), rather than fail. apt-get itself waits for
+# dpkg's lock; `apt-get update` gives up at once on the package lists' lock, and is tried again.
+timeout=${MATCHTEST_APT_LOCK_TIMEOUT:-900}
+apt_get=("${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive
+         apt-get -o DPkg::Lock::Timeout="$timeout")
+update() {
+    local deadline=$((SECONDS + timeout)) said
+    until said=$("${apt_get[@]}" update -qq 2>&1); do
+        if ! grep -q "Could not get lock" <<< "$said" || [ $SECONDS -ge $deadline ]; then
+            printf '%s\n' "$said" >&2
+            return 1
+        fi
+        echo "deps.sh: waiting for apt's lock: $(grep -m 1 -o 'held by .*' <<< "$said")" >&2
+        sleep 2
+    done
+    [ -z "$said" ] || printf '%s\n' "$said"
+}
+
 echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-    "${missing[@]}"
+update
+"${apt_get[@]}" install -y -qq --no-upgrade "${missing[@]}"

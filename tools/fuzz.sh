@@ -8,18 +8,15 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds=${FUZZ_SECONDS:-60}
 
-source "$root/tools/packages.sh"
+source "$root/tools/common.sh"
 "$root/tools/deps.sh" "${FUZZ_PACKAGES[@]}"
 
 cd "$root"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cmake --workflow --preset fuzz
 
 fuzzer="$build/tests/fuzz/fuzz_quiz_content"
 seeds="$root/tests/fuzz/corpus"
 mkdir -p "$build/corpus" "$build/findings"
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 log="$build/fuzz.log"
 run() {

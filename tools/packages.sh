@@ -1,10 +1,11 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # the lists are used by the scripts that source this file
-# The Debian packages each command needs; sourced by the scripts beside it, and each installs
-# its own list with deps.sh, so that it also runs alone on a fresh Debian 12. What a minimal
-# system (debootstrap --variant=minbase) already has is left out: bash, coreutils, findutils,
-# grep, sed, mawk, util-linux (setpriv), dpkg, apt, libc-bin (locale).
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev libgl-dev fonts-liberation)
+# The Debian packages each command needs; sourced by the scripts through common.sh, and each
+# installs its own list with deps.sh, so that it also runs alone on a fresh Debian 12. What a
+# minimal system (debootstrap --variant=minbase) already has is left out: bash, coreutils,
+# findutils, grep, sed, mawk, util-linux (setpriv), dpkg, apt, libc-bin (locale).
+# Every build; Ninja builds the preset "package" on all cores.
+BUILD_PACKAGES=(cmake make ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 # tools/run.sh
 RUN_PACKAGES=("${BUILD_PACKAGES[@]}" libqt6gui6 xauth)
 # The ctest suite (tools/test.sh quick, tools/test-sanitizers.sh). End-to-end tests: X server,
@@ -12,10 +13,11 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" libqt6gui6 xauth)
 # (for Debian's /usr/bin/python3), the screen of a failed case (ImageMagick's import); the
 # package tests: dpkg-shlibdeps, file, lintian, debhelper for the package built from debian/,
 # and the desktop's own validators of the menu entry and metainfo; the program writes nothing:
-# its file calls, traced.
+# its file calls, traced; a window manager's title bar over a box and over a wide window
+# (openbox, xmessage of x11-utils).
 CTEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth xdotool x11-xkb-utils dbus
                 at-spi2-core python3 python3-pyatspi python3-xlib imagemagick dpkg-dev file
-                lintian debhelper desktop-file-utils appstream strace)
+                lintian debhelper desktop-file-utils appstream strace openbox x11-utils)
 # tools/fuzz.sh: clang's libFuzzer.
 FUZZ_PACKAGES=(cmake make g++ clang libclang-rt-14-dev)
 # tools/static-checks.sh: its build with clang, the checkers, Python for the compile database,

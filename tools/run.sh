@@ -4,12 +4,11 @@
 # test, in the sample's folder.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$here/tools/packages.sh"
+source "$here/tools/common.sh"
 "$here/tools/deps.sh" "${RUN_PACKAGES[@]}"
 
 cd "$here"
-cmake --preset run > /dev/null
-cmake --build --preset run -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cmake --workflow --preset run
 
 cd "$here/examples/sample"
 exec "$here/build/run/app/matchtest"

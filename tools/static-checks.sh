@@ -8,14 +8,13 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/tidy"
-jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-source "$here/tools/packages.sh"
+source "$here/tools/common.sh"
+jobs=$CMAKE_BUILD_PARALLEL_LEVEL
 "$here/tools/deps.sh" "${STATIC_CHECK_PACKAGES[@]}"
 
 cd "$here"
-cmake --preset tidy > /dev/null
-cmake --build --preset tidy -j"$jobs" > /dev/null  # generated sources, and it must compile at all
+cmake --workflow --preset tidy > /dev/null  # generated sources, and it must compile at all
 
 mapfile -t sources < <(python3 - "$build/compile_commands.json" "$here" <<'PY'
 import json, os, sys

@@ -4,10 +4,9 @@
 # checks, and the Windows build with its tests under Wine. `tools/test.sh quick` runs ctest only.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$here/tools/packages.sh"
+source "$here/tools/common.sh"
 "$here/tools/deps.sh" "${TEST_PACKAGES[@]}" || exit 1
 cd "$here" || exit 1
-jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 # A stage passes (exit 0), is skipped (exit 77: the machine can't run it) or fails.
 passed=()
@@ -26,14 +25,7 @@ stage() {
     esac
 }
 
-# The preset "test", in build/test.
-tests() {
-    cmake --preset test > /dev/null &&
-        cmake --build --preset test -j"$jobs" &&
-        ctest --preset test -j"$jobs"
-}
-
-stage "tests" tests
+stage "tests" cmake --workflow --preset test  # in build/test
 if [ "${1:-}" != quick ]; then
     stage "fuzzing" "$here/tools/fuzz.sh"
     stage "sanitizers" "$here/tools/test-sanitizers.sh"

@@ -120,6 +120,14 @@ class FormWindow : public qt::FramedWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override {
+        if (!FormsMayClose()) {
+            event->ignore();
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->raise();
+                box->activateWindow();
+            }
+            return;
+        }
         event->accept();
         if (form_.onClosed) form_.onClosed();
     }

@@ -34,8 +34,12 @@ namespace {
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
-// The screen of the main window, or the primary one.
+// The screen of the box's owner: the active window (which the box is modal over), else the
+// main window, else the primary screen.
 QScreen* BoxScreen() {
+    if (const QWidget* active = QApplication::activeWindow()) {
+        if (QScreen* screen = active->screen()) return screen;
+    }
     if (const TForm* main = Application->MainForm()) {
         if (QScreen* screen = Widget(*main)->screen()) return screen;
     }
@@ -145,10 +149,12 @@ class MessageBox : public QDialog {
         return {4, bar + 4, 4, 4};
     }
 
-    // The title bar as the window system draws it: the caption in the title font, square
-    // buttons as high as the bar.
+    // The title bar as the window system draws it: the caption in the title font, bold as
+    // window managers draw an active window's, square buttons as high as the bar.
     TitleBar CaptionBar(const QMargins& frame) const {
-        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        const QFontMetrics title(font);
         return {
             title.horizontalAdvance(ToQString(Application->Title())),
             std::max(frame.top(), style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)),
@@ -156,7 +162,7 @@ class MessageBox : public QDialog {
     }
 
     // Sizes the text area so that the whole box, frame included, fits on the screen, and
-    // centres the box's frame there.
+    // places the box's frame there (CentreInWorkArea).
     void Arrange(const QMargins& frame) {
         frame_ = frame;
         const QMargins allowance = FrameAllowance(frame);
@@ -175,21 +181,23 @@ class MessageBox : public QDialog {
                                                       : Qt::ScrollBarAlwaysOff);
         textArea_->setFixedSize(label_->width() + barWidth, textHeight);
         layout()->activate();
-        // The text area widens, its text staying at the left, where the caption needs more.
-        const int missing = CaptionFitWidth(CaptionBar(allowance)) - allowance.left() -
-                            allowance.right() - sizeHint().width();
-        if (missing > 0) {
+        // The text area widens, its text staying at the left, where the caption needs more
+        // (but the box stays inside the work area).
+        // The layout may give the box less than the text area gained: asked again until it
+        // is wide enough.
+        const int fit = std::min(CaptionFitWidth(CaptionBar(allowance)), available.width());
+        for (int pass = 0; pass < 3; ++pass) {
+            const int missing = fit - allowance.left() - allowance.right() - sizeHint().width();
+            if (missing <= 0) break;
             textArea_->setFixedSize(textArea_->width() + missing, textHeight);
             layout()->activate();
         }
         adjustSize();
 
-        const QSize outer(width() + frame.left() + frame.right(),
-                          height() + frame.top() + frame.bottom());
-        QRect placed(QPoint(), outer);
-        placed.moveCenter(available.center());
-        placed.moveTop(std::max(available.top(), placed.top()));
-        move(placed.topLeft());  // a window's position is that of its frame
+        const TRect placed = CentreInWorkArea(
+            width() + frame.left() + frame.right(), height() + frame.top() + frame.bottom(),
+            {available.x(), available.y(), available.width(), available.height()});
+        move(placed.left, placed.top);  // a window's position is that of its frame
     }
 
     QScreen* screen_;
@@ -231,6 +239,7 @@ void InstallAccessibleFactory() {
 }  // namespace
 
 void RunMessageBox(const QString& text, MessageIcon icon) {
+    const ModalBoxOpen open;
     MessageBox box(text, icon);
     box.exec();
 }
@@ -300,10 +309,11 @@ class TextBox : public QDialog {
         text_->setFixedSize(width, height);
         ok->setFocus();
         adjustSize();
-        QRect placed(QPoint(), frameGeometry().size());
-        placed.moveCenter(available.center());
-        placed.moveTop(std::max(available.top(), placed.top()));
-        move(placed.topLeft());
+        const QSize outer = frameGeometry().size();
+        const TRect placed =
+            CentreInWorkArea(outer.width(), outer.height(),
+                             {available.x(), available.y(), available.width(), available.height()});
+        move(placed.left, placed.top);
     }
 
   private:
@@ -315,6 +325,7 @@ class TextBox : public QDialog {
 }  // namespace qt
 
 void ShowText(const String& text) {
+    const ModalBoxOpen open;
     qt::TextBox box(qt::ToQString(text));
     box.exec();
 }

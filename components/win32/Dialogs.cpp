@@ -1,6 +1,8 @@
-// ShowMessage on Win32: a modal dialog made in memory and laid out in pixels, so that the
-// text wraps at half the screen's width and the box never grows past the screen (the
-// system's MessageBox would grow, hiding its "OK" button under a long report).
+// The message boxes of ShowMessage and ShowException on Win32: a modal dialog made in memory
+// and laid out in pixels, so that the text wraps at half the screen's width, the box never
+// grows past the screen (the system's MessageBox would grow, hiding its "OK" button under a
+// long report) and is as wide as its caption needs (CaptionFitWidth) under a long program
+// name.
 
 #include "Dialogs.h"
 
@@ -26,15 +28,26 @@ constexpr int kButtonWidth = 75, kButtonHeight = 25;
 struct MessageBoxState {
     std::wstring text;     // with CR LF line breaks
     std::wstring caption;  // the application's title
+    HICON icon = nullptr;  // the error box's, or none
+    HWND owner = nullptr;
     HWND textControl = nullptr;
 };
 
-// Where the message text goes and how big the box is.
+// Where the icon and the message text go and how big the box is.
 struct Layout {
+    RECT icon;
     RECT text;
     SIZE client;
     bool scrolls;
 };
+
+// The monitor of the box's owner: its whole rectangle and its work area.
+MONITORINFO OwnerMonitor(HWND owner) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    return monitor;
+}
 
 // The width of `caption` in the title bar's font.
 int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
@@ -45,14 +58,18 @@ int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
     return win32::FontDc(dialog, font.Font()).Extent(caption).cx;
 }
 
-Layout Measure(HWND dialog, const std::wstring& text, const std::wstring& caption) {
-    RECT bounds{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
+Layout Measure(HWND dialog, const MessageBoxState& state) {
+    const std::wstring& text = state.text;
+    const MONITORINFO monitor = OwnerMonitor(state.owner);
+    const RECT& work = monitor.rcWork;
+    RECT bounds{0, 0, (monitor.rcMonitor.right - monitor.rcMonitor.left) / 2, 0};
     DrawTextW(win32::FontDc(dialog).Get(), text.c_str(), static_cast<int>(text.size()), &bounds,
               DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
 
     int textWidth = std::max<int>(bounds.right, 1), textHeight = std::max<int>(bounds.bottom, 1);
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // The error icon stands at the left, the text beside it, at least as high as the icon.
+    const int iconSize = state.icon != nullptr ? GetSystemMetrics(SM_CXICON) : 0;
+    const int textLeft = kMargin + (iconSize > 0 ? iconSize + kMargin : 0);
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
     RECT frame{0, 0, 0, 0};
@@ -64,22 +81,36 @@ Layout Measure(HWND dialog, const std::wstring& text, const std::wstring& captio
         textHeight = std::max(available, 3 * kButtonHeight);
         textWidth += GetSystemMetrics(SM_CXVSCROLL) + 4;
     }
-    // As wide as the caption needs in the title bar, too.
+    // As wide as the caption needs in the title bar, too, up to the work area's width.
     const int frameWidth = frame.right - frame.left;
-    const int captionFit = CaptionFitWidth(
-        {CaptionTextWidth(dialog, caption), GetSystemMetrics(SM_CXSIZE), frameWidth / 2});
+    const int captionFit =
+        std::min<int>(CaptionFitWidth({CaptionTextWidth(dialog, state.caption),
+                                       GetSystemMetrics(SM_CXSIZE), frameWidth / 2}),
+                      work.right - work.left);
     const int clientWidth =
-        std::max(std::max(textWidth, kButtonWidth) + 2 * kMargin, captionFit - frameWidth);
-    const int clientHeight = 3 * kMargin + textHeight + kButtonHeight;
-    return {{kMargin, kMargin, kMargin + textWidth, kMargin + textHeight},
+        std::max(std::max(textLeft + textWidth + kMargin, kButtonWidth + 2 * kMargin),
+                 captionFit - frameWidth);
+    const int row = scrolls ? textHeight : std::max(textHeight, iconSize);
+    const int clientHeight = 3 * kMargin + row + kButtonHeight;
+    // A short text is centred beside the icon.
+    const int textTop = kMargin + (row - textHeight) / 2;
+    return {{kMargin, kMargin, kMargin + iconSize, kMargin + iconSize},
+            {textLeft, textTop, textLeft + textWidth, textTop + textHeight},
             {clientWidth, clientHeight},
             scrolls};
 }
 
 void LayOut(HWND dialog, MessageBoxState& state) {
-    const Layout layout = Measure(dialog, state.text, state.caption);
+    const Layout layout = Measure(dialog, state);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const RECT& t = layout.text;
+    if (state.icon != nullptr) {
+        const RECT& i = layout.icon;
+        const HWND icon =
+            CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON, i.left, i.top,
+                            i.right - i.left, i.bottom - i.top, dialog, nullptr, instance, nullptr);
+        SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(state.icon), 0);
+    }
     if (layout.scrolls) {
         // Too tall for the screen: the text scrolls in a read-only field that looks like the
         // box's own text.
@@ -101,21 +132,22 @@ void LayOut(HWND dialog, MessageBoxState& state) {
     }
     const HWND ok = CreateWindowExW(
         0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-        (layout.client.cx - kButtonWidth) / 2, t.bottom + kMargin, kButtonWidth, kButtonHeight,
-        dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+        (layout.client.cx - kButtonWidth) / 2, layout.client.cy - kMargin - kButtonHeight,
+        kButtonWidth, kButtonHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
+        instance, nullptr);
     SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
     SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
 
-    // Centred on the screen, and kept inside its work area.
+    // On the owner's monitor, by CentreInWorkArea.
     RECT outer{0, 0, layout.client.cx, layout.client.cy};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = std::max<int>(work.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    const int y = std::max<int>(work.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT& work = OwnerMonitor(state.owner).rcWork;
+    const TRect placed =
+        CentreInWorkArea(outer.right - outer.left, outer.bottom - outer.top,
+                         {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.width, placed.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetFocus(ok);
 }
 
@@ -266,37 +298,6 @@ LRESULT AlertObject(HWND dialog, WPARAM wParam, const std::wstring& text) {
     return result < 0 ? 0 : result;
 }
 
-// The system's message box, made an alert as ours is: a hook on this thread catches the box
-// as it is activated, answers its WM_GETOBJECT and announces it.
-struct AlertHook {
-    std::wstring text;
-    HWND box = nullptr;
-};
-thread_local AlertHook* alertHook = nullptr;
-
-LRESULT CALLBACK AlertBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                              UINT_PTR /*id*/, DWORD_PTR data) {
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
-        if (const LRESULT object =
-                AlertObject(hwnd, wParam, *reinterpret_cast<const std::wstring*>(data)))
-            return object;
-    }
-    return win32::CallPrevious(hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK AlertHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && alertHook != nullptr && alertHook->box == nullptr) {
-        const auto box = reinterpret_cast<HWND>(wParam);
-        alertHook->box = box;
-        win32::Guarded(0, [&] {
-            win32::Subclass(box, AlertBoxProc, reinterpret_cast<DWORD_PTR>(&alertHook->text));
-            return LRESULT{0};
-        });
-        NotifyWinEvent(EVENT_SYSTEM_ALERT, box, OBJID_CLIENT, CHILDID_SELF);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 LRESULT MessageDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* state = reinterpret_cast<MessageBoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
@@ -366,32 +367,29 @@ std::vector<std::uint16_t> EmptyTemplate() {
 
 namespace win32 {
 
-int AlertMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-    AlertHook hook{text};
-    AlertHook* const outer = alertHook;
-    alertHook = &hook;
-    const HHOOK handle = SetWindowsHookExW(WH_CBT, AlertHookProc, nullptr, GetCurrentThreadId());
-    const int result = MessageBoxW(owner, text.c_str(), caption.c_str(), type);
-    if (handle != nullptr) UnhookWindowsHookEx(handle);
-    alertHook = outer;
-    return result;
+void RunMessageBox(const String& text, bool error) {
+    MessageBoxState state;
+    // The edit field of a long text breaks lines at CR LF only.
+    for (const wchar_t c : Widen(text)) {
+        if (c == L'\n' && (state.text.empty() || state.text.back() != L'\r')) state.text += L'\r';
+        state.text += c;
+    }
+    state.caption = Widen(Application->Title());
+    state.owner = ModalOwner();
+    if (error) {
+        state.icon = LoadIconW(nullptr, IDI_ERROR);
+        MessageBeep(MB_ICONERROR);  // as the system's error box sounds
+    }
+    const std::vector<std::uint16_t> dialog = EmptyTemplate();
+    const ModalBoxOpen open;
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                            reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), state.owner,
+                            win32::GuardedProc<MessageDialog>, reinterpret_cast<LPARAM>(&state));
 }
 
 }  // namespace win32
 
-void ShowMessage(const String& text) {
-    MessageBoxState state;
-    // The edit field of a long text breaks lines at CR LF only.
-    for (const wchar_t c : win32::Widen(text)) {
-        if (c == L'\n' && (state.text.empty() || state.text.back() != L'\r')) state.text += L'\r';
-        state.text += c;
-    }
-    state.caption = win32::Widen(Application->Title());
-    const std::vector<std::uint16_t> dialog = EmptyTemplate();
-    DialogBoxIndirectParamW(
-        GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
-        win32::ModalOwner(), win32::GuardedProc<MessageDialog>, reinterpret_cast<LPARAM>(&state));
-}
+void ShowMessage(const String& text) { win32::RunMessageBox(text, false); }
 
 namespace {
 
@@ -440,8 +438,7 @@ void LayOutText(HWND dialog, TextBoxState& state) {
         at = end + 1;
     }
 
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT work = OwnerMonitor(GetWindow(dialog, GW_OWNER)).rcWork;
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
     RECT frame{0, 0, 0, 0};
@@ -486,10 +483,11 @@ void LayOutText(HWND dialog, TextBoxState& state) {
 
     RECT outer{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    const int x = std::max<int>(work.left, work.left + ((work.right - work.left) - width) / 2);
-    const int y = std::max<int>(work.top, work.top + ((work.bottom - work.top) - height) / 2);
-    SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const TRect placed =
+        CentreInWorkArea(outer.right - outer.left, outer.bottom - outer.top,
+                         {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.width, placed.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetFocus(ok);
 }
 
@@ -532,6 +530,7 @@ void ShowText(const String& text) {
     }
     state.caption = win32::Widen(Application->Title());
     const std::vector<std::uint16_t> dialog = EmptyTemplate();
+    const ModalBoxOpen open;
     DialogBoxIndirectParamW(
         GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
         win32::ModalOwner(), win32::GuardedProc<TextBoxDialog>, reinterpret_cast<LPARAM>(&state));

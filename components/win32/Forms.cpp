@@ -186,7 +186,11 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_CLOSE:
-            // Closing asks nothing.
+            // Closing asks nothing, but waits for an open box (FormsMayClose).
+            if (!FormsMayClose()) {
+                if (const HWND box = GetLastActivePopup(hwnd); box != hwnd) SetActiveWindow(box);
+                return 0;
+            }
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:
@@ -551,9 +555,7 @@ void ShowTitle(const String& title) {
 }  // namespace backend
 
 void TApplication::ShowException(const std::exception& error) {
-    const std::wstring text = win32::Widen(WithFullStop(String::FromUtf8(error.what())));
-    const std::wstring caption = win32::Widen(title_);
-    win32::AlertMessageBox(win32::ModalOwner(), text, caption, MB_OK | MB_ICONERROR);
+    win32::RunMessageBox(WithFullStop(String::FromUtf8(error.what())), true);
 }
 
 }  // namespace forms

@@ -41,7 +41,14 @@ FieldRoom RoomOf(const TComboBox& box) {
     const NativeControl& n = Native(box);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
-    GetComboBoxInfo(n.hwnd, &info);
+    if (n.hwnd == nullptr || !GetComboBoxInfo(n.hwnd, &info)) {
+        // No window could be made (no display to make it on): the field as the combo box lays
+        // it out in its bounds, inside a border of 3 pixels and left of its button, which is
+        // as wide as a scroll bar; the window's font gives its edit field no margins.
+        constexpr int kBorder = 3;
+        return {std::max(0, n.width - 2 * kBorder - GetSystemMetrics(SM_CXVSCROLL)),
+                std::max(0, n.height - 2 * kBorder), FontDc().LineHeight()};
+    }
     int margins = 0;
     if (n.edit != nullptr) {
         const auto packed = static_cast<DWORD>(SendMessageW(n.edit, EM_GETMARGINS, 0, 0));

@@ -138,9 +138,10 @@ std::size_t ShownLengthOf(HWND label);
 // closing it closes the main form.
 HWND ApplicationWindow();
 
-// The system's message box (MessageBoxW), which a screen reader is told is an alert with
-// `text` as its description, as ShowMessage's box is.
-int AlertMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+// Shows the modal box of ShowMessage (`error` false) and ShowException (`error` true: with
+// the error icon and the error sound) over ModalOwner(), and returns when it is closed. A
+// screen reader is told it is an alert with the text as its description.
+void RunMessageBox(const String& text, bool error);
 
 // A window procedure put in front of a window's own, one per window, with the data it was
 // given; CallPrevious passes a message on to the procedure it replaced. It ends when the window

@@ -251,9 +251,54 @@ TEST(Check, CommandsTakeAnyPathAndSuitTheSystem) {
             EXPECT_EQ(command.find(unix), std::string::npos) << command;
         EXPECT_NE(command.find("matchtest-check --fix \"-тест\""), std::string::npos) << command;
 #else
-        EXPECT_EQ(command, "sed -i 's/\\r/\\r\\n/g' './-тест/таблица.txt'");
+        EXPECT_EQ(command, "matchtest-check --fix './-тест'");
 #endif
     }
+}
+
+// A file the program may not read is told how to be let read: the file, or the folder that
+// can't be entered; on Windows in words, with no command of a Unix shell.
+TEST(Check, ADeniedFileIsLetRead) {
+    struct Case {
+        const char* what;
+        std::filesystem::path folder;
+        const char* posix;
+    };
+    const std::filesystem::path sample = std::filesystem::path(MATCHTEST_EXAMPLES_DIR) / "sample";
+    const Case cases[] = {
+        {"the file", sample, "chmod a+r '"},
+        {"a folder that can't be entered", sample / "nowhere", "chmod a+rx '"},
+    };
+    for (const Case& c : cases) {
+        auto files = Sample();
+        DataFile& items = files[static_cast<std::size_t>(FileKind::Items)];
+        items.Path = c.folder / u8"таблица.txt";
+        items.OpenError = 5;
+        items.Lines.clear();
+        const auto findings = check::Check(c.folder, files, nullptr);
+        ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << Shown(findings);
+        const Finding& finding = findings[0];
+        EXPECT_NE(finding.What.find("«File access denied.»"), std::string::npos) << c.what;
+#ifdef _WIN32
+        EXPECT_TRUE(finding.Commands.empty()) << c.what << "\n" << Shown(findings);
+        EXPECT_NE(finding.ToDo.find("«Безопасность»"), std::string::npos) << c.what;
+#else
+        ASSERT_EQ(finding.Commands.size(), 1u) << c.what << "\n" << Shown(findings);
+        EXPECT_EQ(finding.Commands[0].rfind(c.posix, 0), 0u) << finding.Commands[0];
+#endif
+    }
+}
+
+// When the face the window asks for first is missing, that is said once, and texts that fit
+// with room to spare still make no remark of their own.
+TEST(Check, AMissingFaceIsToldOfOnce) {
+    StandIn window;
+    window.font = {"DejaVu Sans", 11, "Liberation Sans", true};
+    const auto findings = check::Check(".", Sample(), &window);
+    ASSERT_EQ(findings.size(), 1u) << Shown(findings);
+    EXPECT_FALSE(findings[0].Problem);
+    EXPECT_NE(findings[0].What.find("шрифта «Liberation Sans»"), std::string::npos);
+    EXPECT_NE(findings[0].What.find("измерены шрифтом «DejaVu Sans»"), std::string::npos);
 }
 
 TEST(Text, ExcerptsAndShellPaths) {

@@ -11,8 +11,11 @@ the file, the case runs it and checks that the test is then clean.
 
 import argparse
 import os
+import resource
 import re
+import shlex
 import shutil
+import signal
 import socket
 import subprocess
 import zipfile
@@ -62,19 +65,33 @@ class Folder:
 
 class Run:
     def __init__(self, args, cwd=None, env=None):
-        env = dict({k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
-                                                                  "WAYLAND_DISPLAY")},
-                   **(env or {}))
-        result = subprocess.run([ARGS.checker] + args, cwd=cwd, env=env, capture_output=True,
+        if ARGS.runner:  # the .exe under Wine, in the display its runner gives it
+            command, base = [ARGS.runner, ARGS.checker], dict(os.environ)
+        else:
+            command = [ARGS.checker]
+            base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
+                                                                  "WAYLAND_DISPLAY")}
+        env = dict(base, **(env or {}))
+        result = subprocess.run(command + args, cwd=cwd, env=env, capture_output=True,
                                 timeout=60)
         self.code = result.returncode
-        self.out = result.stdout.decode("utf-8")
+        # Under Wine the report comes in the console's code page, in Windows' text mode.
+        self.out = result.stdout.decode(ENCODING, "replace").replace("\r\n", "\n")
         self.args = args
 
     def expect(self, code, *texts, absent=()):
         problems = []
         if self.code != code:
             problems.append(f"exit code {self.code}, expected {code}")
+        if ENCODING != "utf-8":
+            # What the console's code page lacks comes out as the nearest it has (« as "): the
+            # parts of a text between such characters must be there.
+            def parts(text):
+                kept = "".join(c if c.encode(ENCODING, "replace").decode(ENCODING) == c else "\0"
+                               for c in text)
+                return [part for part in kept.split("\0") if len(part) >= 3]
+            texts = [part for t in texts for part in parts(t)]
+            absent = [t for t in absent if parts(t) == [t]]
         problems += [f"missing: {t!r}" for t in texts if t not in self.out]
         problems += [f"present: {t!r}" for t in absent if t in self.out]
         if problems:
@@ -107,6 +124,8 @@ def repair(run, folder, cwd=None):
     given = commands(run)
     assert given, "no command in the report:\n" + run.out
     for command in given:
+        if command.startswith("matchtest-check "):  # the checker of this build
+            command = shlex.quote(ARGS.checker) + command[len("matchtest-check"):]
         subprocess.run(["sh", "-c", command], check=True, cwd=cwd)
     return check(folder, "--no-key")
 
@@ -173,14 +192,20 @@ def missing_file_gives_the_programs_error(root):
 
 @CASES.case
 def near_names_are_offered(root):
-    for wrong, why in [("вопросы.txt", "регистром"), ("Вопросы.TXT", "регистром"),
-                       ("Вопросы.txt.txt", "повторено дважды"), ("Вопросы", "нет расширения"),
-                       ("Вопросы.rtf", "другое расширение (.rtf)"),
-                       ("Boпросы.txt", "латинскими буквами"), ("Вопрсы.txt", "буквой-двумя")]:
+    rename = "Переименуйте «{}» в «Вопросы.txt»"
+    # A document is saved as text: renamed, it would still be a document.
+    save = "Откройте «{}» в его редакторе (Word, LibreOffice) и сохраните как простой текст"
+    for wrong, why, todo in [("вопросы.txt", "регистром", rename),
+                             ("Вопросы.TXT", "регистром", rename),
+                             ("Вопросы.txt.txt", "повторено дважды", rename),
+                             ("Вопросы", "нет расширения", rename),
+                             ("Вопросы.rtf", "другое расширение (.rtf)", save),
+                             ("Вопросы.DOCX", "другое расширение (.DOCX)", save),
+                             ("Boпросы.txt", "латинскими буквами", rename),
+                             ("Вопрсы.txt", "буквой-двумя", rename)]:
         folder = Folder(root, SAMPLE)
         os.rename(folder.file(Q), folder.file(wrong))
-        check(folder).expect(2, f"рядом есть «{wrong}»: ", why,
-                             f"Переименуйте «{wrong}» в «Вопросы.txt»")
+        check(folder).expect(2, f"рядом есть «{wrong}»: ", why, todo.format(wrong))
         shutil.rmtree(folder.path)
 
 
@@ -239,15 +264,38 @@ def to_utf8(folder, name, bom=False):
     folder.write(name, (b"\xef\xbb\xbf" if bom else b"") + text.encode("utf-8"))
 
 
+def fix(run, folder, fixed=(), kept=(), after=None):
+    """Runs the --fix that the report gives on a line of its own; the files `fixed` must then
+    hold the sample's own bytes (or `after`), with their originals as .bak, and the files `kept`
+    must be untouched."""
+    quoted = f'"{folder.path}"' if ARGS.runner else f"'{folder.path}'"
+    command = f"\n      matchtest-check --fix {quoted}\n"
+    assert command in run.out, f"no {command!r} in the report:\n" + run.out
+    before = {name: folder.read(name) for name in (Q, T, V)}
+    result = check(folder, "--fix", "--no-key")
+    for name in fixed:
+        want = after if after is not None else SAMPLE_BYTES[name]
+        assert folder.read(name) == want, f"{name} after --fix:\n{folder.read(name)}"
+        assert folder.read(name + ".bak") == before[name], name + ".bak"
+        assert f"  {name}: перекодирован из " in result.out or \
+            f"  {name}: концы строк CR заменены на CR LF" in result.out, result.out
+    for name in kept:
+        assert folder.read(name) == before[name], name
+        assert not os.path.exists(folder.file(name + ".bak")), name + ".bak"
+    return result
+
+
 @CASES.case
 def utf8_file_with_the_command_that_converts_it(root):
     folder = Folder(root, SAMPLE)
     to_utf8(folder, Q)
     run = check(folder)
     run.expect(1, "Ошибка: Вопросы.txt: файл сохранён в кодировке UTF-8",
-               "вместо «Определите вид глагола.»", "iconv -f UTF-8 -t CP1251 ",
+               "вместо «Определите вид глагола.»", "Перекодируйте файл в Windows-1251",
                "Задание 1: РћРїСЂРµРґРµР»РёС‚Рµ")
-    repair(run, folder).expect(0, "тест готов")
+    fix(run, folder, fixed=[Q], kept=[T, V]).expect(
+        0, "Вопросы.txt: перекодирован из UTF-8 в Windows-1251; прежний файл сохранён как "
+           "«Вопросы.txt.bak».", "таблица.txt: уже в Windows-1251, не изменён.", "тест готов")
 
 
 @CASES.case
@@ -265,8 +313,8 @@ def utf8_with_a_byte_order_mark(root):
     to_utf8(folder, T, bom=True)
     run = check(folder)
     run.expect(1, "таблица.txt: файл начинается с метки UTF-8 (байты EF BB BF) и сохранён в "
-                  "кодировке UTF-8", "sed '1s/^\\xEF\\xBB\\xBF//'")
-    repair(run, folder).expect(0, "тест готов")
+                  "кодировке UTF-8")
+    fix(run, folder, fixed=[T], kept=[Q, V]).expect(0, "тест готов")
 
 
 @CASES.case
@@ -275,7 +323,12 @@ def utf8_character_missing_from_windows_1251(root):
     folder.change_line(V, 1, "x")
     text = folder.read(V).decode("cp1251").replace("x", "несовершенный − вид", 1)
     folder.write(V, text.encode("utf-8"))
-    check(folder).expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
+    run = check(folder)
+    run.expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
+    # --fix can't convert it whole: it leaves the file as it was, and names the line.
+    fix(run, folder, kept=[Q, T, V]).expect(
+        1, "варианты.txt: не перекодирован: в строке 1 знак «−» (U+2212) в Windows-1251 не "
+           "существует; файл оставлен как был.", "файл сохранён в кодировке UTF-8")
 
 
 @CASES.case
@@ -284,7 +337,8 @@ def byte_order_mark_on_a_windows_1251_file(root):
     folder.write(V, b"\xef\xbb\xbf" + folder.read(V))
     run = check(folder)
     run.expect(1, "варианты.txt, строка 1: файл начинается с метки UTF-8", "«п»ї»")
-    repair(run, folder).expect(0, "тест готов")
+    fix(run, folder, fixed=[V], kept=[Q, T]).expect(
+        0, "перекодирован из Windows-1251 с меткой в начале в Windows-1251", "тест готов")
 
 
 @CASES.case
@@ -292,9 +346,80 @@ def utf16_file(root):
     folder = Folder(root, SAMPLE)
     folder.write(Q, folder.read(Q).decode("cp1251").encode("utf-16"))
     run = check(folder)
-    run.expect(1, "Вопросы.txt: файл сохранён в кодировке UTF-16 (в начале метка FF FE)",
-               "iconv -f UTF-16 -t CP1251")
-    repair(run, folder).expect(0, "тест готов")
+    run.expect(1, "Вопросы.txt: файл сохранён в кодировке UTF-16 (в начале метка FF FE)")
+    fix(run, folder, fixed=[Q], kept=[T, V]).expect(0, "тест готов")
+
+
+def plain_quotes(data):
+    """The sample's text as an author in a code page without «» and — would type it."""
+    return data.decode("cp1251").replace("«", '"').replace("»", '"').replace("—", "-")
+
+
+@CASES.case
+def other_cyrillic_code_pages_are_named_and_fixed(root):
+    for name, codec, shown in [(Q, "cp866", "CP866 (DOS)"), (T, "koi8_r", "KOI8-R"),
+                               (V, "iso8859_5", "ISO-8859-5"), (Q, "mac_cyrillic", "Mac Cyrillic")]:
+        folder = Folder(root, SAMPLE)
+        text = plain_quotes(folder.read(name))
+        folder.write(name, text.encode(codec))
+        run = check(folder)
+        first = text.split("\r\n")[0]
+        run.expect(1, f"Ошибка: {name}: файл, судя по частоте русских букв и их сочетаний, "
+                      f"сохранён в кодировке {shown}, а программа читает Windows-1251",
+                   f"например, строка 1 в окне: «{first.encode(codec).decode('cp1251', 'replace')}"
+                   if codec != "mac_cyrillic" else "например, строка 1 в окне: «",
+                   f" вместо «{first}»", absent=("начинается не с буквы",))
+        fix(run, folder, fixed=[name], after=text.encode("cp1251")).expect(
+            0, f"перекодирован из {shown} в Windows-1251", "тест готов")
+        shutil.rmtree(folder.path)
+
+
+@CASES.case
+def windows_1251_through_latin_1_into_utf_8(root):
+    for name, codec in [(T, "latin-1"), (V, "cp1252")]:
+        folder = Folder(root, SAMPLE)
+        data = folder.read(name)
+        folder.write(name, data.decode(codec, "replace").encode("utf-8"))
+        run = check(folder)
+        run.expect(1, f"Ошибка: {name}: файл сохранён в кодировке UTF-8, но русские буквы в нём "
+                      "испорчены ещё до того: текст в Windows-1251 прочитали как "
+                      "западноевропейский", "Верните русские буквы")
+        fix(run, folder, fixed=[name]).expect(0, "тест готов")
+        shutil.rmtree(folder.path)
+
+
+@CASES.case
+def letters_lost_to_question_marks(root):
+    folder = Folder(root, SAMPLE)
+    folder.change_line(Q, 3, "???????? ??? ?????? ?? ????? ????????: -???? ??? -?????.")
+    folder.write(T, "\r\n".join("\ufffd) " + "\ufffd" * 6 for _ in range(75)).encode("utf-8"))
+    run = check(folder)
+    run.expect(1, "Вопросы.txt, строка 3: вместо русских букв здесь знаки «?»",
+               "таблица.txt, строки 1–75: вместо русских букв здесь знаки «?» (или «�»)",
+               "вернуть их из этого файла нельзя", "Возьмите тексты из прежней копии файла",
+               absent=("начинается не с буквы",))
+
+
+@CASES.case
+def fix_leaves_a_right_test_alone(root):
+    folder = Folder(root, SAMPLE)
+    for name in (Q, T):  # LF line ends are right too
+        folder.write(name, folder.read(name).replace(b"\r\n", b"\n"))
+    before = {name: folder.read(name) for name in (Q, T, V)}
+    check(folder, "--fix").expect(0, "Вопросы.txt: уже в Windows-1251, не изменён.",
+                                  "тест готов")
+    assert sorted(os.listdir(folder.path)) == sorted([Q, T, V]), os.listdir(folder.path)
+    assert before == {name: folder.read(name) for name in (Q, T, V)}
+
+
+@CASES.case
+def fix_keeps_an_older_backup(root):
+    folder = Folder(root, SAMPLE)
+    folder.write(Q + ".bak", b"older")
+    to_utf8(folder, Q)
+    check(folder, "--fix").expect(0, "прежний файл сохранён как «Вопросы.txt.1.bak»")
+    assert folder.read(Q + ".bak") == b"older"
+    assert folder.read(Q) == SAMPLE_BYTES[Q]
 
 
 @CASES.case
@@ -413,8 +538,9 @@ def lines_ended_by_cr_alone(root):
     folder.write(T, folder.read(T).replace(b"\r\n", b"\r"))
     run = check(folder)
     run.expect(1, "таблица.txt, строка 1 (задание 1, пункт А): строки файла разделены одним "
-                  "знаком CR", "склеенную из всех (в ней 75 знаков CR)")
-    repair(run, folder).expect(0, "тест готов")
+                  "знаком CR", "склеенную из всех (в ней 75 знаков CR)",
+               "Замените концы строк на CR LF")
+    fix(run, folder, fixed=[T], kept=[Q, V]).expect(0, "тест готов")
 
 
 @CASES.case
@@ -668,7 +794,7 @@ def a_command_for_a_folder_whose_name_begins_with_a_dash(root):
     folder.path = dashed
     folder.write(T, folder.read(T).replace(b"\r\n", b"\r"))
     run = Run(["--", "-тест"], cwd=root).expect(1, "строки файла разделены одним знаком CR",
-                                                 "      sed -i 's/\\r/\\r\\n/g' './-тест/таблица.txt'\n")
+                                                 "      matchtest-check --fix './-тест'\n")
     assert all(not c.endswith(".") for c in commands(run)), commands(run)
     repair(run, folder, cwd=root).expect(0, "тест готов")
 
@@ -769,11 +895,182 @@ def writes_nothing_for_a_user_without_a_usable_home(root):
             raise AssertionError(f"home {home}: " + "; ".join(problems))
 
 
+# ---- what the report can't do to the terminal, and failures that say so
+
+# What no outside text may put on the terminal as it is: escape and other control characters,
+# C1 controls in UTF-8 (U+0080 to U+009F; a terminal may take U+009B for CSI), bidirectional
+# controls and the line separator.
+RAW = [b"\x1b", b"\x07", b"\x08", b"\x0d", b"\x7f"] + [bytes([0xC2, c]) for c in range(0x80, 0xA0)] \
+    + ["\u202e".encode(), "\u2066".encode(), "\u200f".encode(), "\u2028".encode()]
+
+
+def run_raw(args, cwd=None, env=None, **options):
+    """The checker's exit status, standard output and standard error, as bytes."""
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+    environment.update(env or {})
+    result = subprocess.run([ARGS.checker] + args, cwd=cwd, env=environment,
+                            capture_output=True, timeout=120, **options)
+    return result.returncode, result.stdout, result.stderr
+
+
+def sample_in(root, name):
+    """The sample's files in a folder of the given name (bytes or text) under root."""
+    path = os.path.join(os.fsencode(root), os.fsencode(name))
+    os.mkdir(path)
+    for data in (Q, T, V):
+        shutil.copy(os.path.join(SAMPLE, data), os.path.join(path, os.fsencode(data)))
+    return path
+
+
+@CASES.case
+def outside_text_reaches_the_terminal_only_as_visible_marks(root):
+    """Control characters, escape sequences, C1 and bidirectional controls from a data file,
+    a file's and the folder's name and an unknown option are shown as marks, never raw."""
+    evil = Folder(root, SAMPLE)
+    evil.change_line(Q, 3, b"Evil \x1b]52;c;aGVsbG8=\x07 \x1b[2J \x98 \x08end")
+    os.mkdir(os.path.join(root, "r"))
+    renamed = Folder(os.path.join(root, "r"), SAMPLE)
+    os.rename(renamed.file(T), renamed.file("таблица.txt\x1b[2J\u202e"))
+    named = sample_in(root, "t\x1b]0;HACKED\x07\u202eexe.\u2066x")
+    table = [
+        # what, arguments, exit status, stream, the marks it must show
+        ("data file", [evil.path], 1, 1,
+         ["␛]52;c;aGVsbG8=␇ ␛[2J <U+0098> ␈end"]),
+        ("file name", ["--no-key", renamed.path], 2, 1, ["рядом есть «таблица.txt␛[2J<U+202E>»"]),
+        ("folder name", ["--no-key", named], 0, 1, ["t␛]0;HACKED␇<U+202E>exe.<U+2066>x»"]),
+        ("option", ["--x\x1b[31m\u202e", named], 3, 2, ["«--x␛[31m<U+202E>»"]),
+    ]
+    check_ = cases.Check()
+    for what, args, code, stream, marks in table:
+        result = run_raw([os.fsdecode(a) if isinstance(a, bytes) else a for a in args])
+        check_.equal(f"{what}: exit status", result[0], code)
+        text = result[stream].decode("utf-8", errors="replace")
+        for mark in marks:
+            check_.true(f"{what}: {mark!r} not shown:\n{text}", mark in text)
+        for out in result[1:]:
+            for raw in RAW:
+                check_.true(f"{what}: {raw!r} written raw", raw not in out)
+    check_.done()
+
+
+@CASES.case
+def a_name_with_line_breaks_cannot_forge_the_verdict(root):
+    """A folder named so that its name ends in a verdict of its own: the name stays on its
+    line, and the one verdict is the checker's."""
+    forged = "a\nИтог: тест готов, ошибок нет.\r\nИтог: тест готов, ошибок нет."
+    folder = sample_in(root, forged)
+    os.remove(os.path.join(folder, os.fsencode(Q)))
+    code, out, _ = run_raw(["--no-key", os.fsdecode(folder)])
+    text = out.decode("utf-8")
+    verdicts = [line for line in text.splitlines() if line.startswith("Итог")]
+    assert code == 2, f"exit status {code}:\n{text}"
+    assert verdicts == ["Итог: тест не готов — программа не сможет прочитать файлы "
+                        "(найдено ошибок: 1)."], text
+    assert "«" + os.path.join(root, "a␊Итог: тест готов, ошибок нет.␍␊Итог") in text, text
+
+
+@CASES.case
+def the_report_is_in_the_terminals_encoding(root):
+    """Each locale's code set gets its own bytes (the locale need not be installed); one that
+    can't show Russian gets UTF-8."""
+    folder = Folder(root, SAMPLE)
+    check_ = cases.Check()
+    for locale, codec in [("ru_RU.UTF-8", "utf-8"), ("ru_RU.CP1251", "cp1251"),
+                          ("ru_RU.KOI8-R", "koi8_r"), ("ru_RU.IBM866", "cp866"),
+                          ("ru_RU.ISO-8859-5", "iso8859_5"), ("C", "utf-8"), ("POSIX", "utf-8")]:
+        code, out, _ = run_raw(["--no-key", folder.path], env={"LC_ALL": locale})
+        check_.equal(f"{locale}: exit status", code, 0)
+        try:
+            text = out.decode(codec)
+        except UnicodeDecodeError as error:
+            check_.true(f"{locale}: not {codec}: {error}", False)
+            continue
+        for wanted in ("Вопросы.txt   15 строк из 15", "Итог: тест готов, ошибок нет."):
+            check_.true(f"{locale}: {wanted!r} not in the {codec} report:\n{text}", wanted in text)
+    check_.done()
+
+
+def close_stdout():
+    os.close(1)
+
+
+def ignore_sigpipe():
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+
+@CASES.case
+def a_failed_write_is_said_and_ends_with_status_2(root):
+    """A full disk, a closed output, a reader that has gone while SIGPIPE is ignored."""
+    folder = Folder(root, SAMPLE)
+    check_ = cases.Check()
+    reader, writer = os.pipe()
+    os.close(reader)
+    with open("/dev/full", "wb") as full:
+        table = [("full disk", {"stdout": full}, "на диске нет места"),
+                 ("closed output", {"stdout": subprocess.DEVNULL, "preexec_fn": close_stdout},
+                  "вывод закрыт"),
+                 ("reader gone", {"stdout": writer, "preexec_fn": ignore_sigpipe},
+                  "программа, читавшая вывод, закрыла его")]
+        for what, options, message in table:
+            result = subprocess.run([ARGS.checker, folder.path], stderr=subprocess.PIPE,
+                                    timeout=60, **options)
+            err = result.stderr.decode("utf-8")
+            check_.equal(f"{what}: exit status", result.returncode, 2)
+            check_.equal(f"{what}: standard error", err,
+                         f"matchtest-check: отчёт не записан: {message}\n")
+    os.close(writer)
+    check_.done()
+
+
+@CASES.case
+def out_of_memory_is_said_never_a_crash(root):
+    """An option longer than the memory left, while reading it and after: «не хватает
+    памяти», status 2."""
+    if "ASAN_OPTIONS" in os.environ:
+        raise cases.Skip("a sanitizer's build reserves memory of its own")
+    folder = Folder(root, SAMPLE)
+    lines = folder.lines(V)
+    lines[2] = b"a" * (96 << 20)
+    folder.write_lines(V, lines)
+    for limit in (64, 160):  # less than the line, and enough for it but not for more
+        def cap(limit=limit):
+            resource.setrlimit(resource.RLIMIT_DATA, (limit << 20, limit << 20))
+        code, out, err = run_raw(["--no-key", folder.path], preexec_fn=cap)
+        assert (code, err.decode("utf-8")) == (2, "matchtest-check: не хватает памяти\n"), \
+            f"{limit} MiB: exit status {code}, standard error {err!r}"
+
+
+@CASES.case
+def failures_that_say_what_they_are(root):
+    """An empty QT_QPA_PLATFORM is as good as none; a path longer than the system takes is too
+    long, not missing."""
+    folder = Folder(root, SAMPLE)
+    code, out, err = run_raw(["--no-key", folder.path], env={"QT_QPA_PLATFORM": ""})
+    assert code == 0 and "Итог: тест готов" in out.decode(), (code, out, err)
+    for path, why in [("/tmp/" + "a" * 300, "длиной 300 байт, а система принимает не больше 255"),
+                      ("/" + "b/" * 2100, "в нём 4201 байт, а система принимает не больше 4095")]:
+        code, out, _ = run_raw([path])
+        text = out.decode()
+        assert code == 2 and "слишком длинный: " in text and why in text, (code, text)
+        assert "не найдена" not in text, text
+
+
 def run(case, args):
-    global ARGS, SAMPLE, TEMPLATE
+    global ARGS, SAMPLE, TEMPLATE, SAMPLE_BYTES, ENCODING
     ARGS = args
+    ENCODING = "utf-8"
+    if args.runner:
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                        "win32"))
+        from tools_test import console_encoding
+        ENCODING = console_encoding()
     SAMPLE = os.path.join(args.examples, "sample")
     TEMPLATE = os.path.join(args.examples, "template")
+    SAMPLE_BYTES = {}
+    for name in (Q, T, V):
+        with open(os.path.join(SAMPLE, name), "rb") as f:
+            SAMPLE_BYTES[name] = f.read()
     with tempfile.TemporaryDirectory() as root:
         case.function(root)
 
@@ -783,4 +1080,5 @@ if __name__ == "__main__":
     parser.add_argument("--checker", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
+    parser.add_argument("--runner", default="", help="what runs the checker (Wine for an .exe)")
     sys.exit(CASES.main(run, parser))

@@ -112,19 +112,79 @@ TEST_F(Dialogs, ABoxIsAnAlertThatCarriesItsText) {
     }
 }
 
-// A short text under a long caption: the box is as wide as its caption needs in the title bar,
-// beside its buttons; a short caption leaves it as narrow as its text.
+// A short text under a long caption: the box, the report's and the error's alike, is as wide
+// as its caption needs in the title bar, beside its icon and buttons; a short caption leaves
+// it narrower.
 TEST_F(Dialogs, TheBoxIsWideEnoughForItsCaption) {
+    struct Case {
+        const char* name;
+        std::function<void()> opens;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"report", [] { forms::ShowMessage("Ошибок нет"); }, "Ошибок нет"},
+        {"error", [] { forms::Application->ShowException(std::runtime_error("File not found")); },
+         "File not found."},
+    };
     const String caption = "Matchtest-students-edition-with-a-long-name";
-    forms::Application->SetTitle(caption);
-    const contract::Box wide = contract::ReadAndClose([] { forms::ShowMessage("Ошибок нет"); });
-    forms::Application->SetTitle("Project1");
-    const contract::Box narrow = contract::ReadAndClose([] { forms::ShowMessage("Ошибок нет"); });
-    ASSERT_TRUE(wide.opened && narrow.opened);
-    EXPECT_EQ(wide.caption, caption);
-    EXPECT_EQ(wide.text, String("Ошибок нет"));
-    EXPECT_GE(wide.outer.width, contract::TitleBarNeeds(caption));
-    EXPECT_LT(narrow.outer.width, wide.outer.width);
+    for (const Case& c : cases) {
+        forms::Application->SetTitle(caption);
+        const contract::Box wide = contract::ReadAndClose(c.opens);
+        forms::Application->SetTitle("Project1");
+        const contract::Box narrow = contract::ReadAndClose(c.opens);
+        ASSERT_TRUE(wide.opened && narrow.opened) << c.name;
+        EXPECT_EQ(wide.caption, caption) << c.name;
+        EXPECT_EQ(wide.text, String(c.text)) << c.name;
+        EXPECT_GE(wide.outer.width, contract::TitleBarNeeds(caption)) << c.name;
+        EXPECT_LT(narrow.outer.width, wide.outer.width) << c.name;
+    }
+}
+
+// A request to close the window while a box is open is refused: the box and the window stay
+// open; with the box closed, the window closes when asked again.
+TEST_F(Dialogs, AWindowRefusesToCloseWhileABoxIsOpen) {
+    struct Case {
+        const char* name;
+        std::function<void()> opens;
+    };
+    const std::vector<Case> cases = {
+        {"report", [] { forms::ShowMessage("Ошибок 1\nОшибки:\nЗадание 3позиция 2"); }},
+        {"error", [] { forms::Application->ShowException(std::runtime_error("File not found")); }},
+    };
+    for (const Case& c : cases) {
+        forms::TForm form;
+        form.SetBounds(100, 100, 400, 300);
+        contract::ShowActive(form);
+        const contract::Box box =
+            contract::ReadAndClose(c.opens, CloseBy::Enter, [&] { contract::RequestClose(form); });
+        ASSERT_TRUE(box.opened) << c.name;
+        EXPECT_TRUE(box.stayedOpen) << c.name;
+        EXPECT_TRUE(box.closed) << c.name << ": by Enter, afterwards";
+        EXPECT_TRUE(contract::IsShown(form)) << c.name;
+        contract::RequestClose(form);
+        EXPECT_FALSE(contract::IsShown(form)) << c.name << ": once the box is closed";
+    }
+}
+
+// A caption wider than the screen widens the box no further than the work area of its owner's
+// screen, where it opens centred; so do both boxes.
+TEST_F(Dialogs, ABoxStaysInTheWorkAreaOfItsOwnersScreen) {
+    forms::TForm owner;
+    owner.SetBounds(100, 100, 400, 300);
+    contract::ShowActive(owner);
+    const contract::Rect work = contract::WorkArea(owner);
+    forms::Application->SetTitle(String::FromUtf8(std::string(600, 'W')));
+    const std::vector<std::function<void()>> boxes = {
+        [] { forms::ShowMessage("Ошибок нет"); },
+        [] { forms::Application->ShowException(std::runtime_error("File not found")); },
+    };
+    for (const auto& opens : boxes) {
+        const contract::Box box = contract::ReadAndClose(opens);
+        ASSERT_TRUE(box.opened);
+        EXPECT_EQ(box.screen, work);
+        EXPECT_TRUE(work.Contains(box.outer)) << ::testing::PrintToString(box.outer);
+        EXPECT_NEAR(box.outer.left + box.outer.Right(), work.left + work.Right(), 3);
+    }
 }
 
 TEST_F(Dialogs, TheErrorBoxHasAnIconAndAddsTheFullStop) {

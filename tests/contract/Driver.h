@@ -143,7 +143,8 @@ void Later(std::function<void()> action);
 // A modal box as it was seen while it was open.
 struct Box {
     bool opened = false;
-    bool closed = false;  // by the way asked for (else the driver closed it)
+    bool closed = false;      // by the way asked for (else the driver closed it)
+    bool stayedOpen = false;  // still open after the action done while it was open
     forms::String caption;
     forms::String text;  // lines separated by "\n"
     bool icon = false;
@@ -155,7 +156,7 @@ struct Box {
     forms::String selected;
     Rect outer;
     Rect ok;
-    Rect screen;  // the work area of the box's screen
+    Rect screen;  // the work area of the box's screen (monitor)
     // What a screen reader is told of the box: whether it is an alert, its name and its
     // description (lines separated by "\n").
     bool alert = false;
@@ -163,10 +164,15 @@ struct Box {
     forms::String accessibleDescription;
 };
 enum class CloseBy { Enter, Escape, Space, OkButton };
-// The narrowest title bar that shows `caption` whole: the caption in the title bar's font,
-// and two of the bar's buttons beside it.
+// The narrowest title bar that shows `caption` whole under a window manager that centres it
+// between an icon and three buttons: the caption in the title bar's font (bold, on Linux, as
+// window managers draw it), and four of the bar's buttons on either side.
 int TitleBarNeeds(const forms::String& caption);
-// Runs `opens`, which opens a modal box; once the box is up, reads it and closes it by `by`.
-Box ReadAndClose(const std::function<void()>& opens, CloseBy by = CloseBy::Enter);
+// Runs `opens`, which opens a modal box; once the box is up, reads it, runs `whileOpen` (if
+// given) and closes it by `by`.
+Box ReadAndClose(const std::function<void()>& opens, CloseBy by = CloseBy::Enter,
+                 const std::function<void()>& whileOpen = {});
+// Asks the window to close as the window system does for its title bar's Close.
+void RequestClose(forms::TForm& form);
 
 }  // namespace contract

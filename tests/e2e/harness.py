@@ -21,6 +21,9 @@ import tempfile
 import time
 from dataclasses import dataclass, field
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+from cases import Skip  # noqa: E402  (the machine lacks something the cases need)
+
 # How long to wait for the program to react to one action. Generous, for a loaded machine; a
 # passing case never waits that long.
 REACTION_TIMEOUT = 15.0
@@ -31,10 +34,6 @@ POLL_INTERVAL = 0.03
 class Symlink:
     """A data file that is a symbolic link to `target`."""
     target: str
-
-
-class Skip(Exception):
-    """The machine lacks something the end-to-end tests need."""
 
 
 def _find_libexec(name):
@@ -160,11 +159,13 @@ class Session:
     home: "private" (a folder of the session's own, mode 0700), "shared" (the same, mode 0755)
     or "missing" (HOME unset). user: run the program as this user and group id (with setpriv,
     as root), the owner of the home and temporary folders, with no other groups.
+    window_manager: a window manager run on the X server before the program (e.g. "openbox"),
+    which then frames, decorates and focuses the windows; the case is skipped without it.
     """
 
     def __init__(self, program, files, env=None, screen=(1600, 1000), layout=None,
                  program_name=None, wrapper=None, outside_session=False, home="private",
-                 user=None):
+                 user=None, window_manager=None):
         self.program = os.path.abspath(program)
         self.program_name = program_name
         self.files = files
@@ -175,6 +176,7 @@ class Session:
         self.outside_session = outside_session
         self.home = home
         self.user = user
+        self.window_manager = window_manager
         self.program_pid = None  # the program's own process, once it is on the bus
         self._processes = []  # every Popen started, the program last
         self._known_pids = set()  # the started processes and the descendants seen of them
@@ -273,6 +275,8 @@ class Session:
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if self.layout:
             subprocess.run(["setxkbmap", "-layout", self.layout], env=self.env, check=True)
+        if self.window_manager:
+            self._start_window_manager()
 
         # pyatspi reads these at import.
         os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus,
@@ -286,10 +290,12 @@ class Session:
         program_env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            QT_QPA_PLATFORM="xcb", MATCHTEST_E2E_SESSION=self.root,
                            **self.extra_env)
-        if self.wrapper and "ASAN_OPTIONS" in program_env:
+        if self.wrapper:
             # LeakSanitizer stops with a fatal error under ptrace (strace): a traced run of a
-            # sanitizer build checks what the program touches, not its leaks.
-            program_env["ASAN_OPTIONS"] += ":detect_leaks=0"
+            # sanitizer build checks what the program touches, not its leaks. (Other builds
+            # ignore the variable.)
+            options = program_env.get("ASAN_OPTIONS", "")
+            program_env["ASAN_OPTIONS"] = options + ":detect_leaks=0"
         self.tmpdir = self.dbus_launch_record = None
         if self.outside_session:
             for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
@@ -326,6 +332,25 @@ class Session:
             self._wait_for_window()  # Qt reaches no accessibility bus without a session bus
         else:
             self._app = self._wait_for_app()
+
+    def _start_window_manager(self):
+        """Starts the window manager and waits until it has taken the screen (it names itself
+        on the root window, _NET_SUPPORTING_WM_CHECK)."""
+        if shutil.which(self.window_manager) is None:
+            raise Skip(f"missing Debian packages: {self.window_manager}")
+        self._spawn([self.window_manager], self.env, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+        from Xlib import X, display
+        connection = display.Display(self.env["DISPLAY"])
+        try:
+            check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            deadline = time.monotonic() + REACTION_TIMEOUT
+            while connection.screen().root.get_full_property(check, X.AnyPropertyType) is None:
+                if time.monotonic() > deadline:
+                    raise RuntimeError(f"{self.window_manager} did not start in time")
+                time.sleep(0.05)
+        finally:
+            connection.close()
 
     def _wait_for_window(self):
         deadline = time.monotonic() + REACTION_TIMEOUT

@@ -9,8 +9,8 @@ checks the file list (dpkg-deb -c), the control fields (dpkg-deb -f), that the s
 the package are the shipped ones byte for byte, Debian's files (copyright, changelog, manual
 pages, compressed reproducibly), that the menu entry starts the program in the installed
 sample, and that lintian finds nothing, its informational and pedantic tags included.
-`--checker 1`: the build has the checker, which the package then holds too. Exits 77 when dpkg-deb, dpkg-shlibdeps, lintian, or cpack
-(--build) or debhelper (--source) is missing.
+`--checker 1`: the build has the checker, which the package then holds too. Exits 77 when
+dpkg-deb, dpkg-shlibdeps, lintian, or cpack (--build) or debhelper (--source) is missing.
 """
 
 import argparse

@@ -17,6 +17,7 @@ import codecs
 import os
 import re
 import shutil
+import subprocess
 import sys
 import time
 
@@ -706,6 +707,77 @@ ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "da
                      "hicolor")
 
 
+def title_runs(s, wid):
+    """The runs of columns in the title bar that the window manager drew above window `wid`
+    that differ from the bar's background (its gradient runs down, so background columns are
+    alike): the icon, the caption, the buttons, from left to right. Gaps of up to four
+    columns (between letters, dots and buttons) join a run. A list of (first, width)."""
+    from Xlib import X, display
+    connection = display.Display(s.env["DISPLAY"])
+    try:
+        root = connection.screen().root
+        window = connection.create_resource_object("window", int(wid))
+        extents = window.get_full_property(connection.intern_atom("_NET_FRAME_EXTENTS"),
+                                           X.AnyPropertyType)
+        if extents is None:
+            raise AssertionError("the window has no frame from the window manager")
+        left, right, top, _ = extents.value
+        origin = root.translate_coords(window, 0, 0)
+        width = window.get_geometry().width + left + right
+        # Inside the frame's border: the bar's own rows.
+        image = root.get_image(origin.x - left, origin.y - top + 2, width, top - 4,
+                               X.ZPixmap, 0xFFFFFFFF)
+    finally:
+        connection.close()
+    rows = top - 4
+    data = image.data
+    columns = [b"".join(data[(y * width + x) * 4:(y * width + x) * 4 + 3] for y in range(rows))
+               for x in range(width)]
+    background = max(set(columns), key=columns.count)
+    runs = []
+    for x, column in enumerate(columns):
+        if column == background:
+            continue
+        if runs and x - (runs[-1][0] + runs[-1][1]) <= 4:
+            runs[-1][1] = x - runs[-1][0] + 1
+        else:
+            runs.append([x, 1])
+    return [tuple(run) for run in runs]
+
+
+@CASES.case(missing="Вопросы.txt", window_manager="openbox")
+def case_title_bar_under_window_manager(s, tasks):
+    """Under a window manager that puts an icon and three buttons in the title bar and
+    centres the caption (openbox), the error box is wide enough for its caption: the caption is
+    drawn as wide as the same manager draws it over a wide window (a cut caption, «ma…st», is
+    narrower)."""
+    check = Check()
+    wait_for_box(s)
+    box = s.wait_for("the box's X window", lambda: s.window_id(CAPTION))
+    if shutil.which("xmessage") is None:
+        raise cases.Skip("missing Debian packages: x11-utils")
+    s._spawn(["xmessage", "-title", CAPTION, "-geometry", "600x60+0+0", "reference"], s.env,
+             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def reference_window():
+        try:
+            return s.xdotool("search", "--onlyvisible", "--class", "Xmessage").split()[-1]
+        except RuntimeError:  # none yet
+            return None
+    reference = s.wait_for("the reference window", reference_window)
+    wide = s.wait_for("the reference's title bar",
+                      lambda: len(title_runs(s, reference)) >= 3 and title_runs(s, reference))
+    s.focus(CAPTION)
+    seen = title_runs(s, box)
+    check.true("three runs at least (icon, caption, buttons) over the wide window",
+               len(wide) >= 3)
+    check.true("three runs at least in the box's title bar", len(seen) >= 3)
+    if len(wide) >= 3 and len(seen) >= 3:
+        check.true(f"the caption as wide as over a wide window ({seen[1][1]} against "
+                   f"{wide[1][1]} pixels)", abs(seen[1][1] - wide[1][1]) <= 2)
+    check.done()
+
+
 def window_icons(s, wid):
     """(width, height) of each image in the window's _NET_WM_ICON, and its WM_CLASS."""
     from Xlib import X, display
@@ -739,10 +811,7 @@ def case_window_icon(s, tasks):
 
 def run(case, args):
     """Starts the program in a session of its own with the case's files and runs the case."""
-    try:
-        harness.check_tools()
-    except harness.Skip as missing:
-        raise cases.Skip(missing)
+    harness.check_tools()
     files, tasks = sample.load(args.sample)
     options = dict(case.options)
     missing = options.pop("missing", None)

@@ -13,8 +13,8 @@ CASE is one of:
                 application window, whose taskbar button is there already), then the window
                 opens with the design-time texts and "Далее" disabled
 
-Needs DISPLAY (an X server without a window manager), and the Wine environment of
-tools/wine-env.sh; exits 77 (skipped) without them.
+Needs DISPLAY (an X server without a window manager) and the Wine environment that
+tools/test-windows.sh makes; exits 77 (skipped) without them.
 """
 
 import argparse

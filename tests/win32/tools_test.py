@@ -6,8 +6,8 @@ back with window_probe.exe).
     tools_test.py --checker matchtest-check.exe --probe window_probe.exe --examples DIR CASE
     tools_test.py --list
 
-Needs DISPLAY (an X server without a window manager) and the Wine environment of
-tools/wine-env.sh; exits 77 (skipped) without them.
+Needs DISPLAY (an X server without a window manager) and the Wine environment that
+tools/test-windows.sh makes; exits 77 (skipped) without them.
 """
 
 import argparse
@@ -95,6 +95,31 @@ def console(args, root):
         check(wanted in text, f"{wanted!r} not on the terminal:\n{text}")
 
 
+@CASES.case
+def no_display(args, root):
+    """Without a display to make windows on, the texts are measured as with one: the same
+    report, the same exit status."""
+    broken = folder(args, root, "sample")
+    with open(os.path.join(broken, "варианты.txt"), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    lines[0] = "очень длинный вариант ответа для поля выбора".encode("cp1251")
+    with open(os.path.join(broken, "варианты.txt"), "wb") as f:
+        f.write(b"\r\n".join(lines))
+    sample = shutil.copytree(os.path.join(args.examples, "sample"), os.path.join(root, "clean"))
+    for path, status in [(sample, 0), (broken, 1)]:
+        runs = []
+        for display in (os.environ["DISPLAY"], None):
+            env = dict(os.environ)
+            env.pop("DISPLAY")
+            if display is not None:
+                env["DISPLAY"] = display
+            result = subprocess.run(["wine", args.checker, path], capture_output=True,
+                                    timeout=60, env=env)
+            runs.append((result.returncode, result.stdout))
+        check(runs[0] == runs[1], f"{path}: with a display {runs[0]!r},\nwithout {runs[1]!r}")
+        check(runs[0][0] == status, f"{path}: exit status {runs[0][0]}")
+
+
 def probe(args, seconds):
     """The box titled TITLE: the text of its field, or None while there is none."""
     result = subprocess.run(["wine", args.probe, TITLE, str(seconds)], capture_output=True,
@@ -153,6 +178,43 @@ def window(args, root):
             if process.poll() is None:
                 process.kill()
                 process.wait()
+
+
+@CASES.case
+def measures_and_advice(args, root):
+    """Megabytes in a word or an option are measured fast and found too wide; a folder under a
+    data file's name is told of; no advice names a command of a Unix shell."""
+    encoding = console_encoding()
+    huge = folder(args, root, "sample")
+    for name, n, text in (("Вопросы.txt", 2, b"\xe6" * (4 << 20)),
+                          ("варианты.txt", 1, b"aaaaaaa " * ((6 << 20) // 8))):
+        path = os.path.join(huge, name)
+        with open(path, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        lines[n - 1] = text
+        with open(path, "wb") as f:
+            f.write(b"\r\n".join(lines))
+    other = os.path.join(root, "other")
+    shutil.copytree(os.path.join(args.examples, "sample"), other)
+    os.remove(os.path.join(other, "таблица.txt"))
+    os.mkdir(os.path.join(other, "таблица.txt"))
+    result_check = cases.Check()
+    for arguments, status, texts in [
+            (["--no-key", huge], 1, ["Вопросы.txt, строка 2 (задание 2): текст задания не "
+                                     "помещается", "варианты.txt, строка 1 (задание 1, вариант "
+                                     "1): вариант шире поля выбора: ему нужно больше"]),
+            (["--no-key", other], 2, ["не файл, а папка"])]:
+        started = time.monotonic()
+        result = subprocess.run(["wine", args.checker, *arguments], capture_output=True,
+                                timeout=120)
+        text = result.stdout.decode(encoding, errors="replace")
+        result_check.equal(f"{arguments[-1]}: exit status", result.returncode, status)
+        for wanted in texts:
+            result_check.true(f"{wanted!r} not in the report:\n{text}", wanted in text)
+        for unix in ("chmod ", "iconv ", "sed ", "mv "):
+            result_check.true(f"{unix!r} in the report:\n{text}", unix not in text)
+        print(f"{arguments[-1]}: {time.monotonic() - started:.2f} s")
+    result_check.done()
 
 
 def run(case, args):

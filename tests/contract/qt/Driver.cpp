@@ -342,13 +342,21 @@ bool FieldScrolls(forms::TComboBox& box, const forms::String& text) {
 void Later(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
 
 int TitleBarNeeds(const forms::String& caption) {
-    const int button = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
-               .horizontalAdvance(Q(caption)) +
-           2 * button;
+    // The bar's height as the style gives it for a window in the application's font.
+    const QWidget window;
+    const int button = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(Q(caption)) + 8 * button;
 }
 
-Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
+void RequestClose(forms::TForm& form) {
+    if (QWindow* window = forms::qt::Widget(form)->windowHandle()) window->close();
+    ProcessEvents();
+}
+
+Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
+                 const std::function<void()>& whileOpen) {
     Box seen;
     QTimer poll;
     int ticks = 0;
@@ -402,6 +410,12 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
         seen.screen = FromQRect(screen->availableGeometry());
 
         QPointer<QDialog> box(dialog);
+        if (whileOpen) {
+            whileOpen();
+            ProcessEvents();
+        }
+        seen.stayedOpen = box != nullptr && box->isVisible();
+        if (!seen.stayedOpen) return;
         switch (by) {
             case CloseBy::Enter:
                 Press(Key::Enter);

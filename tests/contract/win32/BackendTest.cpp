@@ -117,7 +117,7 @@ void CALLBACK OnAlert(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWORD, DWORD)
     alerts.push_back(hwnd);
 }
 
-// Both boxes, ShowMessage's own and the system's error box, announce themselves as alerts
+// Both boxes, ShowMessage's and ShowException's, announce themselves as alerts
 // when they appear (what they tell a screen reader is the contract's).
 TEST(Win32Dialogs, BothBoxesAnnounceThemselvesAsAlerts) {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {

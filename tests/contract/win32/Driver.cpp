@@ -419,7 +419,7 @@ int TitleBarNeeds(const forms::String& caption) {
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
-    return static_cast<int>(size.cx) + 2 * GetSystemMetrics(SM_CXSIZE);
+    return static_cast<int>(size.cx) + 8 * GetSystemMetrics(SM_CXSIZE);
 }
 
 namespace {
@@ -463,7 +463,8 @@ void ReadAccount(HWND box, Box& seen) {
 // Finds the modal box from within its own message loop, reads it, and closes it.
 class BoxReader {
   public:
-    BoxReader(Box& seen, CloseBy by) : seen_(seen), by_(by) {
+    BoxReader(Box& seen, CloseBy by, const std::function<void()>& whileOpen)
+        : seen_(seen), by_(by), whileOpen_(whileOpen) {
         current_ = this;
         timer_ = SetTimer(nullptr, 0, 20, &BoxReader::Tick);
     }
@@ -495,7 +496,12 @@ class BoxReader {
         box_ = box;
         ticks_ = 0;
         Read(box);
-        Close(box);
+        if (whileOpen_) {
+            whileOpen_();
+            ProcessEvents();
+        }
+        seen_.stayedOpen = IsWindow(box) && IsWindowVisible(box);
+        if (seen_.stayedOpen) Close(box);
     }
 
     void Read(HWND box) {
@@ -504,9 +510,7 @@ class BoxReader {
         RECT outer{};
         GetWindowRect(box, &outer);
         seen_.outer = FromRect(outer);
-        RECT work{};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        seen_.screen = FromRect(work);
+        seen_.screen = WorkAreaOf(box);
         ReadAccount(box, seen_);
         for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
@@ -567,6 +571,7 @@ class BoxReader {
     static inline BoxReader* current_ = nullptr;
     Box& seen_;
     CloseBy by_;
+    const std::function<void()>& whileOpen_;
     UINT_PTR timer_ = 0;
     int ticks_ = 0;
     HWND box_ = nullptr;
@@ -576,10 +581,16 @@ class BoxReader {
 
 }  // namespace
 
-Box ReadAndClose(const std::function<void()>& opens, CloseBy by) {
+void RequestClose(forms::TForm& form) {
+    PostMessageW(Hwnd(form), WM_CLOSE, 0, 0);
+    ProcessEvents();
+}
+
+Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
+                 const std::function<void()>& whileOpen) {
     Box seen;
     {
-        BoxReader reader(seen, by);
+        BoxReader reader(seen, by, whileOpen);
         opens();
     }
     return seen;

@@ -1,0 +1,546 @@
+#include "Encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "Cp1251.h"
+#include "Text.h"
+
+namespace check {
+
+namespace {
+
+// The characters of bytes 0x80 to 0xFF in each code page (below 0x80 they are ASCII in all).
+// U+00A0 is the no-break space, U+00AD the soft hyphen.
+constexpr std::u16string_view Cp866High =
+    u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмноп"
+    u"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    u"рстуфхцчшщъыьэюяЁёЄєЇїЎў°∙·√№¤■\u00A0";
+constexpr std::u16string_view Koi8RHigh =
+    u"─│┌┐└┘├┤┬┴┼▀▄█▌▐░▒▓⌠■∙√≈≤≥\u00A0⌡°²·÷"
+    u"═║╒ё╓╔╕╖╗╘╙╚╛╜╝╞╟╠╡Ё╢╣╤╥╦╧╨╩╪╫╬©"
+    u"юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
+constexpr std::u16string_view Iso8859_5High =
+    u"\u0080\u0081\u0082\u0083\u0084\u0085\u0086\u0087\u0088\u0089\u008A\u008B\u008C\u008D"
+    u"\u008E\u008F\u0090\u0091\u0092\u0093\u0094\u0095\u0096\u0097\u0098\u0099\u009A\u009B"
+    u"\u009C\u009D\u009E\u009F"
+    u"\u00A0ЁЂЃЄЅІЇЈЉЊЋЌ\u00ADЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+    u"абвгдежзийклмнопрстуфхцчшщъыьэюя№ёђѓєѕіїјљњћќ§ўџ";
+constexpr std::u16string_view MacCyrillicHigh =
+    u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ†°Ґ£§•¶І®©™Ђђ≠Ѓѓ∞±≤≥іµґЈЄєЇїЉљЊњ"
+    u"јЅ¬√ƒ≈∆«»…\u00A0ЋћЌќѕ–—“”‘’÷„ЎўЏџ№Ёёяабвгдежзийклмнопрстуфхцчшщъыьэю€";
+static_assert(Cp866High.size() == 128 && Koi8RHigh.size() == 128 && Iso8859_5High.size() == 128 &&
+              MacCyrillicHigh.size() == 128);
+
+// The characters of Windows-1252 at 0x80 to 0x9F, where Latin-1 has its C1 controls; 0 where
+// Windows-1252 has none.
+constexpr std::u16string_view Cp1252C1(u"€\0‚ƒ„…†‡ˆ‰Š‹Œ\0Ž\0\0‘’“”•–—˜™š›œ\0žŸ", 32);
+static_assert(Cp1252C1.size() == 32);
+
+char32_t HighChar(Encoding encoding, unsigned char byte) {
+    const std::size_t at = byte - 0x80u;
+    switch (encoding) {
+        case Encoding::Cp866:
+            return Cp866High[at];
+        case Encoding::Koi8R:
+            return Koi8RHigh[at];
+        case Encoding::Iso8859_5:
+            return Iso8859_5High[at];
+        case Encoding::MacCyrillic:
+            return MacCyrillicHigh[at];
+        default:
+            return forms::cp1251::Decode(byte);
+    }
+}
+
+// ---- the model of Russian text
+
+// How likely each letter is to follow another in Russian words: row a, column b holds
+// -ln P(b | a) in half-nats, as a digit 0-9 or a letter A (10) to Z; rows and columns are а to я
+// ("ё" counted as "е"), then the word's edge (row: before its first letter; column: after
+// its last). Counted by us over a million letters of Russian prose and interface texts, with
+// half a count added to every pair.
+constexpr int Edge = 32;
+constexpr const char* Bigrams[33] = {
+    "G7698796D67674H7674CCA87BBOOOK973",  // а
+    "5EGLC6IE7L54D74I4AE5I98LI774FHLA8",  // б
+    "3NAJD4NF6N76A74B8897NANLCDN5ENLC3",  // в
+    "6ED976KK5KE6962H4DG5KFGDIKKHKFHK6",  // г
+    "3I9D83AD5M94C64978D6JCDBCMM8FHFB6",  // д
+    "DB886A89B87664A9464EECAABAOOOJFF3",  // е
+    "5AKK52KI3K8GA3CFIDI9KKKKIKKKFIKKB",  // ж
+    "2A6H59HF7L9A554L9DL6LLEGLLL7HLF86",  // з
+    "987995C7777756B9755J9988ADOOOO853",  // и
+    "HICG8CLGGJ83C9CEE66JLLFCCLLILLJG1",  // й
+    "3FCIH7BG5MF5G93M7666JG7KGMMKKCJK5",  // к
+    "5AHDH48I4NABG74INCF8HKN9LLN94K646",  // л
+    "4B7JH2MM6MBC8849JCJ8JJJKIMM6IIK63",  // м
+    "4KEC73LC3OAJJ64LJ978AFCCHOO5BOD97",  // н
+    "F6465778A76567A7666GFCB88DOOOFJB4",  // о
+    "5JIKM5MI6MC9JB293CC6KJBKIMMAEMHB8",  // п
+    "3F89D37H5NAE873CA886CAGGAIN7DJHA6",  // р
+    "7AAEC6CN5N559A55A738FACBANF97LG56",  // с
+    "4E6KF5OF5O8CC74C55F8ELOCLLO84FHE4",  // т
+    "B9A84579F95767F6646MADG7B7MMME6D4",  // у
+    "1JJHJ6JJ4HJ7EF3J7D969JJJJJJDEJJGC",  // ф
+    "8E9JJ7JJ5JHED93J6AFBFEJGHJJJHDJH1",  // х
+    "5G8GH3JG1J9JJH8AJDJ8JGGJJJJ6JJHJ5",  // ц
+    "4KKKI2GK3K7CH4AIFF5BKIKGBKKKBKKK7",  // ч
+    "4GBII3II2I58F68G8BA9IIGIDIIIDIIG7",  // ш
+    "5IIII1II3IIIICIIIII8IIIIIIII7IIIC",  // щ
+    "EEEEE0EEEEEEEEEEEEEEEEEEEEEEEEE5E",  // ъ
+    "L95C95E9L3876FL78A5LL4I89GLLLLLG3",  // ы
+    "LEGFGDL4GL6LC4FIL78LFLBH8JLLJL9C1",  // ь
+    "FFD8EHHEFC5398HAA91F8DFH6HHHFHHHA",  // э
+    "H9JHBJBEHECFDCJFBB4JJJH3J3JJJJBJ2",  // ю
+    "JG8G96F8LEGD98LFAB6ILABDJALLLH8A1",  // я
+    "875A69C75I6A855474777CB9BIPHN9GB~",  // начало слова
+};
+
+double BigramLog(int a, int b) {
+    const char q = Bigrams[a][b];
+    return -0.5 * (q <= '9' ? q - '0' : q - 'A' + 10);
+}
+
+// The row and column of a Russian letter in lower case; -1 for other letters.
+int LetterIndex(char32_t lower) {
+    if (lower >= U'а' && lower <= U'я') return static_cast<int>(lower - U'а');
+    if (lower == U'ё') return U'е' - U'а';
+    return -1;
+}
+
+// The case pattern of a word of two or more letters.
+constexpr double LowerWord = 0.62;        // "слово"
+constexpr double CapitalizedWord = 0.25;  // "Слово"
+constexpr double UpperWord = 0.12;        // "СЛОВО"
+constexpr double MixedWord = 0.002;  // "сЛОВО", "слОво" (units such as "кВт" are rare)
+
+// Characters other than Russian letters, per character beyond ASCII.
+constexpr double OtherCyrillicLetter = 1e-3;  // Ukrainian, Belarusian, Serbian...
+constexpr double Punctuation = 2.5e-3;  // « » — – … № “ ” „ ‘ ’ no-break space
+constexpr double Symbol = 1e-4;         // ° ± § © ® ™ • · µ ¶
+constexpr double RareSymbol = 1e-5;     // box drawing, mathematics, other letters
+constexpr double Control = 1e-7;        // C1 controls, unassigned bytes
+// A Cyrillic letter right beside a Latin one ("йlиve").
+constexpr double MixedScript = 1e-3;
+// Punctuation glued to a word on the wrong side: a dash, "…" or a closing quote right before a
+// letter ("—тобы"), an opening quote right after one ("слово«").
+constexpr double GluedPunctuation = 0.02;
+// The letters of a word that are scored.
+constexpr std::size_t LongestWord = 24;
+// "ё" among the "е": most texts write "е" for it.
+constexpr double Yo = 0.03;
+
+bool ClosesBeforeLetter(char32_t c) {
+    return c == U'—' || c == U'–' || c == U'…' || c == U'”' || c == U'’' || c == U'»';
+}
+bool OpensAfterLetter(char32_t c) { return c == U'«' || c == U'„' || c == U'“' || c == U'‘'; }
+
+bool IsLatin(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool IsCyrillic(char32_t c) { return c >= 0x400 && c <= 0x45F; }
+bool IsUpperCyrillic(char32_t c) { return c >= 0x400 && c <= 0x42F; }
+char32_t LowerCyrillic(char32_t c) {
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    return c;
+}
+
+double CharacterCost(char32_t c) {
+    switch (c) {
+        case 0xA0:
+        case U'«':
+        case U'»':
+        case U'—':
+        case U'–':
+        case U'…':
+        case U'№':
+        case U'“':
+        case U'”':
+        case U'„':
+        case U'‘':
+        case U'’':
+            return std::log(Punctuation);
+        case U'°':
+        case U'±':
+        case U'§':
+        case U'©':
+        case U'®':
+        case U'™':
+        case U'•':
+        case U'·':
+        case U'µ':
+        case U'¶':
+            return std::log(Symbol);
+        default:
+            return c < 0xA0 ? std::log(Control) : std::log(RareSymbol);
+    }
+}
+
+// The log-likelihood of text, fed character by character.
+class Scorer {
+  public:
+    void Add(char32_t c) {
+        if (IsCyrillic(c)) {
+            if (ClosesBeforeLetter(previousChar_)) score_ += std::log(GluedPunctuation);
+            Letter(c);
+        } else {
+            EndWord();
+            if (c >= 0x80) score_ += CharacterCost(c);
+            if (IsLatin(c) && previousCyrillic_) score_ += std::log(MixedScript);
+            if (OpensAfterLetter(c) && previousCyrillic_) score_ += std::log(GluedPunctuation);
+        }
+        previousLatin_ = IsLatin(c);
+        previousCyrillic_ = IsCyrillic(c);
+        previousChar_ = c;
+    }
+
+    double Finish() {
+        EndWord();
+        return score_;
+    }
+
+  private:
+    void Letter(char32_t c) {
+        if (previousLatin_) score_ += std::log(MixedScript);
+        const int letter = LetterIndex(LowerCyrillic(c));
+        const bool upper = IsUpperCyrillic(c);
+        if (length_ == 0) {
+            firstUpper_ = upper;
+            restUpper_ = restLower_ = false;
+            previous_ = Edge;
+        } else {
+            (upper ? restUpper_ : restLower_) = true;
+        }
+        ++length_;
+        // No Russian word is this long or has a letter three times in a row ("жжжж"): such a
+        // run reads as badly in every code page, and scored, its one bigram over and over
+        // would decide alone.
+        repeats_ = length_ > 1 && c == previousLetter_ ? repeats_ + 1 : 0;
+        previousLetter_ = c;
+        if (length_ > LongestWord || repeats_ >= 2) return;
+        // A letter of another alphabet stands for itself; the next one is taken as if it
+        // began a word.
+        score_ += letter < 0 ? std::log(OtherCyrillicLetter) : BigramLog(previous_, letter);
+        if (c == U'ё' || c == U'Ё') score_ += std::log(Yo);
+        previous_ = letter < 0 ? Edge : letter;
+    }
+
+    void EndWord() {
+        if (length_ == 0) return;
+        if (previous_ != Edge) score_ += BigramLog(previous_, Edge);
+        if (length_ == 1) {
+            score_ += std::log(0.5);  // "В" or "в"
+        } else if (!restUpper_) {
+            score_ += std::log(firstUpper_ ? CapitalizedWord : LowerWord);
+        } else {
+            score_ += std::log(firstUpper_ && !restLower_ ? UpperWord : MixedWord);
+        }
+        length_ = 0;
+    }
+
+    double score_ = 0;
+    std::size_t length_ = 0;  // of the word being read
+    bool firstUpper_ = false, restUpper_ = false, restLower_ = false;
+    int previous_ = Edge;  // the previous letter of the word that was scored
+    char32_t previousLetter_ = 0;
+    int repeats_ = 0;  // how many times the letter before this one repeats the one before it
+    bool previousLatin_ = false, previousCyrillic_ = false;
+    char32_t previousChar_ = 0;
+};
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+// Counts of a decoded text that tell whether it reads as Russian at all.
+struct Letters {
+    std::size_t Beyond = 0;   // characters beyond ASCII
+    std::size_t Russian = 0;  // Russian letters in words of Cyrillic letters alone
+};
+
+Letters CountLetters(std::u32string_view text) {
+    Letters letters;
+    std::size_t word = 0;
+    bool clean = true;  // the word has only Russian letters and no Latin neighbour
+    const auto end = [&](bool latinAfter) {
+        if (word >= 2 && clean && !latinAfter) letters.Russian += word;
+        word = 0;
+        clean = true;
+    };
+    bool previousLatin = false;
+    for (const char32_t c : text) {
+        if (c >= 0x80) ++letters.Beyond;
+        if (IsCyrillic(c)) {
+            if (word == 0 && previousLatin) clean = false;
+            if (!IsRussianLetter(c)) clean = false;
+            ++word;
+        } else if (word > 0) {
+            end(IsLatin(c));
+        }
+        previousLatin = IsLatin(c);
+    }
+    end(false);
+    return letters;
+}
+
+bool HasCyrillic(std::u32string_view text) {
+    return std::any_of(text.begin(), text.end(), IsCyrillic);
+}
+
+bool AllAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::optional<std::u32string> DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    std::u32string codes;
+    codes.reserve(bytes.size() / 2);
+    const auto unit = [&](std::size_t at) {
+        const auto a = static_cast<unsigned char>(bytes[at]);
+        const auto b = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    for (std::size_t at = 0; at < bytes.size(); at += 2) {
+        const char32_t u = unit(at);
+        if (u >= 0xD800 && u <= 0xDBFF && at + 3 < bytes.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                codes += 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) return std::nullopt;
+        codes += u;
+    }
+    return codes;
+}
+
+}  // namespace
+
+const char* NameOf(Encoding encoding) {
+    switch (encoding) {
+        case Encoding::Windows1251:
+            return "Windows-1251";
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be:
+            return "UTF-16";
+        case Encoding::Cp866:
+            return "CP866 (DOS)";
+        case Encoding::Koi8R:
+            return "KOI8-R";
+        case Encoding::Iso8859_5:
+            return "ISO-8859-5";
+        case Encoding::MacCyrillic:
+            return "Mac Cyrillic";
+    }
+    return "";
+}
+
+std::u32string DecodeSingleByte(Encoding encoding, std::string_view bytes) {
+    std::u32string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte < 0x80 ? char32_t{byte} : HighChar(encoding, byte);
+    }
+    return text;
+}
+
+double RussianScore(std::u32string_view text) {
+    Scorer scorer;
+    for (const char32_t c : text) scorer.Add(c);
+    return scorer.Finish();
+}
+
+CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
+    constexpr Encoding candidates[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
+                                       Encoding::Iso8859_5, Encoding::MacCyrillic};
+    std::array<double, std::size(candidates)> scores{};
+    for (std::size_t i = 0; i < std::size(candidates); ++i) {
+        Scorer scorer;
+        std::size_t budget = ScoredBytes;
+        for (const std::string_view piece : pieces) {
+            for (const char c : piece.substr(0, budget)) {
+                const auto byte = static_cast<unsigned char>(c);
+                scorer.Add(byte < 0x80 ? char32_t{byte} : HighChar(candidates[i], byte));
+            }
+            budget -= std::min(budget, piece.size());
+            if (budget == 0) break;
+            scorer.Add(U'\n');
+        }
+        scores[i] = scorer.Finish();
+    }
+    // The others, best first.
+    std::array<std::size_t, std::size(candidates) - 1> order{1, 2, 3, 4};
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+    const std::size_t best = order[0], second = order[1];
+    CodePageGuess guess;
+    guess.OverRunnerUp = scores[best] - scores[second];
+    if (scores[best] > scores[0]) {
+        guess.Best = candidates[best];
+        guess.OverWindows1251 = scores[best] - scores[0];
+    }
+    return guess;
+}
+
+FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
+    FileEncoding result;
+    const std::string_view first = pieces.empty() ? std::string_view() : pieces.front();
+    if (StartsWith(first, "\xFF\xFE") || StartsWith(first, "\xFE\xFF")) {
+        result.In = first[0] == '\xFF' ? Encoding::Utf16Le : Encoding::Utf16Be;
+        result.Bom = true;
+        return result;
+    }
+    std::vector<std::string_view> text = pieces;
+    if (StartsWith(first, Utf8Bom)) {
+        result.Bom = true;
+        text.front().remove_prefix(Utf8Bom.size());
+    }
+
+    // Real Windows-1251 text is next to never valid UTF-8: a Russian letter in it is a lead
+    // byte whose continuation would have to be a symbol, and ф to я are no UTF-8 byte at all.
+    bool utf8 = true, ascii = true;
+    std::vector<std::u32string> decoded;
+    for (const std::string_view piece : text) {
+        if (AllAscii(piece)) {
+            decoded.emplace_back(piece.begin(), piece.end());
+            continue;
+        }
+        ascii = false;
+        auto codes = DecodeUtf8(piece);
+        if (!codes) {
+            utf8 = false;
+            break;
+        }
+        decoded.push_back(std::move(*codes));
+    }
+    if (ascii) return result;
+    if (!utf8) {
+        result.Guess = GuessCodePage(text);
+        if (result.Guess.OverWindows1251 >= CodePageMargin) result.In = result.Guess.Best;
+        return result;
+    }
+
+    result.In = Encoding::Utf8;
+    // Text that was read in a Western code page and saved as UTF-8: its characters are those
+    // bytes, and the bytes are the text.
+    if (std::any_of(decoded.begin(), decoded.end(),
+                    [](const std::u32string& line) { return HasCyrillic(line); })) {
+        return result;
+    }
+    std::vector<std::string> western;
+    for (const std::u32string& line : decoded) {
+        auto bytes = WesternBytes(line);
+        if (!bytes) return result;
+        western.push_back(std::move(*bytes));
+    }
+    std::vector<std::string_view> inner(western.begin(), western.end());
+    bool innerUtf8 = true;
+    Letters letters;
+    for (const std::string_view piece : inner) {
+        const auto codes = DecodeUtf8(piece);
+        if (!codes) {
+            innerUtf8 = false;
+            break;
+        }
+        const Letters some = CountLetters(*codes);
+        letters.Beyond += some.Beyond;
+        letters.Russian += some.Russian;
+    }
+    if (!innerUtf8) {
+        const CodePageGuess guess = GuessCodePage(inner);
+        const Encoding via =
+            guess.OverWindows1251 >= CodePageMargin ? guess.Best : Encoding::Windows1251;
+        letters = {};
+        for (const std::string_view piece : inner) {
+            const Letters some = CountLetters(DecodeSingleByte(via, piece));
+            letters.Beyond += some.Beyond;
+            letters.Russian += some.Russian;
+        }
+        if (letters.Russian >= 2 && letters.Russian * 4 >= letters.Beyond * 3) {
+            result.Via = via;
+            result.Guess = guess;
+        }
+    } else if (letters.Russian >= 2 && letters.Russian * 4 >= letters.Beyond * 3) {
+        result.Via = Encoding::Utf8;
+    }
+    return result;
+}
+
+std::optional<std::u32string> Decode(const FileEncoding& encoding, std::string_view bytes) {
+    switch (encoding.In) {
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be:
+            if (encoding.Bom) bytes.remove_prefix(std::min<std::size_t>(2, bytes.size()));
+            return DecodeUtf16(bytes, encoding.In == Encoding::Utf16Be);
+        default:
+            break;
+    }
+    if (encoding.Bom && StartsWith(bytes, Utf8Bom)) bytes.remove_prefix(Utf8Bom.size());
+    if (encoding.In != Encoding::Utf8) return DecodeSingleByte(encoding.In, bytes);
+    auto codes = DecodeUtf8(bytes);
+    if (!codes || !encoding.Via) return codes;
+    const auto inner = WesternBytes(*codes);
+    if (!inner) return std::nullopt;
+    if (*encoding.Via == Encoding::Utf8) return DecodeUtf8(*inner);
+    return DecodeSingleByte(*encoding.Via, *inner);
+}
+
+Cp1251Text ToCp1251(std::u32string_view text) {
+    Cp1251Text out;
+    out.Bytes.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const int byte = forms::cp1251::Encode(text[at]);
+        if (byte < 0) {
+            out.Missing = text[at];
+            out.MissingAt = at;
+            break;
+        }
+        out.Bytes += static_cast<char>(byte);
+    }
+    return out;
+}
+
+std::optional<std::string> WesternBytes(std::u32string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (const char32_t c : text) {
+        if (c <= 0xFF) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const auto at = Cp1252C1.find(static_cast<char16_t>(c));
+        if (c > 0xFFFF || at == std::u16string_view::npos) return std::nullopt;
+        bytes += static_cast<char>(0x80 + at);
+    }
+    return bytes;
+}
+
+bool LostLetters(std::u32string_view line) {
+    if (HasCyrillic(line)) return false;
+    for (std::size_t at = 0; at < line.size();) {
+        const char32_t mark = line[at];
+        if (mark != U'?' && mark != 0xFFFD) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < line.size() && line[end] == mark) ++end;
+        const bool afterWord =
+            at > 0 && (IsLatin(line[at - 1]) || (line[at - 1] >= U'0' && line[at - 1] <= U'9'));
+        if (end - at >= 2 && !afterWord) return true;
+        at = end;
+    }
+    return false;
+}
+
+}  // namespace check

@@ -1,0 +1,210 @@
+#include "Fix.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "QuizContent.h"
+#include "Text.h"
+
+namespace check {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8Of(const fs::path& path) {
+    const auto name = path.u8string();
+    return {name.begin(), name.end()};
+}
+
+fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
+    fs::path out = path;
+    out += fs::path(std::u8string(suffix.begin(), suffix.end()));
+    return out;
+}
+
+// A name beside `path` that nothing holds, not even a dangling link: «NAME.bak», then
+// «NAME.1.bak»...
+fs::path FreeName(const fs::path& path, const std::string& extension) {
+    for (int n = 0;; ++n) {
+        std::string suffix;
+        if (n > 0) suffix.append(".").append(std::to_string(n));
+        const fs::path candidate = WithSuffix(path, suffix.append(extension));
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
+    }
+}
+
+std::string Hex(char32_t code) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    return hex;
+}
+
+}  // namespace
+
+Conversion Convert(std::string_view bytes) {
+    Conversion change;
+    change.From = TellEncoding({bytes});
+    change.CrEnds =
+        bytes.find('\r') != std::string_view::npos && bytes.find('\n') == std::string_view::npos;
+    if (change.From.Readable() && !change.CrEnds) return change;
+
+    const std::optional<std::u32string> text = Decode(change.From, bytes);
+    if (!text) {
+        change.Result = Conversion::Outcome::Unconvertible;
+        return change;
+    }
+    std::u32string lines;
+    lines.reserve(text->size() + text->size() / 16);
+    for (std::size_t at = 0; at < text->size(); ++at) {
+        const char32_t c = (*text)[at];
+        if (c == U'\n' && (at == 0 || (*text)[at - 1] != U'\r')) {
+            lines += U"\r\n";
+        } else if (c == U'\r' && change.CrEnds) {
+            lines += U"\r\n";
+        } else {
+            lines += c;
+        }
+    }
+    Cp1251Text out = ToCp1251(lines);
+    if (out.Missing) {
+        change.Result = Conversion::Outcome::Unconvertible;
+        change.Missing = *out.Missing;
+        change.Line = 1 + static_cast<int>(std::count(
+                              lines.begin(),
+                              lines.begin() + static_cast<std::ptrdiff_t>(out.MissingAt), U'\n'));
+        return change;
+    }
+    change.Result = Conversion::Outcome::Converted;
+    change.Bytes = std::move(out.Bytes);
+    return change;
+}
+
+std::vector<FixedFile> FixFolder(const fs::path& folder) {
+    std::vector<FixedFile> files;
+    for (const fs::path& name :
+         {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
+        FixedFile file;
+        file.Name = Utf8Of(name);
+        const fs::path path = folder / name;
+        std::error_code error;
+        // Only a regular file is read: a pipe or a device under the name is the check's to name.
+        if (!fs::is_regular_file(path, error)) {
+            files.push_back(std::move(file));
+            continue;
+        }
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            std::vector<char> buffer(std::size_t{1} << 16);
+            while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+                   in.gcount() > 0) {
+                bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+            }
+            if (!in.eof() || in.bad()) {
+                file.Result = FixedFile::Outcome::Failed;
+                file.Error = "файл не читается";
+                files.push_back(std::move(file));
+                continue;
+            }
+        }
+        file.Change = Convert(bytes);
+        bytes.clear();
+        bytes.shrink_to_fit();
+        switch (file.Change.Result) {
+            case Conversion::Outcome::Right:
+                file.Result = FixedFile::Outcome::Right;
+                break;
+            case Conversion::Outcome::Unconvertible:
+                file.Result = FixedFile::Outcome::Unconvertible;
+                break;
+            case Conversion::Outcome::Converted: {
+                // The original is copied aside first, the new text written beside it and then
+                // renamed over it: at every moment the name holds a whole file.
+                const fs::path backup = FreeName(path, ".bak");
+                const fs::path temporary = FreeName(path, ".tmp");
+                bool written = fs::copy_file(path, backup, error);
+                if (written) {
+                    std::ofstream out(temporary, std::ios::binary);
+                    out.write(file.Change.Bytes.data(),
+                              static_cast<std::streamsize>(file.Change.Bytes.size()));
+                    out.close();
+                    written = static_cast<bool>(out);
+                    if (!written) error = std::make_error_code(std::errc::io_error);
+                }
+                if (written) {
+                    std::error_code ignored;
+                    fs::permissions(temporary, fs::status(path, ignored).permissions(), ignored);
+                    fs::rename(temporary, path, error);
+                    written = !error;
+                }
+                if (written) {
+                    file.Result = FixedFile::Outcome::Fixed;
+                    file.Backup = Utf8Of(backup.filename());
+                } else {
+                    std::error_code ignored;
+                    fs::remove(temporary, ignored);
+                    fs::remove(backup, ignored);
+                    file.Result = FixedFile::Outcome::Failed;
+                    file.Error = "не удалось записать новый файл (" + error.message() + ")";
+                }
+                file.Change.Bytes.clear();
+                break;
+            }
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::string FixReport(const std::vector<FixedFile>& files) {
+    std::string out = "Исправление файлов (--fix)\n\n";
+    for (const FixedFile& file : files) {
+        const Conversion& change = file.Change;
+        std::string from = NameOf(change.From.In);
+        if (change.From.Via) {
+            from +=
+                std::string(" (текст в ") + NameOf(*change.From.Via) + ", прочитанный как Latin-1)";
+        }
+        if (change.From.Bom) from += " с меткой в начале";
+        out += "  " + file.Name + ": ";
+        switch (file.Result) {
+            case FixedFile::Outcome::Absent:
+                out += "не найден, не изменён.\n";
+                break;
+            case FixedFile::Outcome::Right:
+                out += "уже в Windows-1251, не изменён.\n";
+                break;
+            case FixedFile::Outcome::Fixed:
+                if (change.From.Readable()) {
+                    out += "концы строк CR заменены на CR LF";
+                } else {
+                    out += "перекодирован из " + from + " в Windows-1251";
+                    if (change.CrEnds) out += ", концы строк CR заменены на CR LF";
+                }
+                out += "; прежний файл сохранён как «" + file.Backup + "».\n";
+                break;
+            case FixedFile::Outcome::Unconvertible:
+                if (change.Missing != 0) {
+                    out += "не перекодирован: в строке " + std::to_string(change.Line) + " знак «" +
+                           EncodeUtf8(std::u32string(1, change.Missing)) + "» (" +
+                           Hex(change.Missing) +
+                           ") в Windows-1251 не существует; файл оставлен как был. Замените "
+                           "этот знак (например, «−» на «-») и запустите --fix снова.\n";
+                } else {
+                    out +=
+                        "не перекодирован: это не текст в " + from + "; файл оставлен как был.\n";
+                }
+                break;
+            case FixedFile::Outcome::Failed:
+                out += file.Error + "; файл оставлен как был.\n";
+                break;
+        }
+    }
+    return out + "\n";
+}
+
+}  // namespace check

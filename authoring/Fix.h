@@ -1,0 +1,60 @@
+#pragma once
+
+// matchtest-check --fix: the data files of a folder saved again as the program reads them, in
+// Windows-1251 with CR LF line ends, each original kept beside it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Encoding.h"
+
+namespace check {
+
+// What a data file's bytes become.
+struct Conversion {
+    enum class Outcome {
+        Right,          // the program reads the file right: nothing to do
+        Converted,      // Bytes holds the file in Windows-1251 with CR LF
+        Unconvertible,  // a character Windows-1251 lacks, or bytes invalid in their encoding
+    } Result = Outcome::Right;
+    std::string Bytes;
+    FileEncoding From;     // what the file was in
+    bool CrEnds = false;   // its lines ended in CR alone
+    int Line = 0;          // Unconvertible: the line (0 when the bytes could not be decoded)
+    char32_t Missing = 0;  // Unconvertible: the character, 0 when the bytes could not be decoded
+};
+
+// Converts a whole data file. A file the program reads right (Windows-1251 without a byte
+// order mark, lines ending in CR LF or LF) is Right; a file of another encoding or a byte order
+// mark, or whose lines end in CR alone, is Converted: every line break becomes CR LF, a CR
+// that does not end a line in a file of LF line ends stays as it is.
+Conversion Convert(std::string_view bytes);
+
+// What --fix did with one data file.
+struct FixedFile {
+    std::string Name;  // UTF-8
+    enum class Outcome {
+        Absent,  // no regular file under the name: the check says what is wrong
+        Right,
+        Fixed,
+        Unconvertible,
+        Failed,  // could not be read, or the new file could not be written
+    } Result = Outcome::Absent;
+    Conversion Change;
+    std::string Backup;  // Fixed: the name the original is kept under
+    std::string Error;   // Failed: why
+};
+
+// Converts each of the three data files of `folder` that needs it: the new file is written to
+// a temporary file in the folder and renamed over the original, which is kept as «NAME.bak»
+// (or «NAME.1.bak» and so on when that name is taken). A file that can't be converted whole
+// is left as it was.
+std::vector<FixedFile> FixFolder(const std::filesystem::path& folder);
+
+// What FixFolder did, a line for each file, for the report.
+std::string FixReport(const std::vector<FixedFile>& files);
+
+}  // namespace check

@@ -1,0 +1,303 @@
+#include "Encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include "Fix.h"
+#include "Text.h"
+
+namespace {
+
+using check::Encoding;
+
+const Encoding SingleByte[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
+                               Encoding::Iso8859_5, Encoding::MacCyrillic};
+
+std::u32string U32(std::string_view utf8) { return *check::DecodeUtf8(utf8); }
+std::string U8(std::u32string_view text) { return check::EncodeUtf8(text); }
+
+// `text` in a single-byte code page, through the decoder's own table turned round; what the
+// code page lacks («», — in most of them) as the straight quote or hyphen an author in it
+// would type.
+std::string EncodeIn(Encoding encoding, std::u32string_view text) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const std::u32string chars = check::DecodeSingleByte(encoding, all);
+    std::map<char32_t, char> bytes;
+    for (int b = 0; b < 256; ++b) bytes.emplace(chars[b], static_cast<char>(b));
+    std::string out;
+    for (const char32_t c : text) {
+        const auto at = bytes.find(c);
+        out += at != bytes.end() ? at->second : c == U'«' || c == U'»' ? '"' : '-';
+    }
+    return out;
+}
+
+std::string ReadFile(const std::string& utf8) {
+    // The path from UTF-8 on every system (a narrow path is the ANSI code page on Windows).
+    const std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << utf8;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of a CR LF file.
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::istringstream in(bytes);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+check::FileEncoding Tell(const std::vector<std::string>& lines) {
+    return check::TellEncoding(std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+// The sample's three files, as text.
+std::vector<std::vector<std::u32string>> SampleTexts() {
+    std::vector<std::vector<std::u32string>> files;
+    for (const char* name : {"Вопросы.txt", "таблица.txt", "варианты.txt"}) {
+        std::vector<std::u32string> texts;
+        for (const std::string& line :
+             Lines(ReadFile(std::string(MATCHTEST_EXAMPLES_DIR) + "/sample/" + name))) {
+            texts.push_back(check::DecodeSingleByte(Encoding::Windows1251, line));
+        }
+        files.push_back(std::move(texts));
+    }
+    return files;
+}
+
+TEST(Encoding, CodePagesDecodeTheirOwnBytes) {
+    const std::string text = "Съешь ещё этих мягких булок, Ёж";
+    const std::pair<Encoding, std::string> cases[] = {
+        {Encoding::Windows1251,
+         "\xD1\xFA\xE5\xF8\xFC \xE5\xF9\xB8 \xFD\xF2\xE8\xF5 \xEC\xFF\xE3\xEA\xE8\xF5 "
+         "\xE1\xF3\xEB\xEE\xEA, \xA8\xE6"},
+        {Encoding::Cp866,
+         "\x91\xEA\xA5\xE8\xEC \xA5\xE9\xF1 \xED\xE2\xA8\xE5 \xAC\xEF\xA3\xAA\xA8\xE5 "
+         "\xA1\xE3\xAB\xAE\xAA, \xF0\xA6"},
+        {Encoding::Koi8R,
+         "\xF3\xDF\xC5\xDB\xD8 \xC5\xDD\xA3 \xDC\xD4\xC9\xC8 \xCD\xD1\xC7\xCB\xC9\xC8 "
+         "\xC2\xD5\xCC\xCF\xCB, \xB3\xD6"},
+        {Encoding::Iso8859_5,
+         "\xC1\xEA\xD5\xE8\xEC \xD5\xE9\xF1 \xED\xE2\xD8\xE5 \xDC\xEF\xD3\xDA\xD8\xE5 "
+         "\xD1\xE3\xDB\xDE\xDA, \xA1\xD6"},
+        {Encoding::MacCyrillic,
+         "\x91\xFA\xE5\xF8\xFC \xE5\xF9\xDE \xFD\xF2\xE8\xF5 \xEC\xDF\xE3\xEA\xE8\xF5 "
+         "\xE1\xF3\xEB\xEE\xEA, \xDD\xE6"},
+    };
+    for (const auto& [encoding, bytes] : cases) {
+        EXPECT_EQ(U8(check::DecodeSingleByte(encoding, bytes)), text) << check::NameOf(encoding);
+    }
+    // A few characters beyond the letters, and every byte giving one character.
+    EXPECT_EQ(U8(check::DecodeSingleByte(Encoding::MacCyrillic, "\xC7\xC8\xD1\xDC\xFF")), "«»—№€");
+    EXPECT_EQ(U8(check::DecodeSingleByte(Encoding::Koi8R, "\x9A\xBF")), "\u00A0©");
+    EXPECT_EQ(U8(check::DecodeSingleByte(Encoding::Cp866, "\xB3\xFC\xFF")), "│№\u00A0");
+    EXPECT_EQ(U8(check::DecodeSingleByte(Encoding::Iso8859_5, "\x80\xF0\xFD")), "\u0080№§");
+}
+
+// Each file of the sample saved in each code page, in each single line, and the sample as it
+// is: every one is told right.
+TEST(Encoding, SampleInEveryCodePageIsToldRight) {
+    const auto files = SampleTexts();
+    for (const Encoding encoding : SingleByte) {
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            std::vector<std::string> lines;
+            for (const std::u32string& text : files[f]) lines.push_back(EncodeIn(encoding, text));
+            const check::FileEncoding told = Tell(lines);
+            EXPECT_EQ(told.In, encoding) << "file " << f << " in " << check::NameOf(encoding)
+                                         << " told as " << check::NameOf(told.In);
+            EXPECT_FALSE(told.Bom);
+            EXPECT_FALSE(told.Via);
+            EXPECT_EQ(told.Readable(), encoding == Encoding::Windows1251);
+        }
+    }
+}
+
+// Correct Windows-1251 texts that a weaker guess would take for another code page.
+TEST(Encoding, ShortAndOddWindows1251TextsStayWindows1251) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"Да"},
+        {"ДА", "НЕТ"},
+        {"Яга"},
+        {"Юкон", "Эна", "Южное Саво"},
+        {"ОПРЕДЕЛИТЕ ВИД ГЛАГОЛА.", "ЧИТАТЬ", "РЕШИТЬ"},
+        {"Мощность 5 кВт, частота 50 Гц, давление 3 МПа."},
+        {"Визначте вид дієслова: їжак, ґанок, Євген."},
+        {"Ответ — «да» (№ 3)…"},
+        {"-O[ТИП], --output-sync[=ТИП]"},
+        {"А) ", "Б) ", "В) ", "Г) ", "Д) "},
+        {"А", "Б", "В", "Г", "А", "Б", "В", "Г", "А", "Б", "В", "Г"},
+        {"ЕГЭ", "ОГЭ", "ВПР", "ФГОС", "МГУ", "СССР"},
+        {"жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж", "Да", "Да", "Да", "Да", "Да", "Да", "Да"},
+    };
+    for (const auto& texts : cases) {
+        std::vector<std::string> lines;
+        for (const std::string& text : texts)
+            lines.push_back(EncodeIn(Encoding::Windows1251, U32(text)));
+        const check::FileEncoding told = Tell(lines);
+        EXPECT_TRUE(told.Readable()) << texts.front() << " told as " << check::NameOf(told.In)
+                                     << " by " << told.Guess.OverWindows1251;
+    }
+}
+
+TEST(Encoding, MarksAndUtf8) {
+    const std::string cp1251 = EncodeIn(Encoding::Windows1251, U32("Привет"));
+    struct Case {
+        std::string bytes;
+        Encoding in;
+        bool bom;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" + cp1251, Encoding::Windows1251, true},
+        {"\xEF\xBB\xBFПривет", Encoding::Utf8, true},
+        {"Привет", Encoding::Utf8, false},
+        {"\xFF\xFE\x1F\x04", Encoding::Utf16Le, true},
+        {"\xFE\xFF\x04\x1F", Encoding::Utf16Be, true},
+        {"Plain ASCII", Encoding::Windows1251, false},
+        {"Élève à l'école", Encoding::Utf8, false},  // Western text in UTF-8: no Russian in it
+    };
+    for (const Case& c : cases) {
+        const check::FileEncoding told = Tell({c.bytes});
+        EXPECT_EQ(told.In, c.in) << c.bytes;
+        EXPECT_EQ(told.Bom, c.bom) << c.bytes;
+        EXPECT_FALSE(told.Via) << c.bytes;
+    }
+}
+
+// Text that a Western code page read on its way into UTF-8: the bytes under it are found,
+// and decoding gives the Russian text back.
+TEST(Encoding, TextThroughAWesternCodePage) {
+    const std::u32string text = U32("Определите вид глагола — «читать»");
+    const std::string cp1251 = EncodeIn(Encoding::Windows1251, text);
+    std::u32string latin1(cp1251.begin(), cp1251.end());
+    for (char32_t& c : latin1) c = static_cast<unsigned char>(c);
+    std::u32string cp1252 = latin1;
+    for (char32_t& c : cp1252) {
+        if (c == 0x97) c = U'—';
+    }
+    const std::string utf8 = U8(text);
+    std::u32string doubledChars;
+    for (const char c : utf8) doubledChars += static_cast<unsigned char>(c);
+    const std::u32string plain = U32("Определите вид глагола: читать");
+    const std::string koi8 = EncodeIn(Encoding::Koi8R, plain);
+    std::u32string koi8Chars;
+    for (const char c : koi8) koi8Chars += static_cast<unsigned char>(c);
+
+    const std::tuple<std::u32string, Encoding, std::u32string> cases[] = {
+        {latin1, Encoding::Windows1251, text},  // «Îïðåäåëèòå âèä ãëàãîëà»
+        {cp1252, Encoding::Windows1251, text},
+        {doubledChars, Encoding::Utf8, text},  // «ÐžÐ¿Ñ€ÐµÐ´ÐµÐ»Ð¸Ñ‚Ðµ»
+        {koi8Chars, Encoding::Koi8R, plain},
+    };
+    for (const auto& [chars, via, original] : cases) {
+        const std::string bytes = U8(chars);
+        const check::FileEncoding told = Tell({bytes});
+        EXPECT_EQ(told.In, Encoding::Utf8) << bytes;
+        ASSERT_TRUE(told.Via) << bytes;
+        EXPECT_EQ(*told.Via, via) << bytes;
+        EXPECT_FALSE(told.Readable());
+        EXPECT_EQ(U8(*check::Decode(told, bytes)), U8(original)) << bytes;
+    }
+}
+
+TEST(Encoding, DecodeWholeFiles) {
+    const std::u32string text = U32("Ёж\r\nёлка 𝄞\r\n");
+    const std::string utf8 = U8(text);
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (const char32_t c : text) {
+        const auto unit = [&](char16_t u) {
+            le += static_cast<char>(u & 0xFF), le += static_cast<char>(u >> 8);
+            be += static_cast<char>(u >> 8), be += static_cast<char>(u & 0xFF);
+        };
+        if (c > 0xFFFF) {
+            unit(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(c));
+        }
+    }
+    const std::string bytes[] = {utf8, "\xEF\xBB\xBF" + utf8, le, be};
+    for (const std::string& file : bytes) {
+        const auto decoded = check::Decode(check::TellEncoding({file}), file);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(U8(*decoded), U8(text));
+    }
+    check::FileEncoding utf16;
+    utf16.In = Encoding::Utf16Le;
+    utf16.Bom = true;
+    EXPECT_FALSE(check::Decode(utf16, std::string("\xFF\xFE\x00\xD8", 4)));  // a lone surrogate
+    EXPECT_FALSE(check::Decode(utf16, "\xFF\xFE\x41"));                      // half a unit
+}
+
+TEST(Encoding, ToWindows1251) {
+    const check::Cp1251Text right = check::ToCp1251(U32("Ёж — «да» №1"));
+    EXPECT_FALSE(right.Missing);
+    EXPECT_EQ(right.Bytes,
+              "\xA8\xE6 \x97 \xAB\xE4\xE0\xBB \xB9"
+              "1");
+    const check::Cp1251Text minus = check::ToCp1251(U32("5 − 3"));
+    ASSERT_TRUE(minus.Missing);
+    EXPECT_EQ(*minus.Missing, U'−');
+    EXPECT_EQ(minus.MissingAt, 2u);
+}
+
+TEST(Encoding, LettersLostToQuestionMarks) {
+    const std::pair<const char*, bool> cases[] = {
+        {"?????????? ??? ???????.", true},
+        {"?) ??????", true},
+        {"??", true},
+        {"H2O - ??? ????", true},
+        {"\uFFFD\uFFFD\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD", true},
+        {"Как дела???", false},  // Russian letters are still there
+        {"Why??", false},
+        {"2 + 2 = ?", false},
+        {"? ?", false},
+        {"", false},
+    };
+    for (const auto& [line, lost] : cases) {
+        EXPECT_EQ(check::LostLetters(U32(line)), lost) << line;
+    }
+}
+
+// What --fix makes of a file's bytes: line ends and encodings, and what it leaves alone.
+TEST(Encoding, ConvertForFix) {
+    using Outcome = check::Conversion::Outcome;
+    struct Case {
+        std::string before;
+        Outcome result;
+        std::string after;
+        int line = 0;
+    };
+    const Case cases[] = {
+        {"\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n", Outcome::Right, ""},
+        {"\xC0) \xE4\xE0\n\xC1) \xED\xE5\xF2\n", Outcome::Right, ""},  // LF is read right
+        {"", Outcome::Right, ""},
+        {"\xC0) \xE4\xE0\r\xC1) \xED\xE5\xF2\r", Outcome::Converted,
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
+        {"А) да\nБ) нет\r\nВ) д\rа\n", Outcome::Converted,
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n\xC2) \xE4\r\xE0\r\n"},  // a lone CR stays
+        {"\xEF\xBB\xBF\xC0) \xE4\xE0\r\n", Outcome::Converted, "\xC0) \xE4\xE0\r\n"},
+        {"\xE1) \xC4\xC1\n\xE2) \xCE\xC5\xD4\n", Outcome::Converted,  // KOI8-R
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
+        {"А) да\r\nБ) 5 − 3\r\n", Outcome::Unconvertible, "", 2},
+        {"\xFF\xFE\x41", Outcome::Unconvertible, "", 0},  // half a UTF-16 unit
+    };
+    for (const Case& c : cases) {
+        const check::Conversion change = check::Convert(c.before);
+        EXPECT_EQ(change.Result, c.result) << c.before;
+        EXPECT_EQ(change.Bytes, c.after) << c.before;
+        EXPECT_EQ(change.Line, c.line) << c.before;
+    }
+}
+
+}  // namespace
