@@ -13,38 +13,36 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs=${RUNS:-11}
 
 source "$here/bench/build.sh"
-bench_build map_timer
-(cd "$here" && cmake --preset bench-windows > /dev/null &&
-    cmake --build --preset bench-windows -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-        --target matchtest bare_win32 > /dev/null)
+bench_build  # map_timer
+(cd "$here" && cmake --workflow --preset bench-windows > /dev/null)
 
 work="$(mktemp -d)"
 source "$here/tools/xvfb.sh"
+source "$here/tools/wine.sh"
 cleanup() {
+    stop_wine
     stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 cp "$here/examples/sample/"*.txt "$work/"
 start_xvfb "$work/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp
+start_wine 2> "$work/wine.log"
 
-export BENCH_WORK="$work" BENCH_RUNS="$runs"
-export BENCH_TIMER="$here/build/bench/bench/map_timer"
-export BENCH_PROGRAMS="$here/build/bench-windows/app/matchtest.exe $here/build/bench-windows/bench/bare_win32.exe ${BEFORE:-}"
-"$here/tools/wine-env.sh" bash -c '
-    set -e
-    cd "$BENCH_WORK"
-    read -r -a programs <<< "$BENCH_PROGRAMS"
-    names=(matchtest bare before)
-    for p in "${programs[@]}"; do "$BENCH_TIMER" --name Form1 wine "$p" > /dev/null; done
-    for _ in $(seq "$BENCH_RUNS"); do
-        for i in "${!programs[@]}"; do
-            "$BENCH_TIMER" --name Form1 wine "${programs[$i]}" |
-                sed "s/startup_ms=//; s/maxrss_kb=//" >> "${names[$i]}.txt"
-        done
-    done' 2> "$work/wine.log" || { cat "$work/wine.log" >&2; exit 1; }
-
+timer="$here/build/bench/bench/map_timer"
+programs=("$here/build/bench-windows/app/matchtest.exe"
+          "$here/build/bench-windows/bench/bare_win32.exe")
+[ -n "${BEFORE:-}" ] && programs+=("$BEFORE")
+names=(matchtest bare before)
 cd "$work"
+for p in "${programs[@]}"; do "$timer" --name Form1 wine "$p" > /dev/null 2>> wine.log; done
+for _ in $(seq "$runs"); do
+    for i in "${!programs[@]}"; do
+        "$timer" --name Form1 wine "${programs[$i]}" 2>> wine.log |
+            sed "s/startup_ms=//; s/maxrss_kb=//" >> "${names[$i]}.txt"
+    done
+done
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 app_ms=$(cut -d' ' -f1 matchtest.txt | median)
 bare_ms=$(cut -d' ' -f1 bare.txt | median)

@@ -53,9 +53,8 @@ class TApplication {
 
     // Builds a form and fires its OnCreate. An exception of any type from OnCreate is shown in
     // the error box (ShowException) and the form is kept all the same. The first form created is
-    // the main form. The application owns the form. An exception while the form is built (its
-    // window or a control's could not be made) is shown in the error box too; there is then no
-    // form, and `form` is null.
+    // the main form. The application owns the form. An exception while the form is built is
+    // shown in the error box too; there is then no form, and `form` is null.
     template <class Form>
     void CreateForm(Form*& form) {
         form = nullptr;
@@ -72,6 +71,8 @@ class TApplication {
 
     // Shows the main form and runs the event loop until it is closed (with no main form, returns
     // at once); then frees the forms and ends the toolkit. Returns the process's exit code, 0.
+    // A window that the system could not make is reported first, in the error box; without the
+    // main form's window there is no loop to run.
     int Run();
 
     // A modal box with an error icon, the title as caption and the error's message with a full

@@ -129,17 +129,23 @@ LRESULT CallPrevious(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(subclass->previous, hwnd, message, wParam, lParam);
 }
 
-HWND CreateWindowOrThrow(DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
+namespace {
+std::string windowFailure;
+}  // namespace
+
+HWND CreateProgramWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
                          int left, int top, int width, int height, HWND parent, HMENU menu,
                          void* parameter) {
     const HWND hwnd = CreateWindowExW(exStyle, cls, text, style, left, top, width, height, parent,
                                       menu, GetModuleHandleW(nullptr), parameter);
-    if (hwnd == nullptr) {
-        throw std::runtime_error("Cannot create a window (system error " +
-                                 std::to_string(GetLastError()) + ")");
+    if (hwnd == nullptr && windowFailure.empty()) {
+        windowFailure =
+            "Cannot create a window (system error " + std::to_string(GetLastError()) + ")";
     }
     return hwnd;
 }
+
+std::string WindowFailure() { return windowFailure; }
 
 void AccessibilityAsked() { (void)Accessibility(); }
 

@@ -4,6 +4,7 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "Native.h"
@@ -461,7 +462,7 @@ TForm::TForm() : native_(std::make_unique<NativeForm>()) {
     native_->form = this;
     RegisterFormClass();
     // Owned by the application window, so that its button on the taskbar is the application's.
-    win32::CreateWindowOrThrow(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
+    win32::CreateProgramWindow(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                win32::ApplicationWindow(), nullptr, native_.get());
     SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
@@ -528,6 +529,12 @@ String StartToolkit(const char*) {
 }
 
 void RunEventLoop(TForm& main) {
+    // A window the system did not make: said before anything is shown, and without the main
+    // form's window there is no loop to run (it could never be closed).
+    if (const std::string failure = win32::WindowFailure(); !failure.empty()) {
+        Application->ShowException(std::runtime_error(failure));
+        if (Native(main).hwnd == nullptr) return;
+    }
     main.Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

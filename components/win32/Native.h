@@ -182,11 +182,15 @@ HRESULT CreateStdAccessibleObject(HWND hwnd, LONG objectId, const struct _GUID& 
 LRESULT LresultFromObject(const struct _GUID& iid, WPARAM wParam, void* object);
 wchar_t* SysAllocStringLen(const wchar_t* text, UINT length);
 
-// CreateWindowExW, which throws std::runtime_error "Cannot create a window (system error N)"
-// when the system makes no window.
-HWND CreateWindowOrThrow(DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
+// CreateWindowExW for the forms and controls. A window the system does not make is remembered
+// (WindowFailure) and null is returned: what measures texts needs no window (the teachers'
+// tools run without a display), and Run reports it before the event loop.
+HWND CreateProgramWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
                          int left, int top, int width, int height, HWND parent, HMENU menu,
                          void* parameter);
+// "Cannot create a window (system error N)" for the first window the system did not make, or
+// empty when it made all.
+std::string WindowFailure();
 
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.

@@ -25,7 +25,7 @@ std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const w
                                          DWORD style) {
     NativeForm& form = Native(owner);
     const int id = form.nextId++;
-    const HWND hwnd = win32::CreateWindowOrThrow(
+    const HWND hwnd = win32::CreateProgramWindow(
         0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, form.hwnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);

@@ -60,13 +60,13 @@ TEST(Application, TheTitleIsTheExecutablesName) {
     EXPECT_EQ(forms::Application->Title(), String("contract_tests"));
 }
 
-// A form whose construction fails (here its constructor throws; on a system that makes no
-// window, the same) is reported in the error box, and there is no form.
+// A form whose construction fails (its constructor throws) is reported in the error box, and
+// there is no form.
 class UnbuildableForm : public forms::TForm {
   public:
     UnbuildableForm() {
         new forms::TLabel(*this);
-        throw std::runtime_error("Cannot create a window");
+        throw std::runtime_error("Out of resources");
     }
 };
 
@@ -74,7 +74,7 @@ TEST(Application, AFormThatCannotBeBuiltIsReportedAndNotKept) {
     UnbuildableForm* form = nullptr;
     const contract::Box box = contract::ReadAndClose([&] { forms::Application->CreateForm(form); });
     EXPECT_TRUE(box.opened);
-    EXPECT_EQ(box.text, String("Cannot create a window."));
+    EXPECT_EQ(box.text, String("Out of resources."));
     EXPECT_TRUE(box.icon);
     EXPECT_EQ(form, nullptr);
     EXPECT_EQ(forms::Application->MainForm(), nullptr);
