@@ -269,8 +269,17 @@ std::string CommandPath(const std::string& path) {
 #endif
 }
 
-// The characters of Windows-1251 text as UTF-8, as an editor that reads it right shows them.
-std::string AsText(const std::u32string& text, std::size_t width) {
+// The beginning of a line of a file in `encoding` as an editor that reads it right shows it:
+// at most `width` characters, "…" after them when there are more. Only that much is decoded.
+std::string Meant(const FileEncoding& encoding, std::string_view line, std::size_t width) {
+    FileEncoding plain = encoding;
+    plain.Bom = false;  // a line, not the file
+    std::u32string text;
+    // Enough bytes for width + 1 characters in any of the encodings (UTF-8 takes up to 4, or 8
+    // under a Western code page, UTF-16 4).
+    ForEachChar(plain, line.substr(0, 8 * (width + 1)), [&](char32_t c) {
+        if (text.size() <= width) text += c;
+    });
     return Shorten(EncodeUtf8(text), width);
 }
 
@@ -299,7 +308,8 @@ class Checker {
         // What the texts say is worth a remark only when they are Windows-1251 text in lines.
         const bool texts = lines && coding == Coding::Windows1251;
         if (texts) Headers();
-        Shape();
+        // Lines ended by a CR alone are all there, read as one: nothing is missing.
+        if (lines) Shape();
         if (texts) {
             ControlCharacters();
             // Lines that shift the items put every later letter out of place: one remark.
@@ -645,11 +655,11 @@ class Checker {
         for (std::size_t i = 0; i < file_->Lines.size(); ++i) {
             std::string_view text = file_->Lines[i].Text;
             if (i == 0 && bom) text.remove_prefix(std::min<std::size_t>(3, text.size()));
-            const auto codes = Decode(told, text);
-            if (!codes) continue;
-            for (const char32_t c : *codes) {
+            FileEncoding line = told;
+            line.Bom = false;  // taken off above
+            ForEachChar(line, text, [&](char32_t c) {
                 if (!forms::cp1251::Has(c)) missing.try_emplace(c, static_cast<int>(i) + 1);
-            }
+            });
         }
         std::vector<std::string> details;
         for (const auto& [code, line] : missing) {
@@ -675,10 +685,9 @@ class Checker {
         const auto shownAndMeant = [&](const FileEncoding& as) {
             std::string_view bytes = file.Lines[static_cast<std::size_t>(example - 1)].Text;
             if (example == 1 && as.Bom) bytes.remove_prefix(3);
-            const auto meant = Decode(as, bytes);
             return "например, строка " + std::to_string(example) +
-                   " в окне: " + Quoted(Shorten(Printable(bytes), 40)) + " вместо " +
-                   Quoted(meant ? AsText(*meant, 40) : std::string("…"));
+                   " в окне: " + Quoted(Excerpt(bytes, 40)) + " вместо " +
+                   Quoted(Meant(as, bytes, 40));
         };
 
         if (told.In == check::Encoding::Utf16Le || told.In == check::Encoding::Utf16Be) {
@@ -730,17 +739,22 @@ class Checker {
             if (i == 0 && told.Bom) text.remove_prefix(3);
             const int n = static_cast<int>(i) + 1;
             if (text.find('\0') != std::string_view::npos) nulLines.push_back(n);
-            const auto codes = DecodeUtf8(text);
-            const bool utf8 = codes && !std::all_of(text.begin(), text.end(), [](char c) {
-                                  return static_cast<unsigned char>(c) < 0x80;
-                              });
-            if (told.In == check::Encoding::Windows1251 && utf8 &&
-                std::any_of(codes->begin(), codes->end(), IsRussianLetter)) {
-                utf8Lines.push_back(n);
+            // A line in UTF-8 among lines in Windows-1251.
+            if (told.In == check::Encoding::Windows1251 &&
+                std::any_of(text.begin(), text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+                FileEncoding utf8;
+                utf8.In = check::Encoding::Utf8;
+                bool russian = false;
+                if (ForEachChar(utf8, text,
+                                [&](char32_t c) { russian = russian || IsRussianLetter(c); }) &&
+                    russian) {
+                    utf8Lines.push_back(n);
+                }
             }
-            if (LostLetters(told.In == check::Encoding::Utf8 && codes
-                                ? *codes
-                                : DecodeSingleByte(check::Encoding::Windows1251, text))) {
+            FileEncoding line = told;
+            line.Bom = false;
+            if (LostLetters(line, text)) {
                 lostLines.push_back(n);
             }
         }
@@ -757,9 +771,7 @@ class Checker {
                 "вместо русских букв здесь знаки «?» (или «�»), по одному на букву: файл "
                 "сохранил редактор, в кодировке которого нет русских букв, и они потеряны — "
                 "вернуть их из этого файла нельзя. Например, строка " +
-                    std::to_string(lostLines.front()) + ": " +
-                    Quoted(told.In == check::Encoding::Utf8 ? Shorten(sample, 40)
-                                                            : Shorten(Printable(sample), 40)) +
+                    std::to_string(lostLines.front()) + ": " + Quoted(Meant(told, sample, 40)) +
                     ".",
                 std::string("Возьмите тексты из прежней копии файла или наберите их заново и "
                             "сохраните файл в кодировке Windows-1251") +
@@ -1363,18 +1375,62 @@ int DataFile::Present() const {
                                           [](const Line& line) { return !line.Notes.PastEnd; }));
 }
 
-std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
+namespace {
+
+// File `kind` of `folder`, not yet read.
+DataFile Unread(const fs::path& folder, FileKind kind) {
     const fs::path names[] = {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName};
     const int needed[] = {TaskCount, TaskCount * PositionCount, quiz::VariantCount};
+    const auto i = static_cast<std::size_t>(kind);
+    DataFile file;
+    file.Kind = kind;
+    file.Name = Utf8Of(names[i]);
+    file.Path = folder / names[i];
+    file.Needed = needed[i];
+    return file;
+}
+
+// Reads `file`'s entries from `in` as the program does, and counts the lines after them.
+void ReadLines(DataFile& file, std::istream& in) {
+    try {
+        for (int n = 1; n <= file.Needed; ++n) {
+            Line line;
+            line.Text = quiz::ReadLine(in, line.Notes);
+            file.Lines.push_back(std::move(line));
+        }
+        for (;;) {
+            quiz::LineNotes notes;
+            const Text text = quiz::ReadLine(in, notes);
+            if (notes.PastEnd) break;
+            if (file.ExtraLines == ExtraLineLimit) {
+                file.ExtraCountCut = true;
+                break;
+            }
+            ++file.ExtraLines;
+            if (!IsBlank(text)) {
+                ++file.ExtraWithText;
+                if (file.FirstExtraWithText == 0)
+                    file.FirstExtraWithText = file.Needed + file.ExtraLines;
+            }
+        }
+    } catch (const quiz::EInOutError& error) {
+        // A line too long for the memory left is no fault of the file: said as such.
+        if (error.ErrorCode() == quiz::ReadFaultCode && tool::MemoryRanOut())
+            throw std::bad_alloc();
+        // Past the lines the program reads, a failure is none of its business.
+        if (static_cast<int>(file.Lines.size()) < file.Needed) file.ReadError = error.ErrorCode();
+    }
+}
+
+}  // namespace
+
+std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
     const FileKind kinds[] = {FileKind::Questions, FileKind::Items, FileKind::Variants};
 
     std::array<DataFile, 3> files;
     std::array<std::unique_ptr<quiz::ReadOnlyFile>, 3> opened;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        files[i].Kind = kinds[i];
-        files[i].Name = Utf8Of(names[i]);
-        files[i].Path = folder / names[i];
-        files[i].Needed = needed[i];
+        files[i] = Unread(folder, kinds[i]);
         try {
             opened[i] = std::make_unique<quiz::ReadOnlyFile>(files[i].Path);
         } catch (const quiz::EInOutError& error) {
@@ -1387,39 +1443,17 @@ std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!opened[i]) continue;
-        DataFile& file = files[i];
         std::istream in(opened[i].get());
-        try {
-            for (int n = 1; n <= file.Needed; ++n) {
-                Line line;
-                line.Text = quiz::ReadLine(in, line.Notes);
-                file.Lines.push_back(std::move(line));
-            }
-            for (;;) {
-                quiz::LineNotes notes;
-                const Text text = quiz::ReadLine(in, notes);
-                if (notes.PastEnd) break;
-                if (file.ExtraLines == ExtraLineLimit) {
-                    file.ExtraCountCut = true;
-                    break;
-                }
-                ++file.ExtraLines;
-                if (!IsBlank(text)) {
-                    ++file.ExtraWithText;
-                    if (file.FirstExtraWithText == 0)
-                        file.FirstExtraWithText = file.Needed + file.ExtraLines;
-                }
-            }
-        } catch (const quiz::EInOutError& error) {
-            // A line too long for the memory left is no fault of the file: said as such.
-            if (error.ErrorCode() == quiz::ReadFaultCode && tool::MemoryRanOut())
-                throw std::bad_alloc();
-            // Past the lines the program reads, a failure is none of its business.
-            if (static_cast<int>(file.Lines.size()) < file.Needed)
-                file.ReadError = error.ErrorCode();
-        }
+        ReadLines(files[i], in);
     }
     return files;
+}
+
+DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes) {
+    DataFile file = Unread(folder, kind);
+    std::istringstream in{std::string(bytes)};
+    ReadLines(file, in);
+    return file;
 }
 
 std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Metrics.h"
@@ -49,6 +50,10 @@ struct DataFile {
 // them as the program does; a file that fails to open or read is recorded, and the others
 // are read all the same.
 std::array<DataFile, 3> ReadFolder(const std::filesystem::path& folder);
+
+// File `kind` read as the program would read it from `bytes` if it stood in `folder`: a file
+// that is about to be written there.
+DataFile ReadBytes(const std::filesystem::path& folder, FileKind kind, std::string_view bytes);
 
 // How the window shows a text: the task text in Label1, an item in its label (position 1
 // to 5), an option in the closed field of a combo box.

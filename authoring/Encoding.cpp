@@ -39,22 +39,6 @@ static_assert(Cp866High.size() == 128 && Koi8RHigh.size() == 128 && Iso8859_5Hig
 constexpr std::u16string_view Cp1252C1(u"€\0‚ƒ„…†‡ˆ‰Š‹Œ\0Ž\0\0‘’“”•–—˜™š›œ\0žŸ", 32);
 static_assert(Cp1252C1.size() == 32);
 
-char32_t HighChar(Encoding encoding, unsigned char byte) {
-    const std::size_t at = byte - 0x80u;
-    switch (encoding) {
-        case Encoding::Cp866:
-            return Cp866High[at];
-        case Encoding::Koi8R:
-            return Koi8RHigh[at];
-        case Encoding::Iso8859_5:
-            return Iso8859_5High[at];
-        case Encoding::MacCyrillic:
-            return MacCyrillicHigh[at];
-        default:
-            return forms::cp1251::Decode(byte);
-    }
-}
-
 // ---- the model of Russian text
 
 // How likely each letter is to follow another in Russian words: row a, column b holds
@@ -287,38 +271,9 @@ Letters CountLetters(std::u32string_view text) {
     return letters;
 }
 
-bool HasCyrillic(std::u32string_view text) {
-    return std::any_of(text.begin(), text.end(), IsCyrillic);
-}
-
 bool AllAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::optional<std::u32string> DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    if (bytes.size() % 2 != 0) return std::nullopt;
-    std::u32string codes;
-    codes.reserve(bytes.size() / 2);
-    const auto unit = [&](std::size_t at) {
-        const auto a = static_cast<unsigned char>(bytes[at]);
-        const auto b = static_cast<unsigned char>(bytes[at + 1]);
-        return static_cast<char32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    };
-    for (std::size_t at = 0; at < bytes.size(); at += 2) {
-        const char32_t u = unit(at);
-        if (u >= 0xD800 && u <= 0xDBFF && at + 3 < bytes.size()) {
-            const char32_t low = unit(at + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                codes += 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-                at += 2;
-                continue;
-            }
-        }
-        if (u >= 0xD800 && u <= 0xDFFF) return std::nullopt;
-        codes += u;
-    }
-    return codes;
 }
 
 }  // namespace
@@ -344,12 +299,29 @@ const char* NameOf(Encoding encoding) {
     return "";
 }
 
+char32_t SingleByteChar(Encoding encoding, unsigned char byte) {
+    if (byte < 0x80) return byte;
+    const std::size_t at = byte - 0x80u;
+    switch (encoding) {
+        case Encoding::Cp866:
+            return Cp866High[at];
+        case Encoding::Koi8R:
+            return Koi8RHigh[at];
+        case Encoding::Iso8859_5:
+            return Iso8859_5High[at];
+        case Encoding::MacCyrillic:
+            return MacCyrillicHigh[at];
+        default:
+            return forms::cp1251::Decode(byte);
+    }
+}
+
 std::u32string DecodeSingleByte(Encoding encoding, std::string_view bytes) {
     std::u32string text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        text += byte < 0x80 ? char32_t{byte} : HighChar(encoding, byte);
+        text += byte < 0x80 ? char32_t{byte} : SingleByteChar(encoding, byte);
     }
     return text;
 }
@@ -370,7 +342,7 @@ CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
         for (const std::string_view piece : pieces) {
             for (const char c : piece.substr(0, budget)) {
                 const auto byte = static_cast<unsigned char>(c);
-                scorer.Add(byte < 0x80 ? char32_t{byte} : HighChar(candidates[i], byte));
+                scorer.Add(byte < 0x80 ? char32_t{byte} : SingleByteChar(candidates[i], byte));
             }
             budget -= std::min(budget, piece.size());
             if (budget == 0) break;
@@ -408,51 +380,58 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
 
     // Real Windows-1251 text is next to never valid UTF-8: a Russian letter in it is a lead
     // byte whose continuation would have to be a symbol, and ф to я are no UTF-8 byte at all.
-    bool utf8 = true, ascii = true;
-    std::vector<std::u32string> decoded;
+    FileEncoding utf8;
+    utf8.In = Encoding::Utf8;
+    bool ascii = true, valid = true, cyrillic = false, western = true;
     for (const std::string_view piece : text) {
-        if (AllAscii(piece)) {
-            decoded.emplace_back(piece.begin(), piece.end());
-            continue;
-        }
+        if (AllAscii(piece)) continue;
         ascii = false;
-        auto codes = DecodeUtf8(piece);
-        if (!codes) {
-            utf8 = false;
-            break;
-        }
-        decoded.push_back(std::move(*codes));
+        valid = ForEachChar(utf8, piece, [&](char32_t c) {
+            cyrillic = cyrillic || IsCyrillic(c);
+            western = western && WesternByte(c) >= 0;
+        });
+        if (!valid) break;
     }
     if (ascii) return result;
-    if (!utf8) {
+    if (!valid) {
         result.Guess = GuessCodePage(text);
         if (result.Guess.OverWindows1251 >= CodePageMargin) result.In = result.Guess.Best;
         return result;
     }
 
     result.In = Encoding::Utf8;
+    if (cyrillic || !western) return result;
     // Text that was read in a Western code page and saved as UTF-8: its characters are those
-    // bytes, and the bytes are the text.
-    if (std::any_of(decoded.begin(), decoded.end(),
-                    [](const std::u32string& line) { return HasCyrillic(line); })) {
-        return result;
+    // bytes, and the bytes (the first ScoredBytes of them) are the text.
+    std::vector<std::string> below;
+    std::size_t budget = ScoredBytes;
+    for (const std::string_view piece : text) {
+        std::string bytes;
+        ForEachChar(utf8, piece, [&](char32_t c) {
+            if (bytes.size() < budget) bytes += static_cast<char>(WesternByte(c));
+        });
+        budget -= bytes.size();
+        below.push_back(std::move(bytes));
+        if (budget == 0) break;
     }
-    std::vector<std::string> western;
-    for (const std::u32string& line : decoded) {
-        auto bytes = WesternBytes(line);
-        if (!bytes) return result;
-        western.push_back(std::move(*bytes));
-    }
-    std::vector<std::string_view> inner(western.begin(), western.end());
-    bool innerUtf8 = true;
+    const bool cut = budget == 0;
+    const std::vector<std::string_view> inner(below.begin(), below.end());
     Letters letters;
-    for (const std::string_view piece : inner) {
-        const auto codes = DecodeUtf8(piece);
-        if (!codes) {
-            innerUtf8 = false;
-            break;
+    bool innerUtf8 = true;
+    for (std::size_t i = 0; i < inner.size() && innerUtf8; ++i) {
+        std::u32string codes;
+        Utf8Reader reader;
+        for (const char c : inner[i]) {
+            const int got = reader.Take(static_cast<unsigned char>(c));
+            if (got < 0) {
+                innerUtf8 = false;
+                break;
+            }
+            if (got == 1) codes += reader.Code();
         }
-        const Letters some = CountLetters(*codes);
+        // The last piece may have been cut inside a character.
+        if (!reader.Idle() && !(cut && i + 1 == inner.size())) innerUtf8 = false;
+        const Letters some = CountLetters(codes);
         letters.Beyond += some.Beyond;
         letters.Russian += some.Russian;
     }
@@ -477,22 +456,10 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
 }
 
 std::optional<std::u32string> Decode(const FileEncoding& encoding, std::string_view bytes) {
-    switch (encoding.In) {
-        case Encoding::Utf16Le:
-        case Encoding::Utf16Be:
-            if (encoding.Bom) bytes.remove_prefix(std::min<std::size_t>(2, bytes.size()));
-            return DecodeUtf16(bytes, encoding.In == Encoding::Utf16Be);
-        default:
-            break;
-    }
-    if (encoding.Bom && StartsWith(bytes, Utf8Bom)) bytes.remove_prefix(Utf8Bom.size());
-    if (encoding.In != Encoding::Utf8) return DecodeSingleByte(encoding.In, bytes);
-    auto codes = DecodeUtf8(bytes);
-    if (!codes || !encoding.Via) return codes;
-    const auto inner = WesternBytes(*codes);
-    if (!inner) return std::nullopt;
-    if (*encoding.Via == Encoding::Utf8) return DecodeUtf8(*inner);
-    return DecodeSingleByte(*encoding.Via, *inner);
+    std::u32string text;
+    text.reserve(bytes.size());
+    if (!ForEachChar(encoding, bytes, [&](char32_t c) { text += c; })) return std::nullopt;
+    return text;
 }
 
 Cp1251Text ToCp1251(std::u32string_view text) {
@@ -510,37 +477,78 @@ Cp1251Text ToCp1251(std::u32string_view text) {
     return out;
 }
 
+int WesternByte(char32_t code) {
+    if (code <= 0xFF) return static_cast<int>(code);
+    if (code > 0xFFFF) return -1;
+    const auto at = Cp1252C1.find(static_cast<char16_t>(code));
+    return at == std::u16string_view::npos ? -1 : static_cast<int>(0x80 + at);
+}
+
 std::optional<std::string> WesternBytes(std::u32string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
     for (const char32_t c : text) {
-        if (c <= 0xFF) {
-            bytes += static_cast<char>(c);
-            continue;
-        }
-        const auto at = Cp1252C1.find(static_cast<char16_t>(c));
-        if (c > 0xFFFF || at == std::u16string_view::npos) return std::nullopt;
-        bytes += static_cast<char>(0x80 + at);
+        const int byte = WesternByte(c);
+        if (byte < 0) return std::nullopt;
+        bytes += static_cast<char>(byte);
     }
     return bytes;
 }
 
-bool LostLetters(std::u32string_view line) {
-    if (HasCyrillic(line)) return false;
-    for (std::size_t at = 0; at < line.size();) {
-        const char32_t mark = line[at];
-        if (mark != U'?' && mark != 0xFFFD) {
-            ++at;
-            continue;
+namespace {
+
+// LostLetters, a character at a time.
+class LostScan {
+  public:
+    void Add(char32_t c) {
+        cyrillic_ = cyrillic_ || IsCyrillic(c);
+        if (c == mark_) {
+            ++run_;
+        } else {
+            End();
+            if (c == U'?' || c == 0xFFFD) {
+                mark_ = c;
+                run_ = 1;
+                afterWord_ = IsLatin(previous_) || (previous_ >= U'0' && previous_ <= U'9');
+            }
         }
-        std::size_t end = at;
-        while (end < line.size() && line[end] == mark) ++end;
-        const bool afterWord =
-            at > 0 && (IsLatin(line[at - 1]) || (line[at - 1] >= U'0' && line[at - 1] <= U'9'));
-        if (end - at >= 2 && !afterWord) return true;
-        at = end;
+        previous_ = c;
     }
-    return false;
+    bool Lost() {
+        End();
+        return found_ && !cyrillic_;
+    }
+
+  private:
+    void End() {
+        if (run_ >= 2 && !afterWord_) found_ = true;
+        run_ = 0;
+        mark_ = 0;
+    }
+    bool cyrillic_ = false, found_ = false, afterWord_ = false;
+    char32_t mark_ = 0, previous_ = 0;
+    std::size_t run_ = 0;
+};
+
+}  // namespace
+
+bool LostLetters(std::u32string_view line) {
+    LostScan scan;
+    for (const char32_t c : line) scan.Add(c);
+    return scan.Lost();
+}
+
+bool LostLetters(const FileEncoding& encoding, std::string_view line) {
+    // Most lines have no mark at all.
+    if (line.find('?') == std::string_view::npos &&
+        (encoding.In != Encoding::Utf8 || line.find("\xEF\xBF\xBD") == std::string_view::npos) &&
+        encoding.In != Encoding::Utf16Le && encoding.In != Encoding::Utf16Be) {
+        return false;
+    }
+    LostScan scan;
+    FileEncoding plain = encoding;
+    plain.Bom = false;  // a line, not the file
+    return ForEachChar(plain, line, [&](char32_t c) { scan.Add(c); }) && scan.Lost();
 }
 
 }  // namespace check

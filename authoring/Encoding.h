@@ -75,6 +75,53 @@ struct FileEncoding {
     bool Readable() const { return In == Encoding::Windows1251 && !Bom && !Via; }
 };
 
+// The character of a byte in a single-byte code page (Windows-1251 or one of OtherCodePages).
+char32_t SingleByteChar(Encoding encoding, unsigned char byte);
+
+// The byte of a Western code page (Latin-1, and Windows-1252 in 0x80–0x9F) that stands for
+// `code`, or -1 when none does.
+int WesternByte(char32_t code);
+
+// UTF-8 read a byte at a time, with the rules of DecodeUtf8.
+class Utf8Reader {
+  public:
+    // Takes the next byte: 1 when it completes a character (then in Code()), 0 when more are
+    // needed, -1 when the bytes are not UTF-8.
+    int Take(unsigned char byte) {
+        if (need_ == 0) {
+            if (byte < 0x80) return code_ = byte, 1;
+            if (byte >= 0xC2 && byte <= 0xDF) {
+                need_ = 1, code_ = byte & 0x1Fu, least_ = 0x80;
+            } else if (byte >= 0xE0 && byte <= 0xEF) {
+                need_ = 2, code_ = byte & 0x0Fu, least_ = 0x800;
+            } else if (byte >= 0xF0 && byte <= 0xF4) {
+                need_ = 3, code_ = byte & 0x07u, least_ = 0x10000;
+            } else {
+                return -1;
+            }
+            return 0;
+        }
+        if ((byte & 0xC0) != 0x80) return -1;
+        code_ = (code_ << 6) | (byte & 0x3Fu);
+        if (--need_ > 0) return 0;
+        if (code_ < least_ || code_ > 0x10FFFF || (code_ >= 0xD800 && code_ <= 0xDFFF)) return -1;
+        return 1;
+    }
+    char32_t Code() const { return code_; }
+    // Whether the last character is complete.
+    bool Idle() const { return need_ == 0; }
+
+  private:
+    char32_t code_ = 0, least_ = 0;
+    int need_ = 0;
+};
+
+// Calls `each` with every character of a whole file in `encoding` (its byte order mark, if any,
+// not included), without making the text: false when the bytes are not valid in the encoding
+// (then `each` has seen the characters before the fault).
+template <class Each>
+bool ForEachChar(const FileEncoding& encoding, std::string_view bytes, Each&& each);
+
 // Tells what `pieces` (a file's bytes, its lines or all of it) are: a byte order mark, valid
 // UTF-8 beyond ASCII, or the single-byte code page that reads most Russian, when it reads so
 // by at least CodePageMargin more than Windows-1251.
@@ -102,5 +149,65 @@ std::optional<std::string> WesternBytes(std::u32string_view text);
 // U+FFFD, the replacement character that a UTF-8 editor puts for bytes it can't read, in
 // UTF-8 text.
 bool LostLetters(std::u32string_view line);
+// The same for a line of a file in `encoding`, read without making its text.
+bool LostLetters(const FileEncoding& encoding, std::string_view line);
+
+template <class Each>
+bool ForEachChar(const FileEncoding& encoding, std::string_view bytes, Each&& each) {
+    if (encoding.In == Encoding::Utf16Le || encoding.In == Encoding::Utf16Be) {
+        if (encoding.Bom) bytes.remove_prefix(bytes.size() < 2 ? bytes.size() : 2);
+        if (bytes.size() % 2 != 0) return false;
+        const bool big = encoding.In == Encoding::Utf16Be;
+        const auto unit = [&](std::size_t at) {
+            const auto a = static_cast<unsigned char>(bytes[at]);
+            const auto b = static_cast<unsigned char>(bytes[at + 1]);
+            return static_cast<char32_t>(big ? (a << 8) | b : (b << 8) | a);
+        };
+        for (std::size_t at = 0; at < bytes.size(); at += 2) {
+            const char32_t u = unit(at);
+            if (u >= 0xD800 && u <= 0xDBFF && at + 3 < bytes.size()) {
+                const char32_t low = unit(at + 2);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    each(static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00)));
+                    at += 2;
+                    continue;
+                }
+            }
+            if (u >= 0xD800 && u <= 0xDFFF) return false;
+            each(u);
+        }
+        return true;
+    }
+    if (encoding.Bom && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (encoding.In != Encoding::Utf8) {
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            each(byte < 0x80 ? char32_t{byte} : SingleByteChar(encoding.In, byte));
+        }
+        return true;
+    }
+    Utf8Reader outer, inner;
+    for (const char c : bytes) {
+        const int got = outer.Take(static_cast<unsigned char>(c));
+        if (got < 0) return false;
+        if (got == 0) continue;
+        if (!encoding.Via) {
+            each(outer.Code());
+            continue;
+        }
+        // The character stands for a byte of the text below.
+        const int byte = WesternByte(outer.Code());
+        if (byte < 0) return false;
+        if (*encoding.Via != Encoding::Utf8) {
+            each(byte < 0x80 ? char32_t(byte)
+                             : SingleByteChar(*encoding.Via, static_cast<unsigned char>(byte)));
+            continue;
+        }
+        const int below = inner.Take(static_cast<unsigned char>(byte));
+        if (below < 0) return false;
+        if (below == 1) each(inner.Code());
+    }
+    return outer.Idle() && inner.Idle();
+}
 
 }  // namespace check

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "Cp1251.h"
 #include "QuizContent.h"
 #include "Text.h"
 
@@ -52,34 +53,37 @@ Conversion Convert(std::string_view bytes) {
         bytes.find('\r') != std::string_view::npos && bytes.find('\n') == std::string_view::npos;
     if (change.From.Readable() && !change.CrEnds) return change;
 
-    const std::optional<std::u32string> text = Decode(change.From, bytes);
-    if (!text) {
-        change.Result = Conversion::Outcome::Unconvertible;
-        return change;
-    }
-    std::u32string lines;
-    lines.reserve(text->size() + text->size() / 16);
-    for (std::size_t at = 0; at < text->size(); ++at) {
-        const char32_t c = (*text)[at];
-        if (c == U'\n' && (at == 0 || (*text)[at - 1] != U'\r')) {
-            lines += U"\r\n";
-        } else if (c == U'\r' && change.CrEnds) {
-            lines += U"\r\n";
+    // Decoded and encoded a character at a time: the file and its new bytes, nothing more.
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 16 + 2);
+    int line = 1;
+    char32_t previous = 0;
+    bool missing = false;
+    const bool valid = ForEachChar(change.From, bytes, [&](char32_t c) {
+        if (missing) return;
+        if (c == U'\n' || (c == U'\r' && change.CrEnds)) {
+            if (previous != U'\r' || change.CrEnds) out += '\r';
+            out += '\n';
+            ++line;
         } else {
-            lines += c;
+            const int byte = forms::cp1251::Encode(c);
+            if (byte < 0) {
+                missing = true;
+                change.Missing = c;
+                change.Line = line;
+                return;
+            }
+            out += static_cast<char>(byte);
         }
-    }
-    Cp1251Text out = ToCp1251(lines);
-    if (out.Missing) {
+        previous = c;
+    });
+    if (!valid || missing) {
         change.Result = Conversion::Outcome::Unconvertible;
-        change.Missing = *out.Missing;
-        change.Line = 1 + static_cast<int>(std::count(
-                              lines.begin(),
-                              lines.begin() + static_cast<std::ptrdiff_t>(out.MissingAt), U'\n'));
+        if (!valid) change.Missing = 0, change.Line = 0;
         return change;
     }
     change.Result = Conversion::Outcome::Converted;
-    change.Bytes = std::move(out.Bytes);
+    change.Bytes = std::move(out);
     return change;
 }
 

@@ -1,11 +1,10 @@
 #include "Output.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
-#include "Cp1251.h"
+#include "Encoding.h"
 
 namespace tool {
 
@@ -144,100 +143,33 @@ std::string_view Nearest(char32_t code) {
 // A single-byte charset's byte for each character it has.
 using Table = std::unordered_map<char32_t, char>;
 
-// The characters of the bytes 0x80 to 0xFF, one row of sixteen to a line.
-Table TableOf(const std::array<char16_t, 128>& upper) {
+// The table of a code page as the checker decodes it; bytes that it leaves unassigned (decoded
+// as C1 controls) are not written.
+Table TableOf(check::Encoding encoding) {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    const std::u32string codes = check::DecodeSingleByte(encoding, bytes);
     Table table;
-    for (int b = 0; b < 128; ++b) table.emplace(char32_t(b), static_cast<char>(b));
-    for (int b = 0; b < 128; ++b) {
-        if (upper[static_cast<std::size_t>(b)] != 0)
-            table.emplace(char32_t(upper[static_cast<std::size_t>(b)]), static_cast<char>(b + 128));
+    for (std::size_t b = 0; b < codes.size(); ++b) {
+        if (b < 0x80 || codes[b] > 0x9F) table.emplace(codes[b], static_cast<char>(b));
     }
     return table;
 }
 
-// Windows-1251, as the component layer decodes it.
-const Table& Cp1251() {
-    static const Table table = [] {
-        std::array<char16_t, 128> upper{};
-        for (std::size_t b = 0; b < 128; ++b) {
-            const char16_t code = forms::cp1251::kTable[b + 128];
-            upper[b] = code >= 0xA0 ? code : 0;  // 0x98 stands for a control: not written
-        }
-        return TableOf(upper);
-    }();
-    return table;
-}
-
-// ISO-8859-5: the Cyrillic block in order, but for the soft hyphen, "№" and "§".
-const Table& Iso8859_5() {
-    static const Table table = [] {
-        std::array<char16_t, 128> upper{};
-        upper[0x20] = 0xA0;
-        for (int b = 0xA1; b <= 0xFF; ++b)
-            upper[static_cast<std::size_t>(b - 0x80)] = static_cast<char16_t>(0x400 + (b - 0xA0));
-        upper[0xAD - 0x80] = 0xAD;
-        upper[0xF0 - 0x80] = 0x2116;
-        upper[0xFD - 0x80] = 0xA7;
-        return TableOf(upper);
-    }();
-    return table;
-}
-
-// KOI8-R: the box-drawing and other signs of 0x80 to 0xBF, then the letters in the order of
-// the Latin ones they sound like, lower case first.
-const Table& Koi8R() {
-    static const Table table = [] {
-        const std::array<char16_t, 128> upper = {
-            0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524, 0x252C, 0x2534, 0x253C,
-            0x2580, 0x2584, 0x2588, 0x258C, 0x2590, 0x2591, 0x2592, 0x2593, 0x2320, 0x25A0, 0x2219,
-            0x221A, 0x2248, 0x2264, 0x2265, 0x00A0, 0x2321, 0x00B0, 0x00B2, 0x00B7, 0x00F7, 0x2550,
-            0x2551, 0x2552, 0x0451, 0x2553, 0x2554, 0x2555, 0x2556, 0x2557, 0x2558, 0x2559, 0x255A,
-            0x255B, 0x255C, 0x255D, 0x255E, 0x255F, 0x2560, 0x2561, 0x0401, 0x2562, 0x2563, 0x2564,
-            0x2565, 0x2566, 0x2567, 0x2568, 0x2569, 0x256A, 0x256B, 0x256C, 0x00A9, u'ю',   u'а',
-            u'б',   u'ц',   u'д',   u'е',   u'ф',   u'г',   u'х',   u'и',   u'й',   u'к',   u'л',
-            u'м',   u'н',   u'о',   u'п',   u'я',   u'р',   u'с',   u'т',   u'у',   u'ж',   u'в',
-            u'ь',   u'ы',   u'з',   u'ш',   u'э',   u'щ',   u'ч',   u'ъ',   u'Ю',   u'А',   u'Б',
-            u'Ц',   u'Д',   u'Е',   u'Ф',   u'Г',   u'Х',   u'И',   u'Й',   u'К',   u'Л',   u'М',
-            u'Н',   u'О',   u'П',   u'Я',   u'Р',   u'С',   u'Т',   u'У',   u'Ж',   u'В',   u'Ь',
-            u'Ы',   u'З',   u'Ш',   u'Э',   u'Щ',   u'Ч',   u'Ъ'};
-        return TableOf(upper);
-    }();
-    return table;
-}
-
-// CP866, the DOS code page: А to п, the box-drawing signs, р to я, then Ё, ё and a few more.
-const Table& Cp866() {
-    static const Table table = [] {
-        std::array<char16_t, 128> upper{};
-        for (int i = 0; i < 48; ++i)
-            upper[static_cast<std::size_t>(i)] = static_cast<char16_t>(0x410 + i);
-        const char16_t boxes[48] = {0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-                                    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-                                    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-                                    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-                                    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-                                    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580};
-        for (int i = 0; i < 48; ++i) upper[static_cast<std::size_t>(48 + i)] = boxes[i];
-        for (int i = 0; i < 16; ++i)
-            upper[static_cast<std::size_t>(96 + i)] = static_cast<char16_t>(0x440 + i);
-        const char16_t rest[16] = {0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
-                                   0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0};
-        for (int i = 0; i < 16; ++i) upper[static_cast<std::size_t>(112 + i)] = rest[i];
-        return TableOf(upper);
-    }();
-    return table;
-}
-
 const Table& TableFor(Charset charset) {
+    static const Table cp1251 = TableOf(check::Encoding::Windows1251);
+    static const Table koi8r = TableOf(check::Encoding::Koi8R);
+    static const Table cp866 = TableOf(check::Encoding::Cp866);
+    static const Table iso8859_5 = TableOf(check::Encoding::Iso8859_5);
     switch (charset) {
         case Charset::Koi8R:
-            return Koi8R();
+            return koi8r;
         case Charset::Cp866:
-            return Cp866();
+            return cp866;
         case Charset::Iso8859_5:
-            return Iso8859_5();
+            return iso8859_5;
         default:
-            return Cp1251();
+            return cp1251;
     }
 }
 

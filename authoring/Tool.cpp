@@ -184,9 +184,23 @@ class Channel {
 #ifdef _WIN32
         (void)charset;
         if (handle_ == nullptr) return Fail(ERROR_INVALID_HANDLE);
+        // The console shows UTF-16 whatever its code page (WriteBytes writes it so).
+        if (console_) return WriteBytes(safe);
+        return WriteBytes(ForCodePage(safe));
+#else
+        return WriteBytes(Encode(safe, charset));
+#endif
+    }
+
+    // Writes bytes as they are (to a console on Windows, their UTF-8 as text); false, with the
+    // error kept, once a write has failed.
+    bool WriteBytes(std::string_view bytes) {
+        if (error_ != 0) return false;
+        if (bytes.empty()) return true;
+#ifdef _WIN32
+        if (handle_ == nullptr) return Fail(ERROR_INVALID_HANDLE);
         if (console_) {
-            // The console shows UTF-16 whatever its code page.
-            const std::wstring wide = Wide(safe);
+            const std::wstring wide = Wide(bytes);
             for (std::size_t at = 0; at < wide.size();) {
                 const DWORD chunk =
                     static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
@@ -198,7 +212,6 @@ class Channel {
             }
             return true;
         }
-        const std::string bytes = ForCodePage(safe);
         for (std::size_t at = 0; at < bytes.size();) {
             DWORD written = 0;
             const DWORD chunk =
@@ -210,7 +223,6 @@ class Channel {
         return true;
 #else
         if (closed_) return Fail(EBADF);
-        const std::string bytes = Encode(safe, charset);
         for (std::size_t at = 0; at < bytes.size();) {
             const ssize_t written = write(fd_, bytes.data() + at, bytes.size() - at);
             if (written < 0) {
@@ -366,18 +378,24 @@ class Screen {
         }
     }
 
-    // Writes the report; the error of its channel, 0 when all of it was written.
+    // Data for standard output, kept until the report is written and written after it.
+    void Data(std::string_view bytes) { data_ += bytes; }
+
+    // Writes the report, then the data; the error of its channel, 0 when all was written.
     int Finish() {
         if (window_) return 0;
         out_.Write(Safe(report_), charset_);
         report_.clear();
+        out_.WriteBytes(data_);
+        data_.clear();
         return out_.Error();
     }
 
-    // The text for the window: the report, then the complaints; taken.
+    // The text for the window: the report and the data, then the complaints; taken.
     std::string TakeShown() {
-        std::string shown = Safe(report_);
+        std::string shown = Safe(report_ + data_);
         report_.clear();
+        data_.clear();
         if (!shown.empty() && !shown_.empty() && shown.back() != '\n') shown += '\n';
         return shown + std::move(shown_);
     }
@@ -391,6 +409,7 @@ class Screen {
     Charset charset_ = Charset::Utf8;
     bool window_ = false;
     std::string report_;  // as written, not yet made safe
+    std::string data_;    // bytes to write as they are
     std::string shown_;   // the complaints, for the window
 };
 
@@ -415,7 +434,8 @@ class ScreenStream : public Stream {
 class RunSession : public Session {
   public:
     RunSession(Screen& screen, std::vector<std::string> arguments, int& argc, char** argv)
-        : arguments_(std::move(arguments)),
+        : screen_(screen),
+          arguments_(std::move(arguments)),
           out_(screen, false),
           err_(screen, true),
           argc_(argc),
@@ -424,6 +444,7 @@ class RunSession : public Session {
     const std::vector<std::string>& Arguments() const override { return arguments_; }
     Stream& Out() override { return out_; }
     Stream& Err() override { return err_; }
+    void Data(std::string_view bytes) override { screen_.Data(bytes); }
 
     void StartToolkit() override {
         if (started_) return;
@@ -437,6 +458,7 @@ class RunSession : public Session {
     }
 
   private:
+    Screen& screen_;
     std::vector<std::string> arguments_;
     ScreenStream out_;
     ScreenStream err_;

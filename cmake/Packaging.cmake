@@ -66,7 +66,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
     set(CPACK_STRIP_FILES ON)
     # Stripped as Debian's own packages are (dh_strip), also of the compiler's .comment.
-    foreach(program matchtest matchtest-check)
+    foreach(program matchtest matchtest-check matchtest-make)
         if(TARGET ${program})
             install(CODE "
                 if(CMAKE_INSTALL_DO_STRIP)

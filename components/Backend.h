@@ -75,6 +75,9 @@ std::size_t NormalizedLength(std::u16string_view caption);
 String NormalizedCaption(const String& caption);
 // The caption as it reads, without its marks.
 String WithoutMarks(const String& caption);
+// Where the caption's lone "&" marks are that mark a character (each underlines the character
+// after it), as places of UTF-16 units, first to last; a lone "&" at the end marks nothing.
+std::vector<std::size_t> LoneMarks(std::u16string_view caption);
 
 // A message box's title bar, in pixels: its caption's width in the title bar's font, the width
 // of one of the bar's buttons, and the width of the window's frame at one side.

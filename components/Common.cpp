@@ -307,6 +307,16 @@ String NormalizedCaption(const String& caption) {
                                  : String::FromUtf8(Utf8FromUtf16(text.substr(0, length)));
 }
 
+std::vector<std::size_t> LoneMarks(std::u16string_view caption) {
+    std::vector<std::size_t> marks;
+    for (std::size_t at = 0; at + 1 < caption.size(); ++at) {
+        if (caption[at] != u'&') continue;
+        if (caption[at + 1] != u'&') marks.push_back(at);
+        ++at;  // past the marked character, or the second "&" of "&&"
+    }
+    return marks;
+}
+
 String WithoutMarks(const String& caption) {
     const std::string& text = caption.Utf8();
     if (text.find('&') == std::string::npos) return caption;

@@ -6,8 +6,9 @@ namespace forms {
 
 // Static text in a fixed box (the platform's AutoSize off, WordWrap on): wrapped at word
 // boundaries, drawn from the top left, and cut off at the box's edges. "&&" shows one "&"; a
-// lone "&" is not shown and underlines the character after it (at the very end, it marks
-// nothing). Nothing else is interpreted.
+// lone "&" is not shown and underlines the character after it, every one of them (at the very
+// end, it marks nothing). A tab moves on to the next tab stop, the stops eight average
+// character widths of the font apart. Nothing else is interpreted.
 class TLabel : public TControl {
   public:
     explicit TLabel(TForm& owner);

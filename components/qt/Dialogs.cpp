@@ -52,6 +52,7 @@ class MessageBox : public QDialog {
   public:
     MessageBox(const QString& text, MessageIcon icon) : screen_(BoxScreen()), text_(text) {
         InstallAccessibleFactory();
+        setScreen(screen_);
         setWindowTitle(EscapeWindowTitle(ToQString(Application->Title())));
         setModal(true);
 
@@ -285,7 +286,8 @@ class TextBox : public QDialog {
 
         // As big as the text, within three quarters of the work area's width and its height
         // less the frame, margins and button.
-        const QScreen* screen = BoxScreen();
+        QScreen* screen = BoxScreen();
+        setScreen(screen);
         const QRect available = screen->availableGeometry();
         const QFontMetrics metrics(text_->font());
         int widest = 0;
@@ -309,15 +311,35 @@ class TextBox : public QDialog {
         text_->setFixedSize(width, height);
         ok->setFocus();
         adjustSize();
-        const QSize outer = frameGeometry().size();
-        const TRect placed =
-            CentreInWorkArea(outer.width(), outer.height(),
-                             {available.x(), available.y(), available.width(), available.height()});
-        move(placed.left, placed.top);
+        available_ = available;
+        Place();
+    }
+
+  protected:
+    // Placed again once the window system tells the frame, which the box's outer size
+    // includes.
+    bool event(QEvent* event) override {
+        const bool handled = QDialog::event(event);
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) && isVisible() &&
+            frameGeometry().size() != placedSize_) {
+            Place();
+        }
+        return handled;
     }
 
   private:
+    // Its frame by CentreInWorkArea, in the work area of its owner's screen.
+    void Place() {
+        placedSize_ = frameGeometry().size();
+        const TRect placed = CentreInWorkArea(
+            placedSize_.width(), placedSize_.height(),
+            {available_.x(), available_.y(), available_.width(), available_.height()});
+        move(placed.left, placed.top);  // a window's position is that of its frame
+    }
+
     QPlainTextEdit* text_ = nullptr;
+    QRect available_;
+    QSize placedSize_;
 };
 
 }  // namespace

@@ -20,8 +20,9 @@ namespace forms {
 namespace {
 
 // The label's drawing flags (components/qt/StdCtrls.cpp): from the top left, wrapped, "&" as
-// the underline mark.
-constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+// the underline mark, tabs to their stops.
+constexpr int kLabelFlags =
+    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::TextExpandTabs;
 
 // A line edit keeps this many pixels free at either side of its text.
 constexpr int kLineEditMargin = 2;

@@ -83,8 +83,10 @@ class LabelWidget : public QLabel {
     }
 
   private:
+    // A tab moves on to the next stop, eight widths of "x" (the font's average character, as
+    // the Windows label counts) apart.
     static constexpr int kFlags =
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::TextExpandTabs;
     // Wider or higher than this, a box shows no more of a long text than a box of this size.
     static constexpr int kLargestBox = 4096;
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Native.h"
 
@@ -102,6 +104,33 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
     ScrollTo(form, bar == SB_HORZ ? pos : form.scrollX, bar == SB_VERT ? pos : form.scrollY);
 }
 
+// Draws a label's caption with DrawText's wrapping, clipping and tab stops, every lone "&"
+// underlining the character after it. DrawText underlines one mark a line, so the others'
+// underlines are drawn alone (DT_PREFIXONLY), each from the caption with only that mark left
+// in it, which lays out the same (a mark takes no room). A caption carries a few marks; one
+// with more than kMostMarks underlines the first of them.
+void DrawCaption(HDC dc, std::wstring_view text, const RECT& box, UINT flags) {
+    constexpr std::size_t kMostMarks = 64;
+    RECT laidOut = box;
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &laidOut, flags);
+    const std::vector<std::size_t> marks =
+        LoneMarks(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+    if (marks.size() < 2) return;
+    std::wstring one;
+    for (std::size_t kept = 0; kept < std::min(marks.size(), kMostMarks); ++kept) {
+        one.clear();
+        std::size_t next = 0;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (next < marks.size() && marks[next] == at) {
+                if (next++ != kept) continue;
+            }
+            one += text[at];
+        }
+        laidOut = box;
+        DrawTextW(dc, one.data(), static_cast<int>(one.size()), &laidOut, flags | DT_PREFIXONLY);
+    }
+}
+
 LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -146,8 +175,8 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             // clipped to the label's box (the control's own DC is clipped to it).
             const std::size_t shown =
                 std::min(label.drawn.size(), win32::ShownLengthOf(item->hwndItem));
-            DrawTextW(item->hDC, label.drawn.data(), static_cast<int>(shown), &box,
-                      DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
+            DrawCaption(item->hDC, label.drawn.substr(0, shown), box,
+                        DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
             return TRUE;
         }
         case WM_SIZE:

@@ -21,6 +21,7 @@ import subprocess
 import zipfile
 import sys
 import tempfile
+import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import cases  # noqa: E402
@@ -406,9 +407,10 @@ def fix_leaves_a_right_test_alone(root):
     for name in (Q, T):  # LF line ends are right too
         folder.write(name, folder.read(name).replace(b"\r\n", b"\n"))
     before = {name: folder.read(name) for name in (Q, T, V)}
+    names = sorted(os.listdir(folder.path))
     check(folder, "--fix").expect(0, "Вопросы.txt: уже в Windows-1251, не изменён.",
                                   "тест готов")
-    assert sorted(os.listdir(folder.path)) == sorted([Q, T, V]), os.listdir(folder.path)
+    assert sorted(os.listdir(folder.path)) == names, os.listdir(folder.path)
     assert before == {name: folder.read(name) for name in (Q, T, V)}
 
 
@@ -539,7 +541,8 @@ def lines_ended_by_cr_alone(root):
     run = check(folder)
     run.expect(1, "таблица.txt, строка 1 (задание 1, пункт А): строки файла разделены одним "
                   "знаком CR", "склеенную из всех (в ней 75 знаков CR)",
-               "Замените концы строк на CR LF")
+               "Замените концы строк на CR LF", "найдено ошибок: 1",
+               absent=("Допишите недостающие строки",))
     fix(run, folder, fixed=[T], kept=[Q, V]).expect(0, "тест готов")
 
 
@@ -797,6 +800,42 @@ def a_command_for_a_folder_whose_name_begins_with_a_dash(root):
                                                  "      matchtest-check --fix './-тест'\n")
     assert all(not c.endswith(".") for c in commands(run)), commands(run)
     repair(run, folder, cwd=root).expect(0, "тест готов")
+
+
+@CASES.case
+def denied_file_and_folder(root):
+    """A file the program may not read gets the file's right to be read; a folder it may not
+    enter gets the folder's; the commands given let it read them."""
+    if os.geteuid() == 0 and shutil.which("runuser") is None:
+        raise cases.Skip("run as root without runuser: nothing can be denied")
+    os.chmod(root, 0o755)
+    locked, denied = Folder(root, SAMPLE), Folder(os.path.join(root, "other"), SAMPLE)
+    os.chmod(os.path.dirname(denied.path), 0o755)
+    os.chmod(denied.file(V), 0o600)
+    os.chmod(locked.path, 0o700)
+    if os.geteuid() == 0:  # as someone the modes hold for
+        for path in (locked.path, denied.file(V)):
+            os.chown(path, 0, 0)
+        user = ["runuser", "-u", "nobody", "--"]
+    else:
+        os.chmod(denied.file(V), 0o200)
+        os.chmod(locked.path, 0o600)  # no right to enter it
+        user = []
+    def run(folder):
+        result = subprocess.run(user + [ARGS.checker, "--no-key", folder.path],
+                                capture_output=True, timeout=60,
+                                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        return types.SimpleNamespace(code=result.returncode, out=result.stdout.decode("utf-8"))
+
+    for folder, wanted in ((locked, f"chmod a+rx '{locked.path}'"),
+                           (denied, f"chmod a+r '{denied.file(V)}'")):
+        denied_run = run(folder)
+        assert denied_run.code == 2 and "«File access denied.»" in denied_run.out, denied_run.out
+        given = commands(denied_run)
+        assert given and set(given) == {wanted}, denied_run.out
+        subprocess.run(["sh", "-c", wanted], check=True)
+    for folder in (locked, denied):
+        assert run(folder).code == 0, run(folder).out
 
 
 @CASES.case

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include "Controls.h"
 #include "Forms.h"
@@ -130,9 +131,31 @@ Rect WorkArea(const forms::TControl& control);
 // toolkits read "&&" and "&x" alike, so the same text here is the same picture there.
 forms::String DrawnCaption(const forms::TControl& control);
 
-// Whether the control, as its toolkit paints it, has a pixel unlike its background (the
-// colour of its lower right corner) outside the `width` x `height` rectangle at its top left.
-bool InkOutside(const forms::TControl& control, int width, int height);
+// The control as its toolkit paints it: which of its pixels are unlike its background (the
+// colour of its lower right corner), row by row.
+struct Ink {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> pixels;
+
+    bool At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+Ink InkOf(const forms::TControl& control);
+// Whether the control, as its toolkit paints it, has ink outside the `width` x `height`
+// rectangle at its top left.
+inline bool InkOutside(const forms::TControl& control, int width, int height) {
+    const Ink ink = InkOf(control);
+    for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+            if ((x >= width || y >= height) && ink.At(x, y)) return true;
+        }
+    }
+    return false;
+}
+// How far apart a label's tab stops are: eight average character widths of its font, as its
+// toolkit measures the average (Win32: the font's own; Qt: the width of "x", which is how the
+// Windows documentation defines the average), rounded to pixels.
+int TabStopDistance(const forms::TLabel& label);
 // Puts `text` in the combo box's edit field, the cursor at its start, and moves the cursor to
 // its end: true when the field scrolled to show it, its beginning out of view.
 bool FieldScrolls(forms::TComboBox& box, const forms::String& text);

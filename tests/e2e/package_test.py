@@ -1,7 +1,7 @@
 """Builds the Debian package from a build directory and checks what it holds.
 
 Usage: python3 package_test.py (--build DIR | --source DIR) --sample DIR --version X.Y.Z
-                               [--checker 0|1]
+                               [--checker 0|1] [--maker 0|1]
 With --build, runs cpack on that build directory into a temporary directory (the build
 directory's own packages are left alone); with --source, builds the package with Debian's tools
 (dpkg-buildpackage and debhelper, from debian/) in a temporary copy of the source tree. Then it
@@ -9,7 +9,8 @@ checks the file list (dpkg-deb -c), the control fields (dpkg-deb -f), that the s
 the package are the shipped ones byte for byte, Debian's files (copyright, changelog, manual
 pages, compressed reproducibly), that the menu entry starts the program in the installed
 sample, and that lintian finds nothing, its informational and pedantic tags included.
-`--checker 1`: the build has the checker, which the package then holds too. Exits 77 when
+`--checker 1`: the build has the checker, which the package then holds too; `--maker 1` the
+same for the test maker, with the sample's and the template's descriptions. Exits 77 when
 dpkg-deb, dpkg-shlibdeps, lintian, or cpack (--build) or debhelper (--source) is missing.
 """
 
@@ -23,12 +24,12 @@ import subprocess
 import sys
 import tempfile
 
-SAMPLE_FILES = ("README.md", "Вопросы.txt", "таблица.txt", "варианты.txt")
+SAMPLE_FILES = ("README.md", "Вопросы.txt", "таблица.txt", "варианты.txt", "описание.txt")
 SAMPLE_DIR = "usr/share/matchtest/examples/sample"
 APP_ID = "io.github.matchtest.matchtest"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 DOC_DIR = "usr/share/doc/matchtest"
-TEMPLATE_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
+TEMPLATE_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt", "описание.txt")
 TEMPLATE_DIR = "usr/share/matchtest/examples/template"
 
 
@@ -152,6 +153,7 @@ def main():
     parser.add_argument("--sample", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--checker", default="0")
+    parser.add_argument("--maker", default="0")
     args = parser.parse_args()
     if bool(args.build) == bool(args.source):
         parser.error("give one of --build and --source")
@@ -183,7 +185,8 @@ def main():
             mode, owner, _size, _date, _time, path = line.split(None, 5)
             entries[path.removeprefix("./").rstrip("/")] = (mode, owner)
         files = {p: m for p, m in entries.items() if not m[0].startswith("d")}
-        programs = ["matchtest"] + (["matchtest-check"] if args.checker == "1" else [])
+        programs = ["matchtest"] + (["matchtest-check"] if args.checker == "1" else []) \
+            + (["matchtest-make"] if args.maker == "1" else [])
         data = [f"{SAMPLE_DIR}/{n}" for n in SAMPLE_FILES]
         data += [f"{TEMPLATE_DIR}/{n}" for n in TEMPLATE_FILES]
         data += [f"usr/share/man/man1/{p}.1.gz" for p in programs]

@@ -122,8 +122,11 @@ def no_display(args, root):
 
 def probe(args, seconds):
     """The box titled TITLE: the text of its field, or None while there is none."""
-    result = subprocess.run(["wine", args.probe, TITLE, str(seconds)], capture_output=True,
-                            timeout=seconds + 30)
+    try:
+        result = subprocess.run(["wine", args.probe, TITLE, str(seconds)], capture_output=True,
+                                timeout=seconds + 10)
+    except subprocess.TimeoutExpired:
+        return None  # Wine's desktop coming back after other programs: asked again
     if result.returncode != 0:
         return None
     for line in result.stdout.decode("utf-8").splitlines()[1:]:

@@ -1,7 +1,7 @@
 """Builds the Windows zip from a build directory and checks what it holds.
 
 Usage: python3 zip_test.py --build DIR --sample DIR --source DIR --exe FILE --windres FILE
-                           --version X.Y.Z [--checker 0|1]
+                           --version X.Y.Z [--checker 0|1] [--maker 0|1]
 Runs `cpack -G ZIP` into a temporary directory (the build directory's own zip is left alone),
 then checks the names in the zip (one top folder, exactly the expected files, Cyrillic names
 marked as UTF-8 so that Explorer shows them), that the .exe is the one built and carries an
@@ -18,7 +18,7 @@ import sys
 import tempfile
 import zipfile
 
-SAMPLE_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
+SAMPLE_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt", "описание.txt")
 TEXTS = ("README-Windows.txt", "LICENSE.txt", "THIRD-PARTY.txt", "TEACHERS.txt")
 UTF8_NAMES = 0x800  # general purpose flag bit 11: the name is UTF-8
 
@@ -28,6 +28,7 @@ def main():
     for option in ("--build", "--sample", "--source", "--exe", "--windres", "--version"):
         parser.add_argument(option, required=True)
     parser.add_argument("--checker", default="0")
+    parser.add_argument("--maker", default="0")
     args = parser.parse_args()
     if shutil.which("cpack") is None:
         print("skipped: cpack missing (Debian package cmake)")
@@ -56,6 +57,8 @@ def main():
             if args.checker == "1":
                 expected.add(f"{top}/matchtest-check.exe")
                 expected.update(f"{top}/template/{n}" for n in SAMPLE_FILES)
+            if args.maker == "1":
+                expected.add(f"{top}/matchtest-make.exe")
             for name in sorted(names ^ expected):
                 failures.append(f"{name}: {'unexpected in' if name in names else 'missing from'}"
                                 " the zip")

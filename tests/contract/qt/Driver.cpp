@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -315,15 +316,21 @@ QImage Grab(QWidget* widget) {
 
 }  // namespace
 
-bool InkOutside(const forms::TControl& control, int width, int height) {
+Ink InkOf(const forms::TControl& control) {
     const QImage image = Grab(forms::qt::Widget(control));
+    Ink ink{image.width(), image.height(), {}};
+    if (image.isNull()) return ink;
     const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    ink.pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((x >= width || y >= height) && image.pixel(x, y) != background) return true;
-        }
+        for (int x = 0; x < image.width(); ++x)
+            ink.pixels.push_back(image.pixel(x, y) != background);
     }
-    return false;
+    return ink;
+}
+
+int TabStopDistance(const forms::TLabel& label) {
+    return qRound(8 * QFontMetricsF(forms::qt::Widget(label)->font()).horizontalAdvance(u'x'));
 }
 
 bool FieldScrolls(forms::TComboBox& box, const forms::String& text) {

@@ -348,12 +348,13 @@ forms::String DrawnCaption(const forms::TControl& control) {
     return forms::win32::Narrow(TextOf(native.hwnd));
 }
 
-bool InkOutside(const forms::TControl& control, int width, int height) {
+Ink InkOf(const forms::TControl& control) {
     const HWND hwnd = Hwnd(control);
     RECT client{};
     GetClientRect(hwnd, &client);
     const int w = static_cast<int>(client.right), h = static_cast<int>(client.bottom);
-    if (w <= 0 || h <= 0) return false;
+    Ink ink{std::max(w, 0), std::max(h, 0), {}};
+    if (w <= 0 || h <= 0) return ink;
     // The control paints itself into a bitmap of its size, as it paints on the screen.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -371,21 +372,24 @@ bool InkOutside(const forms::TControl& control, int width, int height) {
     GdiFlush();
     const auto* pixels = static_cast<const DWORD*>(bits);
     const DWORD background = pixels[static_cast<std::size_t>(w) * h - 1];
-    bool ink = false;
-    for (int y = 0; y < h && !ink; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if ((x >= width || y >= height) &&
-                pixels[static_cast<std::size_t>(y) * w + x] != background) {
-                ink = true;
-                break;
-            }
-        }
-    }
+    ink.pixels.reserve(static_cast<std::size_t>(w) * h);
+    for (std::size_t at = 0; at < static_cast<std::size_t>(w) * h; ++at)
+        ink.pixels.push_back(pixels[at] != background);
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
     return ink;
+}
+
+int TabStopDistance(const forms::TLabel&) {
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, forms::win32::DefaultFont());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return 8 * static_cast<int>(metrics.tmAveCharWidth);
 }
 
 bool FieldScrolls(forms::TComboBox& box, const forms::String& text) {

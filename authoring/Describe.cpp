@@ -1,0 +1,151 @@
+#include "Describe.h"
+
+#include <algorithm>
+
+#include "Description.h"
+#include "QuizTables.h"
+#include "Text.h"
+
+namespace make {
+
+using check::FileKind;
+using quiz::PositionCount;
+using quiz::TaskCount;
+using quiz::Text;
+
+namespace {
+
+const char32_t LetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
+
+class Describer {
+  public:
+    explicit Describer(const std::array<check::DataFile, 3>& files) : files_(files) {}
+
+    Described Run() {
+        out_.Text =
+            "# Описание теста для matchtest-make. Задание начинается строкой «Задание: текст»,\n"
+            "# за ней пять строк «пункт = правильный ответ» и строки «Лишний вариант: текст».\n";
+        for (int t = 1; t <= TaskCount; ++t) Task(t);
+        if (!out_.Faults.empty()) out_.Text.clear();
+        return std::move(out_);
+    }
+
+  private:
+    const Text& Entry(FileKind kind, int n) {
+        static const Text none;
+        const check::DataFile& file = files_[static_cast<std::size_t>(kind)];
+        if (n > static_cast<int>(file.Lines.size())) return none;
+        return file.Lines[static_cast<std::size_t>(n - 1)].Text;
+    }
+
+    void Add(FileKind kind, int n, std::string what, std::string todo) {
+        check::Finding fault = Fault(n, std::move(what), std::move(todo));
+        fault.File = files_[static_cast<std::size_t>(kind)].Name;
+        out_.Faults.push_back(std::move(fault));
+    }
+
+    // The text as a description holds it: no empty text, no blanks at its ends, no null
+    // bytes (which would make the description no text file).
+    std::optional<std::u32string> Clean(FileKind kind, int n, const std::u32string& text,
+                                        const char* what) {
+        if (text.empty()) {
+            Add(kind, n, std::string(what) + " пустой: в описании у каждого текста есть текст.",
+                "Впишите текст в эту строку.");
+            return std::nullopt;
+        }
+        if (IsBlank(text.front()) || IsBlank(text.back())) {
+            Add(kind, n,
+                std::string(what) +
+                    " начинается или кончается пробелом: описание отбрасывает пробелы по "
+                    "краям, и собранный снова тест их потеряет.",
+                "Уберите пробелы в начале и в конце строки.");
+            return std::nullopt;
+        }
+        if (text.find(U'\0') != std::u32string::npos) {
+            Add(kind, n, std::string(what) + " содержит нулевой байт.", "Удалите его.");
+            return std::nullopt;
+        }
+        return text;
+    }
+
+    void Task(int t) {
+        const auto question = Clean(FileKind::Questions, t,
+                                    DecodeCp1251(Entry(FileKind::Questions, t)), "текст задания");
+        const quiz::OptionRange range = quiz::OptionRangeOf(t);
+        std::vector<std::optional<std::u32string>> options;
+        for (int n = range.First; n <= range.Last; ++n) {
+            auto option =
+                Clean(FileKind::Variants, n, DecodeCp1251(Entry(FileKind::Variants, n)), "вариант");
+            if (option) {
+                for (int m = range.First; m < n; ++m) {
+                    if (options[static_cast<std::size_t>(m - range.First)] != option) continue;
+                    Add(FileKind::Variants, n,
+                        "вариант такой же, как в строке " + std::to_string(m) +
+                            ": в описании одинаковые варианты — это один ответ.",
+                        "Сделайте варианты задания разными.");
+                    option.reset();
+                    break;
+                }
+            }
+            options.push_back(std::move(option));
+        }
+        std::vector<std::optional<std::u32string>> items;
+        for (int p = 1; p <= PositionCount; ++p) {
+            const int n = (t - 1) * PositionCount + p;
+            const std::u32string text = DecodeCp1251(Entry(FileKind::Items, n));
+            const std::u32string letter = std::u32string(1, LetterCodes[p - 1]) + U") ";
+            if (text.rfind(letter, 0) != 0) {
+                Add(FileKind::Items, n,
+                    "пункт не начинается со своей буквы «" + check::EncodeUtf8(letter) +
+                        "», а тест, собранный по описанию, начинает с неё каждый пункт.",
+                    "Начните строку с «" + check::EncodeUtf8(letter) + "».");
+                items.emplace_back();
+                continue;
+            }
+            auto item = Clean(FileKind::Items, n, text.substr(letter.size()), "пункт");
+            if (item && (*item + U" = ").find(U" = ") != item->size()) {
+                Add(FileKind::Items, n,
+                    "в пункте есть « = », а в описании так отделяется ответ от пункта.",
+                    "Напишите в пункте «=» без пробела с одной стороны или другими словами.");
+                item.reset();
+            }
+            for (int q = 1; item && q < p; ++q) {
+                if (items[static_cast<std::size_t>(q - 1)] != item) continue;
+                Add(FileKind::Items, n,
+                    "пункт такой же, как в строке " + std::to_string(n - p + q) + ".",
+                    "Сделайте пункты задания разными.");
+                item.reset();
+            }
+            items.push_back(std::move(item));
+        }
+        const bool whole = question &&
+                           std::all_of(options.begin(), options.end(), [](auto& o) { return o; }) &&
+                           std::all_of(items.begin(), items.end(), [](auto& i) { return i; });
+        if (!whole || !out_.Faults.empty()) return;
+
+        std::u32string text = U"\nЗадание: " + *question + U"\n";
+        for (int p = 1; p <= PositionCount; ++p) {
+            const std::u32string& item = *items[static_cast<std::size_t>(p - 1)];
+            if (ItemNeedsLetter(item)) text += std::u32string(1, LetterCodes[p - 1]) + U") ";
+            text += item + U" = " + *options[static_cast<std::size_t>(quiz::AnswerKey[t][p] - 1)] +
+                    U"\n";
+        }
+        for (int k = 1; k <= quiz::OptionCounts[t]; ++k) {
+            bool right = false;
+            for (int p = 1; p <= PositionCount; ++p) right = right || quiz::AnswerKey[t][p] == k;
+            if (!right) {
+                text += U"Лишний вариант: " + *options[static_cast<std::size_t>(k - 1)] + U"\n";
+            }
+        }
+        out_.Text += check::EncodeUtf8(text);
+    }
+
+    const std::array<check::DataFile, 3>& files_;
+    Described out_;
+};
+
+}  // namespace
+
+Described Describe(const std::array<check::DataFile, 3>& files) { return Describer(files).Run(); }
+
+}  // namespace make

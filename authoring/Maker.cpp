@@ -1,0 +1,183 @@
+#include "Maker.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "Describe.h"
+#include "Description.h"
+#include "Fit.h"
+#include "Output.h"
+#include "QuizContent.h"
+#include "String.h"
+#include "TestFiles.h"
+#include "Text.h"
+
+namespace make {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8Of(const fs::path& path) {
+    const auto name = path.u8string();
+    return {name.begin(), name.end()};
+}
+
+std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+
+// A path as a report shows it: its line breaks and controls as visible marks.
+std::string Shown(const fs::path& path) { return tool::Shown(Utf8Of(path)); }
+
+// The findings as the checker lists them, `file` named where a finding names none.
+std::string List(const std::vector<check::Finding>& findings, const std::string& file) {
+    std::ostringstream out;
+    for (const check::Finding& finding : findings) {
+        out << "\n"
+            << (finding.Problem ? "Ошибка" : "К сведению") << ": "
+            << (finding.File.empty() ? file : finding.File);
+        if (!finding.Where.empty()) out << ", " << finding.Where;
+        out << ": " << finding.What << "\n";
+        for (const std::string& detail : finding.Details) out << "    " << detail << "\n";
+        if (!finding.ToDo.empty()) out << "  Что сделать: " << finding.ToDo << "\n";
+    }
+    return out.str();
+}
+
+int Problems(const std::vector<check::Finding>& findings) {
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                          [](const check::Finding& f) { return f.Problem; }));
+}
+
+Outcome NotMade(const std::string& name, const std::vector<check::Finding>& findings) {
+    Outcome outcome;
+    outcome.Code = 1;
+    const int problems = Problems(findings);
+    outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
+                  List(findings, name) + "\nИтог: найдено ошибок: " + std::to_string(problems) +
+                  ". Исправьте описание и запустите matchtest-make снова.\n";
+    return outcome;
+}
+
+// The bytes of a file, or why it can't be read.
+bool ReadAll(const fs::path& path, std::string& bytes, std::string& error) {
+    std::error_code code;
+    if (fs::is_directory(path, code)) {
+        error = "это папка, а не файл описания";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fs::exists(path, code) ? "файл не открывается (нет права на чтение?)"
+                                       : "такого файла нет";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "файл не дочитывается";
+        return false;
+    }
+    return true;
+}
+
+std::string Excerpt(const quiz::Text& cp1251) {
+    return check::Shorten(check::EncodeUtf8(DecodeCp1251(cp1251)), 60);
+}
+
+}  // namespace
+
+fs::path DefaultFolder(const fs::path& description) {
+    if (!description.has_extension() || !description.has_stem()) return {};
+    return description.parent_path() / description.stem();
+}
+
+Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
+                 const std::function<check::Window*()>& window) {
+    const std::string name = Shown(path.filename());
+    Outcome outcome;
+    std::string bytes, error;
+    if (!ReadAll(path, bytes, error)) {
+        outcome.Code = 2;
+        outcome.Out = "Описание " + Quoted(Shown(path)) + " не читается: " + error + ".\n";
+        return outcome;
+    }
+
+    const Description description = ReadDescription(bytes);
+    if (!description.Faults.empty()) return NotMade(name, description.Faults);
+    const Fitting fitting = Fit(description);
+    if (!fitting.Faults.empty()) return NotMade(name, fitting.Faults);
+    const Entries entries = EntriesOf(description, fitting);
+    const std::vector<check::Finding> findings = CheckEntries(folder, entries, window());
+    if (Problems(findings) > 0) return NotMade(name, findings);
+
+    std::array<std::string, 3> files;
+    for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
+    const Written written = WriteTest(folder, files, force);
+    if (!written.Ok) {
+        outcome.Code = 2;
+        outcome.Out = "Тест по описанию " + Quoted(name) + " не записан: " + written.Error + "\n";
+        if (written.Existed) {
+            outcome.Out +=
+                "Что сделать: чтобы заменить их, добавьте --force (matchtest-make --force " +
+                tool::Shown(check::ShellQuote(Utf8Of(path))) + " " +
+                tool::Shown(check::ShellQuote(Utf8Of(folder))) + "), или назовите другую папку.\n";
+        }
+        return outcome;
+    }
+
+    std::ostringstream out;
+    out << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
+        << Quoted(Utf8Of(quiz::QuestionsFileName)) << ", " << Quoted(Utf8Of(quiz::ItemsFileName))
+        << " и " << Quoted(Utf8Of(quiz::VariantsFileName)) << ".\n\n"
+        << "Задания по местам теста (в скобках — строка описания):\n";
+    for (int t = 1; t <= quiz::TaskCount; ++t) {
+        const Placement& place = fitting.Places[static_cast<std::size_t>(t - 1)];
+        const Task& task = description.Tasks[static_cast<std::size_t>(place.Task)];
+        out << (t < 10 ? "   " : "  ") << t << ". (строка " << task.Line << ") "
+            << Excerpt(task.Text);
+        if (place.ItemsMoved > 0) {
+            out << " — пункты переставлены под ключ";
+        }
+        out << "\n";
+    }
+    if (!findings.empty()) out << List(findings, name);
+    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder)) << ".\n";
+    outcome.Out = out.str();
+    return outcome;
+}
+
+Outcome DescribeTest(const fs::path& folder) {
+    Outcome outcome;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        outcome.Code = 2;
+        outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
+        return outcome;
+    }
+    const auto files = check::ReadFolder(folder);
+    for (const check::DataFile& file : files) {
+        if (!file.OpenError && !file.ReadError) continue;
+        const int code = file.OpenError ? *file.OpenError : *file.ReadError;
+        outcome.Code = 2;
+        outcome.Err +=
+            "Файл " + Quoted(file.Name) + " в папке " + Quoted(Shown(folder)) + " не читается: " +
+            forms::WithFullStop(forms::String::FromUtf8(quiz::IoErrorMessage(code))).Utf8() + "\n";
+    }
+    if (outcome.Code != 0) return outcome;
+    Described described = Describe(files);
+    if (!described.Faults.empty()) {
+        outcome.Code = 1;
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
+                      " нельзя записать описанием, которое соберёт его снова:\n" +
+                      List(described.Faults, "") +
+                      "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +
+                      ". Исправьте файлы теста (или напишите описание сами).\n";
+        return outcome;
+    }
+    outcome.Out = std::move(described.Text);
+    return outcome;
+}
+
+}  // namespace make

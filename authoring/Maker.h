@@ -1,0 +1,35 @@
+#pragma once
+
+// The test maker's two tasks from end to end, for its command line: make a test from a
+// description, and describe a test.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "Check.h"
+
+namespace make {
+
+// What a run says and how it ends: 0 done, 1 the description (or the test to describe) has a
+// fault, 2 a file could not be read or written, or the folder already holds a test.
+struct Outcome {
+    int Code = 0;
+    std::string Out;  // for standard output (the description, or the report)
+    std::string Err;  // for standard error (why a description could not be printed)
+};
+
+// The folder a description's test goes to when none is named: its file name without the
+// extension, beside it ("мой тест.txt" → "мой тест"). Empty when the name has no extension.
+std::filesystem::path DefaultFolder(const std::filesystem::path& description);
+
+// Reads the description, fits it to the key, checks the files with the checker's checks
+// (measured in the window that `window` gives, called only when the texts come that far; it
+// may give null) and writes them into `folder`. Nothing is written unless the test is ready.
+Outcome MakeTest(const std::filesystem::path& description, const std::filesystem::path& folder,
+                 bool force, const std::function<check::Window*()>& window);
+
+// The description of the test in `folder`.
+Outcome DescribeTest(const std::filesystem::path& folder);
+
+}  // namespace make

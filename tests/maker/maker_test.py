@@ -1,0 +1,444 @@
+"""The test maker from its command line, one case a process.
+
+Each case writes descriptions into a temporary folder (most of them the shipped sample's,
+changed the way a teacher would get it wrong), runs matchtest-make and looks at its exit
+status, the lines of its report a teacher acts on, and the files it wrote or left alone.
+
+    maker_test.py --list
+    maker_test.py --maker PATH --checker PATH --examples DIR [--version VERSION]
+                  [--wine WINE --probe window_probe.exe] CASE
+
+With --wine, the two programs are .exe files run under that Wine (in the environment of
+tools/wine.sh): their reports come through the pipe in the console's code page, the
+description --describe prints as it is; and one case more drops a description on the .exe as
+Explorer does and reads the result in its window.
+"""
+
+import argparse
+import os
+import random
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import cases  # noqa: E402
+
+CASES = cases.Cases()
+ARGS = None  # the command line's options, for the cases
+
+FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
+DESCRIPTION = "описание.txt"
+
+
+def wine_tools():
+    """The Wine cases of the teachers' tools (tests/win32/tools_test.py): the console's code
+    page, and the box a tool shows."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                    "win32"))
+    import tools_test
+    tools_test.TITLE = "matchtest-make"
+    return tools_test
+
+
+def shown(text, encoding):
+    """`text` as a report in `encoding` shows it: a character it lacks as its nearest."""
+    nearest = {"«": '"', "»": '"', "„": '"', "“": '"', "”": '"', "‘": "'", "’": "'", "—": "-",
+               "–": "-", "−": "-", "…": "...", "→": "->", "×": "x", "№": "N", "\xa0": " "}
+    out = ""
+    for c in text:
+        try:
+            c.encode(encoding)
+            out += c
+        except UnicodeEncodeError:
+            out += nearest.get(c, "?")
+    return out
+
+
+ENCODING = None  # of the reports: UTF-8, or under Wine the console's code page
+
+
+class Run:
+    def __init__(self, args, cwd=None, limit=None, program=None):
+        env = dict(os.environ)
+        if not ARGS.wine:  # the texts are measured with no display at all
+            for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
+                env.pop(name, None)
+        wine = [ARGS.wine] if ARGS.wine else []
+
+        def limited():
+            # Writes past `limit` bytes fail (EFBIG) instead of ending the program.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        result = subprocess.run(wine + [program or ARGS.maker] + args, cwd=cwd, env=env,
+                                capture_output=True, timeout=60,
+                                preexec_fn=limited if limit is not None else None)
+        self.code = result.returncode
+        self.out = result.stdout.decode(ENCODING, errors="replace")
+        self.err = result.stderr.decode(ENCODING, errors="replace")
+        self.raw = result.stdout
+
+    def expect(self, code, *texts, absent=()):
+        said = self.out + self.err
+        problems = []
+        if self.code != code:
+            problems.append(f"exit status {self.code}, expected {code}")
+        problems += [f"missing: {t!r}" for t in texts if shown(t, ENCODING) not in said]
+        problems += [f"present: {t!r}" for t in absent if shown(t, ENCODING) in said]
+        if problems:
+            raise cases.Failure("\n".join(problems) + "\n--- stdout:\n" + self.out
+                                + "--- stderr:\n" + self.err)
+        return self
+
+
+def make(*args, **kwargs):
+    return Run([str(a) for a in args], **kwargs)
+
+
+def sample():
+    return os.path.join(ARGS.examples, "sample")
+
+
+def sample_description():
+    with open(os.path.join(sample(), DESCRIPTION), encoding="utf-8") as f:
+        return f.read()
+
+
+def write(path, text, encoding="utf-8", newline="\n"):
+    """Writes `text` (or bytes as they are) to `path`."""
+    with open(path, "wb") as f:
+        f.write(text if isinstance(text, bytes) else text.replace("\n", newline).encode(encoding))
+    return path
+
+
+def contents(folder):
+    """The folder's files and their bytes."""
+    found = {}
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            found[name] = f.read()
+    return found
+
+
+def assert_sample_files(folder):
+    for name in FILES:
+        with open(os.path.join(sample(), name), "rb") as shipped, \
+                open(os.path.join(folder, name), "rb") as made:
+            cases.check(made.read() == shipped.read(), f"{name} is not the sample's, byte for byte")
+
+
+# ---- the command line
+
+
+@CASES.case
+def help_version_and_wrong_use(root):
+    """--help and --version say their piece; a wrong command line is status 3 and the usage."""
+    make("--help").expect(0, "Использование: matchtest-make [--force] ОПИСАНИЕ [ПАПКА]",
+                          "--describe", "Код выхода")
+    make("--version").expect(0, f"matchtest-make {ARGS.version}")
+    for args in (["--bogus"], ["--describe"], ["--describe", "a", "b"], ["a", "b", "c"],
+                 ["--force", "--describe", "a"]):
+        make(*args).expect(3, "Использование:")
+    write(os.path.join(root, "описание"), sample_description())
+    make(os.path.join(root, "описание")).expect(3, "нет расширения")
+
+
+# ---- making
+
+
+@CASES.case
+def sample_description_makes_the_sample_byte_for_byte(root):
+    """The shipped description gives the shipped files, and the checker calls them ready."""
+    out = os.path.join(root, "out")
+    run = make(os.path.join(sample(), DESCRIPTION), out)
+    run.expect(0, "Тест собран", "Итог: тест готов", " 1. (строка 4) Определите вид глагола.",
+               absent=("переставлены",))
+    assert_sample_files(out)
+    cases.check(sorted(os.listdir(out)) == sorted(FILES), f"left in the folder: {os.listdir(out)}")
+    Run(["--no-key", out], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
+
+
+@CASES.case
+def folder_defaults_to_the_description_name(root):
+    """«мой тест.txt» makes «мой тест/» beside it; with no description, описание.txt here."""
+    make(write(os.path.join(root, "мой тест.txt"), sample_description())).expect(0)
+    assert_sample_files(os.path.join(root, "мой тест"))
+    here = os.path.join(root, "here")
+    os.mkdir(here)
+    make(cwd=here).expect(2, "описание.txt", "не читается")
+    write(os.path.join(here, DESCRIPTION), sample_description())
+    make(cwd=here).expect(0, "Тест собран")
+    assert_sample_files(os.path.join(here, "описание"))
+
+
+@CASES.case
+def description_encodings_and_line_ends(root):
+    """UTF-8 with or without its mark, Windows-1251, any line ends: the same test."""
+    text = sample_description()
+    variants = {"utf8-bom-crlf": ("utf-8-sig", "\r\n"), "utf8-cr": ("utf-8", "\r"),
+                "cp1251-crlf": ("cp1251", "\r\n"), "cp1251-lf": ("cp1251", "\n")}
+    for name, (encoding, newline) in variants.items():
+        path = write(os.path.join(root, name + ".txt"), text, encoding, newline)
+        make(path).expect(0, "Тест собран")
+        assert_sample_files(os.path.join(root, name))
+
+
+@CASES.case
+def a_teachers_own_order_is_fitted(root):
+    """Tasks in another order, items shuffled, letters written: fitted, reported as moved."""
+    blocks = sample_description().split("\n\n")
+    head, tasks = blocks[0], blocks[1:]
+    rng = random.Random(7)
+    shuffled = []
+    for task in tasks:
+        lines = task.strip("\n").split("\n")
+        items = lines[1:6]
+        rng.shuffle(items)
+        items = [f"{'АБВГД'[i]}) {item}" for i, item in enumerate(items)]
+        shuffled.append("\n".join([lines[0]] + items + lines[6:]))
+    rng.shuffle(shuffled)
+    out = os.path.join(root, "out")
+    make(write(os.path.join(root, "d.txt"), head + "\n\n" + "\n\n".join(shuffled) + "\n"),
+         out).expect(0, "Тест собран", "пункты переставлены под ключ")
+    Run(["--no-key", out], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
+    # Described and made again, the fitted test stands as it is.
+    described = make("--describe", out).expect(0)
+    again = os.path.join(root, "again")
+    make(write(os.path.join(root, "again.txt"), described.raw), again).expect(
+        0, absent=("переставлены",))
+    cases.check(contents(again) == contents(out), "made again, the test differs")
+
+
+FAULTS = {
+    # name: (change of the sample's description, what the report must say)
+    "kinds_that_do_not_fit": (
+        lambda t: t.replace("Лишний вариант: 2-е склонение\n", ""),
+        ["f.txt, строка 4: задания не подходят к местам теста",
+         "и 1 лишний вариант: в описании 0 заданий, мест в тесте 1",
+         "без лишних вариантов: в описании 11 заданий (строки 4, 11, 18, 25,",
+         "Добавьте к одному из заданий в строках 4, 11,"]),
+    "four_items": (
+        lambda t: t.replace("строить = несовершенный вид\n", ""),
+        ["f.txt, строка 4: в задании 4 пункта"]),
+    "no_separator": (
+        lambda t: t.replace("решить = совершенный вид", "решить - совершенный вид"),
+        ["f.txt, строка 7: в строке пункта нет « = »"]),
+    "a_character_windows_1251_lacks": (
+        lambda t: t.replace("ночь = 3-е", "ночь − ночи = 3-е"),
+        ["f.txt, строка 27: в строке есть знак «−» (U+2212)"]),
+    "a_lone_ampersand": (
+        lambda t: t.replace("Задание: Определите часть речи слова.",
+                            "Задание: Определите часть речи & слова."),
+        ["f.txt, строка 103 (текст задания; в тесте — задание 15): в тексте одиночный знак «&»"]),
+    "an_option_wider_than_its_list": (
+        lambda t: t.replace("= Германия", "= Федеративная Республика Германия"),
+        ["f.txt, строка 92 (ответ; в тесте — задание 13, вариант 3): вариант шире поля выбора"]),
+}
+
+
+def fault_case(change, said):
+    def case(root):
+        out = os.path.join(root, "out")
+        make(write(os.path.join(root, "f.txt"), change(sample_description())), out).expect(
+            1, "тест не собран, файлы не записаны", *said)
+        cases.check(not os.path.exists(out), "the folder was made all the same")
+        # Into a folder that holds a test already, nothing is written either.
+        shutil.copytree(sample(), out)
+        before = contents(out)
+        make("--force", os.path.join(root, "f.txt"), out).expect(1)
+        cases.check(contents(out) == before, "the folder's files changed")
+    return case
+
+
+for name, (change, said) in FAULTS.items():
+    CASES.add("fault." + name, fault_case(change, said))
+
+
+@CASES.case
+def an_existing_test_is_replaced_only_with_force(root):
+    """A folder that holds a data file is left alone without --force; other files don't count."""
+    out = os.path.join(root, "out")
+    os.mkdir(out)
+    write(os.path.join(out, "заметки.txt"), "мои заметки")
+    description = write(os.path.join(root, "d.txt"), sample_description())
+    make(description, out).expect(0)
+    changed = write(os.path.join(root, "d2.txt"), sample_description().replace(
+        "Определите вид глагола.", "Определите вид глагола (новый текст)."))
+    before = contents(out)
+    make(changed, out).expect(2, "уже есть файлы теста «Вопросы.txt», «таблица.txt» и "
+                                 "«варианты.txt»", "--force")
+    cases.check(contents(out) == before, "the files changed without --force")
+    make("--force", changed, out).expect(0, "Тест собран")
+    with open(os.path.join(out, "Вопросы.txt"), "rb") as f:
+        cases.check(f.read().startswith("Определите вид глагола (новый текст).\r\n"
+                                        .encode("cp1251")), "not replaced with --force")
+    cases.check(os.path.exists(os.path.join(out, "заметки.txt")), "another file was removed")
+
+
+@CASES.case
+def a_failed_write_leaves_the_old_files(root):
+    """Writing that fails halfway (files limited to 500 bytes) leaves the old test whole."""
+    out = os.path.join(root, "out")
+    shutil.copytree(sample(), out)
+    before = contents(out)
+    changed = write(os.path.join(root, "d.txt"), sample_description().replace(
+        "Определите вид глагола.", "Определите вид глагола (новый текст)."))
+    make("--force", changed, out, limit=500).expect(2, "не удалось записать",
+                                                    "Прежние файлы папки не тронуты")
+    cases.check(contents(out) == before, "the old files changed, or a temporary file was left")
+
+
+@CASES.case
+def a_read_only_folder_is_status_2(root):
+    """A folder that can't be written: status 2, the old files as they were."""
+    if os.geteuid() == 0:
+        raise cases.Skip("root writes into a read-only folder all the same")
+    out = os.path.join(root, "out")
+    shutil.copytree(sample(), out)
+    before = contents(out)
+    os.chmod(out, 0o555)
+    try:
+        make("--force", os.path.join(sample(), DESCRIPTION), out).expect(2, "нет права на запись")
+    finally:
+        os.chmod(out, 0o755)
+    cases.check(contents(out) == before, "the old files changed")
+
+
+@CASES.case
+def a_missing_description_is_status_2(root):
+    make(os.path.join(root, "нет.txt")).expect(2, "не читается: такого файла нет")
+    os.mkdir(os.path.join(root, "папка.txt"))
+    make(os.path.join(root, "папка.txt")).expect(2, "это папка")
+
+
+# ---- describing
+
+
+@CASES.case
+def describe_prints_the_shipped_description(root):
+    """--describe of the sample is the description shipped beside it."""
+    run = make("--describe", sample()).expect(0)
+    with open(os.path.join(sample(), DESCRIPTION), "rb") as f:
+        cases.check(run.raw == f.read(), "--describe differs from the shipped описание.txt")
+
+
+@CASES.case
+def template_goes_round(root):
+    """The template's description makes a ready test, and described it makes the same."""
+    first = os.path.join(root, "first")
+    make(os.path.join(ARGS.examples, "template", DESCRIPTION), first).expect(0, "Тест собран")
+    Run(["--no-key", first], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
+    described = make("--describe", first).expect(0)
+    second = os.path.join(root, "second")
+    make(write(os.path.join(root, "again.txt"), described.raw), second).expect(0)
+    cases.check(contents(first) == contents(second), "made again, the template differs")
+
+
+@CASES.case
+def a_generated_test_goes_round(root):
+    """A test written by hand in the data files, with texts a description must take care
+    of, described and made again: the same bytes."""
+    rng = random.Random(11)
+    counts = (2, 2, 2, 3, 2, 2, 2, 2, 2, 3, 4, 2, 3, 2, 3)
+    starts = ("# ", "А) ", "Задание: ", "лишний вариант: ", "", "", "", "")
+    words = ("сила", "масса", "F = ma", "«ток»", "№ 5", "ёмкость", "x & & y", "a=b")
+
+    def text(i):
+        return rng.choice(starts) + " ".join(rng.sample(words, 3)).replace(" = ", " — ") + f" {i}"
+
+    out = os.path.join(root, "hand")
+    os.mkdir(out)
+    lines = {name: [] for name in FILES}
+    for t, count in enumerate(counts, 1):
+        lines["Вопросы.txt"].append(text(t))
+        lines["таблица.txt"] += [f"{'АБВГД'[p]}) " + text(t * 10 + p) for p in range(5)]
+        lines["варианты.txt"] += [rng.choice(("F = ma", "«да»", "№ 5", "ёж", "a=b", "#"))
+                                  + f" {t}.{k}" for k in range(count)]
+    lines["Вопросы.txt"] = [q.replace("&", "&&") for q in lines["Вопросы.txt"]]
+    lines["таблица.txt"] = [i.replace("&", "&&") for i in lines["таблица.txt"]]
+    for name, entries in lines.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write("".join(e + "\r\n" for e in entries).encode("cp1251"))
+    described = make("--describe", out).expect(0)
+    again = os.path.join(root, "again")
+    make(write(os.path.join(root, "d.txt"), described.raw), again).expect(0)
+    cases.check(contents(again) == contents(out), "made again, the test differs")
+
+
+@CASES.case
+def describe_reports_what_it_cannot_carry(root):
+    """The blank template has empty texts: status 1, each named on standard error, nothing
+    on standard output; a folder that is missing or lacks a file is status 2."""
+    run = make("--describe", os.path.join(ARGS.examples, "template")).expect(
+        1, "Ошибка: Вопросы.txt, строка 1: текст задания пустой",
+        "нельзя записать описанием")
+    cases.check(run.raw == b"", f"printed: {run.out!r}")
+    make("--describe", os.path.join(root, "нет")).expect(2, "не найдена")
+    folder = os.path.join(root, "half")
+    shutil.copytree(sample(), folder)
+    os.remove(os.path.join(folder, "таблица.txt"))
+    make("--describe", folder).expect(2, "«таблица.txt»", "не читается: File not found.")
+
+
+@CASES.case
+def dropped_on_the_exe_the_result_shows_in_a_window(root):
+    """As Explorer starts it, with a console of its own: the result in a box until OK."""
+    if not ARGS.wine:
+        raise cases.Skip("Windows only")
+    if shutil.which("xdotool") is None:
+        raise cases.Skip("needs xdotool")
+    if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX"):
+        raise cases.Skip("needs DISPLAY and WINEPREFIX (tools/test-windows.sh)")
+    tools = wine_tools()
+    good = write(os.path.join(root, "физика.txt"), sample_description())
+    bad = write(os.path.join(root, "ошибка.txt"),
+                sample_description().replace("читать = ", "читать - "))
+    table = [(good, 0, ["Тест собран", "Итог: тест готов"], True),
+             (bad, 1, ["строка 5", "нет « = »", "тест не собран"], False)]
+    for description, status, texts, made in table:
+        # "start /unix" gives the program a console of its own, as Explorer does.
+        process = subprocess.Popen([ARGS.wine, "start", "/wait", "/unix", ARGS.maker,
+                                    description], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            text, deadline = None, time.time() + 60
+            while text is None and time.time() < deadline and process.poll() is None:
+                text = tools.probe(ARGS, 5)
+            cases.check(text is not None, f"{description}: no box appeared")
+            for wanted in texts:
+                cases.check(wanted in text, f"{description}: {wanted!r} not in the box:\n{text}")
+            tools.press_enter()
+            out, _ = process.communicate(timeout=30)
+            cases.check(process.returncode == status,
+                        f"{description}: exit status {process.returncode}, expected {status}")
+            cases.check(out == b"", f"{description}: written besides the box: {out!r}")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        folder = os.path.splitext(description)[0]
+        cases.check(os.path.isdir(folder) == made, f"{folder}: made {os.path.isdir(folder)}")
+    assert_sample_files(os.path.join(root, "физика"))
+
+
+def run(case, args):
+    global ARGS, ENCODING
+    ARGS = args
+    ENCODING = wine_tools().console_encoding() if args.wine else "utf-8"
+    with tempfile.TemporaryDirectory() as root:
+        case.function(root)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--maker", required=True)
+    parser.add_argument("--checker", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--version", default="")
+    parser.add_argument("--wine", default="")
+    parser.add_argument("--probe", default="")
+    sys.exit(CASES.main(run, parser))
