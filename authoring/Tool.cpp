@@ -164,7 +164,11 @@ class Channel {
     bool Missing() const { return handle_ == nullptr; }
     bool Console() const { return console_; }
     void Let() { handle_ = nullptr, console_ = false; }
+    // Whether what is written goes before the user's eyes rather than into a file or a pipe.
+    bool Terminal() const { return console_; }
 #else
+    bool Terminal() const { return !closed_ && isatty(fd_) == 1; }
+
     explicit Channel(int fd) : fd_(fd) {
         // A standard descriptor that was closed is taken by /dev/null, so that no file the
         // tool opens gets its number (a report written into a data file); writing to it fails
@@ -386,7 +390,12 @@ class Screen {
         if (window_) return 0;
         out_.Write(Safe(report_), charset_);
         report_.clear();
-        out_.WriteBytes(data_);
+        // On a terminal, data is read as text, and could act on it as the report could.
+        if (out_.Terminal()) {
+            out_.Write(Safe(data_), charset_);
+        } else {
+            out_.WriteBytes(data_);
+        }
         data_.clear();
         return out_.Error();
     }

@@ -86,9 +86,9 @@ class Session {
     virtual Stream& Out() = 0;
     virtual Stream& Err() = 0;
     // Bytes for standard output exactly as they are, after the report: data meant for a file
-    // (a description to be made again), not text for the eye, so neither made safe nor put in
-    // the terminal's encoding. Written to a console as UTF-8 text; in a window, shown as the
-    // report is.
+    // or a pipe (a description to be made again), so neither made safe nor put in the
+    // terminal's encoding there. On a terminal or a console, where it is read, and in a window
+    // it is text (UTF-8) shown as the report is.
     virtual void Data(std::string_view bytes) = 0;
     // Starts the component layer's toolkit for measuring, once; the runner ends it.
     virtual void StartToolkit() = 0;
