@@ -86,8 +86,8 @@ bool MemoryRanOut() { return memoryRanOut; }
 
 namespace {
 
-// Memory set aside at start and given back when memory runs out, so that saying so and ending
-// the toolkit have some to work with.
+// Memory set aside at start and given back when memory runs out, so that saying so and the
+// toolkit's end have some to work with.
 std::unique_ptr<char[]> reserve;
 constexpr std::size_t kReserveSize = std::size_t{1} << 20;
 
