@@ -416,6 +416,30 @@ def case_closing(s, tasks):
 
 
 
+@CASES.case(ends_program=True)
+def case_closing_while_the_report_shows(s, tasks):
+    """A request to close the window while the report box is open (the taskbar's Close) is
+    refused: the report stays on the screen and the program runs on; once the box is closed,
+    closing the window ends the program."""
+    check = Check()
+    wid = start(s)
+    for task in tasks:
+        wait_for_task(s, task)
+        s.key("space")
+    wait_for_box(s)
+    s.close_window(wid)
+    time.sleep(0.5)  # the window would be gone by now
+    check.true("the program runs on", s.process.poll() is None)
+    check.equal("boxes after the close request", len(s.boxes()), 1)
+    close_box(s, "Return")
+    s.close_window(wid)
+    try:
+        check.equal("exit status", s.process.wait(timeout=harness.REACTION_TIMEOUT), 0)
+    except harness.subprocess.TimeoutExpired:
+        check.failures.append("the program still runs after its window was closed")
+    check.done()
+
+
 def snapshot(folder):
     """Every entry below `folder`: its kind, size, modification time and bytes."""
     entries = {}
