@@ -419,6 +419,15 @@ class Checker {
     // Lines of the file that the program reads and that exist.
     int Present() const { return file_->Present(); }
 
+    // The numbers of the lines read (1 on) for which `holds(line)` is true.
+    template <class Holds>
+    std::vector<int> LinesWhere(const Holds& holds) const {
+        std::vector<int> numbers;
+        for (std::size_t i = 0; i < file_->Lines.size(); ++i)
+            if (holds(file_->Lines[i])) numbers.push_back(static_cast<int>(i) + 1);
+        return numbers;
+    }
+
     void NotOpened(bool firstFailure) {
         const DataFile& file = *file_;
         const std::string message = Quoted(ProgramMessage(*file.OpenError));
@@ -1262,11 +1271,8 @@ class Checker {
     // Lines that are only a task's header («Задание 3»): the program reads them as entries.
     void Headers() {
         const DataFile& file = *file_;
-        std::vector<int> lines;
-        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
-            const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
-            if (!line.Notes.PastEnd && IsHeader(line.Text)) lines.push_back(n);
-        }
+        const std::vector<int> lines =
+            LinesWhere([](const Line& line) { return !line.Notes.PastEnd && IsHeader(line.Text); });
         if (lines.empty()) return;
         shifters_ += static_cast<int>(lines.size());
         const Text& sample = file.Lines[static_cast<std::size_t>(lines.front() - 1)].Text;
@@ -1284,14 +1290,13 @@ class Checker {
     // Characters that the window shows as boxes, and tabs, which it shows as gaps.
     void ControlCharacters() {
         const DataFile& file = *file_;
-        std::vector<int> controls, tabs;
-        for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
-            const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
+        const std::vector<int> controls = LinesWhere([](const Line& line) {
             bool box = false;
-            for (const char c : text) box |= ShownAsBox(c);  // no branch: fast on megabytes
-            if (box) controls.push_back(n);
-            if (text.find('\t') != Text::npos) tabs.push_back(n);
-        }
+            for (const char c : line.Text) box |= ShownAsBox(c);  // no branch: fast on megabytes
+            return box;
+        });
+        const std::vector<int> tabs =
+            LinesWhere([](const Line& line) { return line.Text.find('\t') != Text::npos; });
         const auto text = [&](int n) -> const Text& {
             return file.Lines[static_cast<std::size_t>(n - 1)].Text;
         };

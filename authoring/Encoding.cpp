@@ -335,18 +335,38 @@ double RussianScore(std::u32string_view text) {
 CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
     constexpr Encoding candidates[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
                                        Encoding::Iso8859_5, Encoding::MacCyrillic};
+    // The text as the scores see it: the bytes beyond ASCII, the first ScoredBytes of them, with
+    // the ASCII between them cut to its two ends (all that tells in the model: whether a
+    // letter has a Latin one or punctuation beside it), the pieces apart.
+    std::string text;
+    std::size_t budget = ScoredBytes;
+    for (const std::string_view piece : pieces) {
+        for (std::size_t at = 0; at < piece.size() && budget > 0;) {
+            if (static_cast<unsigned char>(piece[at]) >= 0x80) {
+                text += piece[at++];
+                --budget;
+                continue;
+            }
+            const std::size_t end = static_cast<std::size_t>(
+                std::find_if(piece.begin() + static_cast<std::ptrdiff_t>(at), piece.end(),
+                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+                piece.begin());
+            if (end - at <= 3) {
+                text.append(piece.substr(at, end - at));
+            } else {
+                text.append({piece[at], ' ', piece[end - 1]});
+            }
+            at = end;
+        }
+        if (budget == 0) break;
+        text += '\n';
+    }
     std::array<double, std::size(candidates)> scores{};
     for (std::size_t i = 0; i < std::size(candidates); ++i) {
         Scorer scorer;
-        std::size_t budget = ScoredBytes;
-        for (const std::string_view piece : pieces) {
-            for (const char c : piece.substr(0, budget)) {
-                const auto byte = static_cast<unsigned char>(c);
-                scorer.Add(byte < 0x80 ? char32_t{byte} : SingleByteChar(candidates[i], byte));
-            }
-            budget -= std::min(budget, piece.size());
-            if (budget == 0) break;
-            scorer.Add(U'\n');
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            scorer.Add(byte < 0x80 ? char32_t{byte} : SingleByteChar(candidates[i], byte));
         }
         scores[i] = scorer.Finish();
     }

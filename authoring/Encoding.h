@@ -53,12 +53,12 @@ struct CodePageGuess {
 };
 
 // The bytes of one text in several pieces (a file's lines); only the first ScoredBytes bytes
-// of beyond-ASCII text are scored, which is plenty to tell.
+// beyond ASCII are scored, which is plenty to tell.
 CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces);
 inline constexpr std::size_t ScoredBytes = std::size_t{1} << 20;
 
-// The least advantage over Windows-1251 that names another code page. Measured on real
-// Russian texts: see the tests.
+// The least advantage over Windows-1251 that names another code page: above what correct
+// Windows-1251 texts of any length reach, measured on real Russian texts (docs/BENCHMARKS.md).
 inline constexpr double CodePageMargin = 12.0;
 
 // What a data file's bytes are.

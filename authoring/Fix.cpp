@@ -44,6 +44,16 @@ std::string Hex(char32_t code) {
     return hex;
 }
 
+// Why a file could not be written, in the report's words.
+std::string WhyNotWritten(const std::error_code& error) {
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+        error == std::errc::read_only_file_system) {
+        return "нет права на запись в папку";
+    }
+    if (error == std::errc::no_space_on_device) return "на диске нет места";
+    return error.message();
+}
+
 }  // namespace
 
 Conversion Convert(std::string_view bytes) {
@@ -126,11 +136,14 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                 file.Result = FixedFile::Outcome::Unconvertible;
                 break;
             case Conversion::Outcome::Converted: {
-                // The original is copied aside first, the new text written beside it and then
+                // The original is kept aside first, the new text written beside it and then
                 // renamed over it: at every moment the name holds a whole file.
                 const fs::path backup = FreeName(path, ".bak");
                 const fs::path temporary = FreeName(path, ".tmp");
-                bool written = fs::copy_file(path, backup, error);
+                // The original itself under the backup's name (a second link, so its dates
+                // stay), or a copy where the file system has no links.
+                fs::create_hard_link(path, backup, error);
+                bool written = !error || fs::copy_file(path, backup, error);
                 if (written) {
                     std::ofstream out(temporary, std::ios::binary);
                     out.write(file.Change.Bytes.data(),
@@ -153,7 +166,7 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                     fs::remove(temporary, ignored);
                     fs::remove(backup, ignored);
                     file.Result = FixedFile::Outcome::Failed;
-                    file.Error = "не удалось записать новый файл (" + error.message() + ")";
+                    file.Error = "не удалось записать новый файл: " + WhyNotWritten(error);
                 }
                 file.Change.Bytes.clear();
                 break;

@@ -123,6 +123,16 @@ TEST(Encoding, SampleInEveryCodePageIsToldRight) {
     }
 }
 
+// What is scored is the text beyond ASCII: a long ASCII line first leaves the rest to tell.
+TEST(Encoding, ALongAsciiLineDoesNotHideTheText) {
+    std::vector<std::string> lines{std::string(check::ScoredBytes * 2, 'a')};
+    const auto files = SampleTexts();
+    for (const std::u32string& text : files[0]) {
+        lines.push_back(EncodeIn(Encoding::Koi8R, text));
+    }
+    EXPECT_EQ(Tell(lines).In, Encoding::Koi8R);
+}
+
 // Correct Windows-1251 texts that a weaker guess would take for another code page.
 TEST(Encoding, ShortAndOddWindows1251TextsStayWindows1251) {
     const std::vector<std::vector<std::string>> cases = {
