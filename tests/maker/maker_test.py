@@ -434,6 +434,30 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
     assert_sample_files(os.path.join(root, "физика"))
 
 
+@CASES.case
+def describe_on_a_terminal_shows_escapes_as_marks(root):
+    """A test whose text holds escape sequences, described: into a pipe the bytes as they
+    are (a description to make again), on a terminal visible marks that act on nothing."""
+    if ARGS.wine or shutil.which("script") is None:
+        raise cases.Skip("a Linux terminal, through script(1)")
+    folder = os.path.join(root, "evil")
+    shutil.copytree(sample(), folder)
+    path = os.path.join(folder, "Вопросы.txt")
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    lines[0] = b"Evil \x1b]0;HACKED\x07 \x1b[2J"
+    with open(path, "wb") as f:
+        f.write(b"\r\n".join(lines))
+    piped = make("--describe", folder)
+    cases.check("Evil \x1b]0;HACKED\x07 \x1b[2J".encode() in piped.raw, piped.out)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+    shown = subprocess.run(["script", "-qec", f"'{ARGS.maker}' --describe '{folder}'", "/dev/null"],
+                           capture_output=True, timeout=60, env=env, stdin=subprocess.DEVNULL)
+    cases.check("Evil ␛]0;HACKED␇ ␛[2J".encode() in shown.stdout, shown.stdout.decode())
+    cases.check(b"\x1b]" not in shown.stdout and b"\x07" not in shown.stdout,
+                f"raw on the terminal: {shown.stdout!r}")
+
+
 def run(case, args):
     global ARGS, ENCODING
     ARGS = args
