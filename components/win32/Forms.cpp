@@ -105,10 +105,10 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
 }
 
 // Draws a label's caption with DrawText's wrapping, clipping and tab stops, every lone "&"
-// underlining the character after it. DrawText underlines one mark a line, so the others'
-// underlines are drawn alone (DT_PREFIXONLY), each from the caption with only that mark left
-// in it, which lays out the same (a mark takes no room). A caption carries a few marks; one
-// with more than kMostMarks underlines the first of them.
+// underlining the character after it. DrawText underlines only one mark of a line, so each
+// mark's underline is also drawn alone (DT_PREFIXONLY), from the caption with only that mark
+// left in it, which lays out the same (a mark takes no room). A caption carries a few marks;
+// of more than kMostMarks, the first kMostMarks are underlined.
 void DrawCaption(HDC dc, std::wstring_view text, const RECT& box, UINT flags) {
     constexpr std::size_t kMostMarks = 64;
     RECT laidOut = box;
