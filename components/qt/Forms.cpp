@@ -6,11 +6,15 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 #include <QScrollArea>
 #include <QStyle>
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -218,14 +222,24 @@ class StartupMessages {
     }
 };
 
-// The program's own icon, every window's: the images the executable carries as Qt resources
-// under :/application-icon/ (one file per size, in any folders), or a null icon, which leaves
-// the platform's generic one.
+// The program's own icon, every window's: square images that the executable carries as Qt
+// resources under :/application-icon/ (one file per size, in any folders), each its pixels as
+// they lie in a QImage of Format_ARGB32, uncompressed, so that no image reader (nor the image
+// format plugins it would look through) is loaded to show them. A null icon, with no such
+// resources, leaves the platform's generic one.
 QIcon ApplicationIcon() {
     QIcon icon;
     QDirIterator images(QStringLiteral(":/application-icon"), QDir::Files,
                         QDirIterator::Subdirectories);
-    while (images.hasNext()) icon.addFile(images.next());
+    while (images.hasNext()) {
+        const QResource resource(images.next());
+        const QByteArray pixels = resource.uncompressedData();  // read in place
+        const auto side = static_cast<int>(std::lround(std::sqrt(pixels.size() / 4.0)));
+        if (side == 0 || qsizetype{side} * side * 4 != pixels.size()) continue;
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), side, side, side * 4,
+                           QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
