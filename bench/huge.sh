@@ -5,7 +5,8 @@
 # display), against the sample test's own figures and against a plain read and decode of the
 # same file (bench/PlainRead.cpp). The line is the byte 0xE0 ("а") over and over, so its UTF-8
 # is twice its size. Needs free disk of twice the largest size, and memory.
-#   CASES="question option" to pick the cases; FILL=141 (octal) for a line of "a" instead.
+#   CASES="question option" to pick the cases; FILL=141 (octal) for a line of "a" instead;
+#   PROGRAM=path of another build of matchtest to measure (an earlier version, say).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
@@ -18,7 +19,7 @@ bench_build
 bench_display
 
 timer="$build/bench/map_timer"
-app="$build/app/matchtest"
+app="$(realpath "${PROGRAM:-$build/app/matchtest}")"
 mkdir "$work/data"
 cp "$here/examples/sample/"*.txt "$work/data/"
 cd "$work/data"
