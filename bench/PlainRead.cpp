@@ -2,7 +2,7 @@
 //
 // The least that showing a file's text can cost: reads FILE whole into memory with one
 // buffer of its size, then decodes it from Windows-1251 to UTF-8 with the C library's
-// converter (the one the program uses), and prints on one line
+// converter, and prints on one line
 //   read_ms=<reading> decode_ms=<decoding> maxrss_kb=<peak resident set>
 // The yardstick for bench/huge.sh.
 #include <fcntl.h>
