@@ -8,12 +8,14 @@
 
 #include "Describe.h"
 #include "Description.h"
+#include "Encoding.h"
 #include "Fit.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "String.h"
 #include "TestFiles.h"
 #include "Text.h"
+#include "Tool.h"
 
 namespace make {
 
@@ -21,15 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8Of(const fs::path& path) {
-    const auto name = path.u8string();
-    return {name.begin(), name.end()};
-}
-
 std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
 // A path as a report shows it: its line breaks and controls as visible marks.
-std::string Shown(const fs::path& path) { return tool::Shown(Utf8Of(path)); }
+std::string Shown(const fs::path& path) { return tool::Shown(tool::Utf8Of(path)); }
 
 // The findings as the checker lists them, `file` named where a finding names none.
 std::string List(const std::vector<check::Finding>& findings, const std::string& file) {
@@ -44,6 +41,19 @@ std::string List(const std::vector<check::Finding>& findings, const std::string&
         if (!finding.ToDo.empty()) out << "  Что сделать: " << finding.ToDo << "\n";
     }
     return out.str();
+}
+
+// How many faults of a test that can't be described are listed one by one.
+constexpr std::size_t ListedFaults = 10;
+
+// The first ListedFaults of `faults` listed, and a line for the rest.
+std::string ListFirst(std::vector<check::Finding> faults) {
+    if (faults.size() <= ListedFaults) return List(faults, "");
+    const std::size_t rest = faults.size() - ListedFaults;
+    faults.resize(ListedFaults);
+    return List(faults, "") + "\n…и ещё " + std::to_string(rest) + " " +
+           check::Plural(static_cast<long long>(rest), "ошибка", "ошибки", "ошибок") +
+           " в этом роде.\n";
 }
 
 int Problems(const std::vector<check::Finding>& findings) {
@@ -121,16 +131,18 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         if (written.Existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (matchtest-make --force " +
-                tool::Shown(check::ShellQuote(Utf8Of(path))) + " " +
-                tool::Shown(check::ShellQuote(Utf8Of(folder))) + "), или назовите другую папку.\n";
+                tool::Shown(check::ShellQuote(tool::Utf8Of(path))) + " " +
+                tool::Shown(check::ShellQuote(tool::Utf8Of(folder))) +
+                "), или назовите другую папку.\n";
         }
         return outcome;
     }
 
     std::ostringstream out;
     out << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
-        << Quoted(Utf8Of(quiz::QuestionsFileName)) << ", " << Quoted(Utf8Of(quiz::ItemsFileName))
-        << " и " << Quoted(Utf8Of(quiz::VariantsFileName)) << ".\n\n"
+        << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
+        << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
+        << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
         << "Задания по местам теста (в скобках — строка описания):\n";
     for (int t = 1; t <= quiz::TaskCount; ++t) {
         const Placement& place = fitting.Places[static_cast<std::size_t>(t - 1)];
@@ -166,12 +178,31 @@ Outcome DescribeTest(const fs::path& folder) {
             forms::WithFullStop(forms::String::FromUtf8(quiz::IoErrorMessage(code))).Utf8() + "\n";
     }
     if (outcome.Code != 0) return outcome;
+    // A file in another encoding would be told as the program shows it, garbled: converted
+    // first, it is told as its author wrote it.
+    std::string encodings;
+    for (const check::DataFile& file : files) {
+        std::vector<std::string_view> lines;
+        for (const check::Line& line : file.Lines) lines.emplace_back(line.Text);
+        const check::FileEncoding encoding = check::TellEncoding(lines);
+        if (encoding.Readable()) continue;
+        encodings += "\nОшибка: " + file.Name + ": файл не в кодировке Windows-1251 (похоже, " +
+                     check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
+                     "), и программа покажет его тексты непонятными знаками.\n";
+    }
+    if (!encodings.empty()) {
+        outcome.Code = 1;
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
+                      "  Что сделать: сначала перекодируйте файлы: matchtest-check --fix " +
+                      tool::Shown(check::ShellQuote(tool::Utf8Of(folder))) + ".\n";
+        return outcome;
+    }
     Described described = Describe(files);
     if (!described.Faults.empty()) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
                       " нельзя записать описанием, которое соберёт его снова:\n" +
-                      List(described.Faults, "") +
+                      ListFirst(described.Faults) +
                       "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +
                       ". Исправьте файлы теста (или напишите описание сами).\n";
         return outcome;

@@ -9,6 +9,7 @@
 #include "Output.h"
 #include "QuizTables.h"
 #include "Text.h"
+#include "Tool.h"
 
 namespace make {
 
@@ -20,11 +21,6 @@ using quiz::TaskCount;
 namespace {
 
 const char32_t LetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
-
-std::string Utf8Of(const fs::path& path) {
-    const auto name = path.generic_u8string();
-    return {name.begin(), name.end()};
-}
 
 // The data-file lines a finding is about, from its place: "строка 12 (…)", "строки 3, 5–7".
 std::vector<int> LinesOf(const check::Finding& finding) {
@@ -147,7 +143,7 @@ std::vector<check::Finding> CheckEntries(const fs::path& folder, const Entries& 
 
 Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& files, bool force) {
     const fs::path names[] = {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName};
-    const std::string shown = "«" + tool::Shown(Utf8Of(folder)) + "»";
+    const std::string shown = "«" + tool::Shown(tool::Utf8Of(folder)) + "»";
     Written written;
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
@@ -165,7 +161,7 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
         std::vector<std::string> present;
         for (const fs::path& name : names) {
             if (fs::exists(fs::symlink_status(folder / name, error))) {
-                present.push_back("«" + Utf8Of(name) + "»");
+                present.push_back("«" + tool::Utf8Of(name) + "»");
             }
         }
         if (!present.empty()) {
@@ -186,7 +182,7 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
     for (const fs::path& name : names) {
         const fs::file_status target = fs::symlink_status(folder / name, error);
         if (fs::exists(target) && !fs::is_regular_file(target)) {
-            written.Error = "в папке " + shown + " под именем «" + Utf8Of(name) +
+            written.Error = "в папке " + shown + " под именем «" + tool::Utf8Of(name) +
                             "» лежит не файл (папка или ссылка), и его не заменить.";
             return written;
         }
@@ -228,8 +224,8 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
         fs::rename(temporary[i], folder / names[i], error);
         if (error) {
             removeTemporary();
-            written.Error = "не удалось записать «" + Utf8Of(names[i]) + "» в папку " + shown +
-                            ": " + ErrorText(error) + ".";
+            written.Error = "не удалось записать «" + tool::Utf8Of(names[i]) + "» в папку " +
+                            shown + ": " + ErrorText(error) + ".";
             return written;
         }
         temporary[i].clear();

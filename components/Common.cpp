@@ -471,6 +471,8 @@ int TApplication::Run() {
     return 0;
 }
 
+void TApplication::ShowBuildError() noexcept { ShowCurrentException(); }
+
 // An error while a form is created is shown, and the form opens all the same.
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
     const TForm& created = *form;

@@ -20,6 +20,10 @@ it passes:
 
     CASES.add("netbook_screen", small_screen, screen=(1024, 600))  # one function, two cases
 
+A case is named after its function, less a leading "case_"; @CASES.case(name=...) names it
+otherwise. Names are unique, and they are the ctest names after the runner's prefix. The
+runner makes the fixture and hands the command line to the table:
+
     def run(case, args):                # the runner's part: make the fixture, call the case
         with tempfile.TemporaryDirectory() as root:
             case.function(root)         # case.name, case.options, case.function

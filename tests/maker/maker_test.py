@@ -125,6 +125,14 @@ def contents(folder):
     return found
 
 
+def assert_goes_round(root, folder, *absent):
+    """--describe of `folder`, made again: the same files."""
+    described = make("--describe", folder).expect(0)
+    again = os.path.join(root, "again")
+    make(write(os.path.join(root, "again.txt"), described.raw), again).expect(0, absent=absent)
+    cases.check(contents(again) == contents(folder), "made again, the test differs")
+
+
 def assert_sample_files(folder):
     for name in FILES:
         with open(os.path.join(sample(), name), "rb") as shipped, \
@@ -207,11 +215,7 @@ def a_teachers_own_order_is_fitted(root):
          out).expect(0, "Тест собран", "пункты переставлены под ключ")
     Run(["--no-key", out], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
     # Described and made again, the fitted test stands as it is.
-    described = make("--describe", out).expect(0)
-    again = os.path.join(root, "again")
-    make(write(os.path.join(root, "again.txt"), described.raw), again).expect(
-        0, absent=("переставлены",))
-    cases.check(contents(again) == contents(out), "made again, the test differs")
+    assert_goes_round(root, out, "переставлены")
 
 
 FAULTS = {
@@ -333,10 +337,7 @@ def template_goes_round(root):
     first = os.path.join(root, "first")
     make(os.path.join(ARGS.examples, "template", DESCRIPTION), first).expect(0, "Тест собран")
     Run(["--no-key", first], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
-    described = make("--describe", first).expect(0)
-    second = os.path.join(root, "second")
-    make(write(os.path.join(root, "again.txt"), described.raw), second).expect(0)
-    cases.check(contents(first) == contents(second), "made again, the template differs")
+    assert_goes_round(root, first)
 
 
 @CASES.case
@@ -364,10 +365,7 @@ def a_generated_test_goes_round(root):
     for name, entries in lines.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write("".join(e + "\r\n" for e in entries).encode("cp1251"))
-    described = make("--describe", out).expect(0)
-    again = os.path.join(root, "again")
-    make(write(os.path.join(root, "d.txt"), described.raw), again).expect(0)
-    cases.check(contents(again) == contents(out), "made again, the test differs")
+    assert_goes_round(root, out)
 
 
 @CASES.case
@@ -383,6 +381,17 @@ def describe_reports_what_it_cannot_carry(root):
     shutil.copytree(sample(), folder)
     os.remove(os.path.join(folder, "таблица.txt"))
     make("--describe", folder).expect(2, "«таблица.txt»", "не читается: File not found.")
+    # A test saved in UTF-8 would be told garbled: it is to be converted first.
+    utf8 = os.path.join(root, "utf8")
+    shutil.copytree(sample(), utf8)
+    for name in FILES:
+        path = os.path.join(utf8, name)
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1251")
+        write(path, text.encode("utf-8"))
+    run = make("--describe", utf8).expect(1, "таблица.txt: файл не в кодировке Windows-1251",
+                                          "matchtest-check --fix")
+    cases.check(run.raw == b"", f"printed: {run.out!r}")
 
 
 @CASES.case

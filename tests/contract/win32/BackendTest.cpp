@@ -377,4 +377,39 @@ TEST(Win32Label, ALongCaptionIsDrawnAndToldAsFarAsItShows) {
     EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), win32::ShownLengthOf(hwnd));
 }
 
+// A window the system will not make (a hook refuses the form's here) is reported when Run
+// starts, in the error box, and with no main window there is no event loop to run.
+bool refusing = false;
+LRESULT CALLBACK RefuseWindows(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && refusing) {
+        refusing = false;
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class FormWithALabel : public forms::TForm {
+  public:
+    FormWithALabel() { new forms::TLabel(*this); }
+};
+
+TEST(Win32Windows, AWindowThatCannotBeMadeIsReported) {
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseWindows, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    FormWithALabel* form = nullptr;
+    refusing = true;
+    forms::Application->CreateForm(form);
+    refusing = false;
+    UnhookWindowsHookEx(hook);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(forms::Native(*form).hwnd, nullptr);
+    int status = -1;
+    const contract::Box box = contract::ReadAndClose([&] { status = forms::Application->Run(); });
+    EXPECT_TRUE(box.opened);
+    EXPECT_TRUE(box.icon);
+    EXPECT_EQ(box.text.Utf8().rfind("Cannot create a window (system error ", 0), 0u)
+        << box.text.Utf8();
+    EXPECT_EQ(status, 0) << "Run returned";
+}
+
 }  // namespace
