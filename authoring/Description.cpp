@@ -383,9 +383,12 @@ class Reader {
                     count == 0
                         ? "Начните каждое задание строкой «Задание: текст задания» (см. " +
                               check::GuidePath() + ")."
-                        : "Допишите " + std::to_string(quiz::TaskCount - count) + " " +
-                              check::Plural(quiz::TaskCount - count, "задание", "задания",
-                                            "заданий") +
+                        : "Допишите " +
+                              (quiz::TaskCount - count == 1
+                                   ? std::string("ещё одно задание")
+                                   : std::to_string(quiz::TaskCount - count) + " " +
+                                         check::Plural(quiz::TaskCount - count, "задание",
+                                                       "задания", "заданий")) +
                               " (сейчас задания начинаются в строках " + Numbers(lines) + ").");
             }
         }
