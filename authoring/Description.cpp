@@ -82,8 +82,8 @@ std::optional<std::u32string_view> WrongLine(std::u32string_view line) {
 // Whether `text` begins with an item's letter as a teacher writes it: "А)" to "Д)", either
 // case.
 bool LetterAt(std::u32string_view text) {
-    static constexpr std::u32string_view letters = U"АБВГДабвгд";
-    return text.size() >= 2 && letters.find(text[0]) != std::u32string_view::npos &&
+    static constexpr std::u32string_view kLetters = U"АБВГДабвгд";
+    return text.size() >= 2 && kLetters.find(text[0]) != std::u32string_view::npos &&
            text[1] == U')';
 }
 
@@ -208,7 +208,8 @@ class Reader {
         std::vector<std::string> missing;
         std::u32string seen;
         for (const char32_t code : text) {
-            if (forms::cp1251::Encode(code) >= 0 || seen.find(code) != std::u32string::npos) continue;
+            if (forms::cp1251::Encode(code) >= 0 || seen.find(code) != std::u32string::npos)
+                continue;
             seen += code;
             missing.push_back("знак " + Quoted(EncodeUtf8(std::u32string(1, code))) + " (" +
                               Hex(code) + ")");
