@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -367,7 +368,9 @@ class Reader {
         const int count = static_cast<int>(out_.Tasks.size());
         if (count != quiz::TaskCount) {
             std::vector<int> lines;
-            for (const Task& task : out_.Tasks) lines.push_back(task.Line);
+            lines.reserve(out_.Tasks.size());
+            std::transform(out_.Tasks.begin(), out_.Tasks.end(), std::back_inserter(lines),
+                           [](const Task& task) { return task.Line; });
             const std::string how = "в описании " + std::to_string(count) + " " +
                                     check::Plural(count, "задание", "задания", "заданий") +
                                     ", а в тесте их ровно " + std::to_string(quiz::TaskCount) + ".";

@@ -90,7 +90,8 @@ std::string Printable(std::string_view cp1251) {
 
 std::string Excerpt(std::string_view cp1251, std::size_t width) {
     if (cp1251.size() <= width) return Printable(cp1251);
-    return Shorten(Printable(cp1251.substr(0, width + 1)), width);
+    const std::string printable = Printable(cp1251.substr(0, width + 1));
+    return Shorten(printable, width);
 }
 
 std::u32string FoldName(std::u32string_view name) {
