@@ -53,16 +53,26 @@ class TApplication {
 
     // Builds a form and fires its OnCreate. An exception of any type from OnCreate is shown in
     // the error box (ShowException) and the form is kept all the same. The first form created is
-    // the main form. The application owns the form.
+    // the main form. The application owns the form. An exception while the form is built is
+    // shown in the error box too; there is then no form, and `form` is null.
     template <class Form>
     void CreateForm(Form*& form) {
-        auto created = std::make_unique<Form>();
+        form = nullptr;
+        std::unique_ptr<Form> created;
+        try {
+            created = std::make_unique<Form>();
+        } catch (...) {
+            ShowBuildError();
+            return;
+        }
         form = created.get();
         AddForm(std::move(created));
     }
 
     // Shows the main form and runs the event loop until it is closed (with no main form, returns
     // at once); then frees the forms and ends the toolkit. Returns the process's exit code, 0.
+    // A window that the system could not make is reported first, in the error box; without the
+    // main form's window there is no loop to run.
     int Run();
 
     // A modal box with an error icon, the title as caption and the error's message with a full
@@ -79,6 +89,8 @@ class TApplication {
     friend void LeaveForms();
 
     void AddForm(std::unique_ptr<TForm> form);
+    // Within CreateForm's catch block.
+    static void ShowBuildError() noexcept;
 
     std::vector<std::unique_ptr<TForm>> forms_;
     String title_;

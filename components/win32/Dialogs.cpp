@@ -15,8 +15,7 @@
 #include "Forms.h"
 #include "Native.h"
 
-#include <commctrl.h>  // after windows.h
-#include <oleacc.h>
+#include <oleacc.h>  // after windows.h
 
 namespace forms {
 
@@ -55,28 +54,17 @@ int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 0;
-    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
-    const HDC dc = GetDC(dialog);
-    const HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(dialog, dc);
-    DeleteObject(font);
-    return size.cx;
+    const win32::GdiObject font(CreateFontIndirectW(&metrics.lfCaptionFont));
+    return win32::FontDc(dialog, font.Font()).Extent(caption).cx;
 }
 
 Layout Measure(HWND dialog, const MessageBoxState& state) {
     const std::wstring& text = state.text;
     const MONITORINFO monitor = OwnerMonitor(state.owner);
     const RECT& work = monitor.rcWork;
-    const HDC dc = GetDC(dialog);
-    const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
     RECT bounds{0, 0, (monitor.rcMonitor.right - monitor.rcMonitor.left) / 2, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds,
+    DrawTextW(win32::FontDc(dialog).Get(), text.c_str(), static_cast<int>(text.size()), &bounds,
               DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(dialog, dc);
 
     int textWidth = std::max<int>(bounds.right, 1), textHeight = std::max<int>(bounds.bottom, 1);
     // The error icon stands at the left, the text beside it, at least as high as the icon.
@@ -212,7 +200,7 @@ class AlertAccessible final : public IAccessible {
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         if (!IsSelf(child)) return system_->get_accRole(child, role);
         if (role == nullptr) return E_POINTER;
-        VariantInit(role);
+        *role = VARIANT{};
         role->vt = VT_I4;
         role->lVal = ROLE_SYSTEM_ALERT;
         return S_OK;
@@ -221,7 +209,7 @@ class AlertAccessible final : public IAccessible {
         if (!IsSelf(child)) return system_->get_accDescription(child, description);
         if (description == nullptr) return E_POINTER;
         *description =
-            SysAllocStringLen(description_.data(), static_cast<UINT>(description_.size()));
+            win32::SysAllocStringLen(description_.data(), static_cast<UINT>(description_.size()));
         return *description != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -300,17 +288,17 @@ class AlertAccessible final : public IAccessible {
 // The answer to WM_GETOBJECT for the box's client area, or 0 to let the system answer.
 LRESULT AlertObject(HWND dialog, WPARAM wParam, const std::wstring& text) {
     IAccessible* system = nullptr;
-    if (FAILED(CreateStdAccessibleObject(dialog, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void**>(&system)))) {
+    if (FAILED(win32::CreateStdAccessibleObject(dialog, OBJID_CLIENT, __uuidof(IAccessible),
+                                                reinterpret_cast<void**>(&system)))) {
         return 0;
     }
     auto* alert = new AlertAccessible(system, text);
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, alert);
+    const LRESULT result = win32::LresultFromObject(__uuidof(IAccessible), wParam, alert);
     alert->Release();
     return result < 0 ? 0 : result;
 }
 
-INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MessageDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* state = reinterpret_cast<MessageBoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
         case WM_INITDIALOG:
@@ -396,7 +384,7 @@ void RunMessageBox(const String& text, bool error) {
     const ModalBoxOpen open;
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                             reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), state.owner,
-                            MessageProc, reinterpret_cast<LPARAM>(&state));
+                            win32::GuardedProc<MessageDialog>, reinterpret_cast<LPARAM>(&state));
 }
 
 }  // namespace win32
@@ -431,31 +419,24 @@ LRESULT CALLBACK SelectAllProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         SendMessageW(hwnd, EM_SETSEL, 0, -1);
         return 0;
     }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, SelectAllProc, 1);
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return win32::CallPrevious(hwnd, message, wParam, lParam);
 }
 
 void LayOutText(HWND dialog, TextBoxState& state) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // The text's size in its font, each line as it is.
-    const HDC dc = GetDC(dialog);
-    const HGDIOBJ old = SelectObject(dc, FixedFont());
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
+    const win32::FontDc dc(dialog, FixedFont());
+    const TEXTMETRICW metrics = dc.Metrics();
     int widest = 0, lines = 0;
     for (std::size_t at = 0; at <= state.text.size();) {
         std::size_t end = state.text.find(L'\n', at);
         if (end == std::wstring::npos) end = state.text.size();
         std::size_t length = end - at;
         if (length > 0 && state.text[at + length - 1] == L'\r') --length;
-        SIZE size{};
-        GetTextExtentPoint32W(dc, state.text.data() + at, static_cast<int>(length), &size);
-        widest = std::max<int>(widest, size.cx);
+        widest = std::max<int>(widest, dc.Extent({state.text.data() + at, length}).cx);
         ++lines;
         at = end + 1;
     }
-    SelectObject(dc, old);
-    ReleaseDC(dialog, dc);
 
     const RECT work = OwnerMonitor(GetWindow(dialog, GW_OWNER)).rcWork;
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
@@ -471,7 +452,7 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
     // Without a limit of its own a field takes some 32 000 characters; a report may be longer.
     SendMessageW(state.textControl, EM_SETLIMITTEXT, 0, 0);
-    SetWindowSubclass(state.textControl, SelectAllProc, 1, 0);
+    win32::Subclass(state.textControl, SelectAllProc, 0);
     // What the field keeps around its text: its border and scroll bar outside the client area,
     // its margins inside, as the field itself tells them.
     RECT field{}, client{}, format{};
@@ -510,7 +491,7 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     SetFocus(ok);
 }
 
-INT_PTR CALLBACK TextBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TextBoxDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* state = reinterpret_cast<TextBoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
         case WM_INITDIALOG:
@@ -550,9 +531,9 @@ void ShowText(const String& text) {
     state.caption = win32::Widen(Application->Title());
     const std::vector<std::uint16_t> dialog = EmptyTemplate();
     const ModalBoxOpen open;
-    DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
-                            reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
-                            win32::ModalOwner(), TextBoxProc, reinterpret_cast<LPARAM>(&state));
+    DialogBoxIndirectParamW(
+        GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
+        win32::ModalOwner(), win32::GuardedProc<TextBoxDialog>, reinterpret_cast<LPARAM>(&state));
 }
 
 }  // namespace forms

@@ -4,13 +4,12 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Native.h"
-
-#include <objbase.h>  // after windows.h
 
 namespace forms {
 
@@ -106,10 +105,10 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
 }
 
 // Draws a label's caption with DrawText's wrapping, clipping and tab stops, every lone "&"
-// underlining the character after it. DrawText underlines one mark a line, so the others'
-// underlines are drawn alone (DT_PREFIXONLY), each from the caption with only that mark left
-// in it, which lays out the same (a mark takes no room). A caption carries a few marks; one
-// with more than kMostMarks underlines the first of them.
+// underlining the character after it. DrawText underlines only one mark of a line, so each
+// mark's underline is also drawn alone (DT_PREFIXONLY), from the caption with only that mark
+// left in it, which lays out the same (a mark takes no room). A caption carries a few marks;
+// of more than kMostMarks, the first kMostMarks are underlined.
 void DrawCaption(HDC dc, std::wstring_view text, const RECT& box, UINT flags) {
     constexpr std::size_t kMostMarks = 64;
     RECT laidOut = box;
@@ -132,7 +131,7 @@ void DrawCaption(HDC dc, std::wstring_view text, const RECT& box, UINT flags) {
     }
 }
 
-LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         auto* form = static_cast<NativeForm*>(create->lpCreateParams);
@@ -143,6 +142,10 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (form == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
 
     switch (message) {
+        case WM_GETOBJECT:
+            // A screen reader: the controls' names are given before the system answers.
+            win32::AccessibilityAsked();
+            break;
         case WM_COMMAND:
             if (HIWORD(wParam) == CBN_SETFOCUS && lParam != 0) {
                 win32::ScrollIntoView(reinterpret_cast<HWND>(lParam));
@@ -167,14 +170,13 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             SetBkMode(item->hDC, TRANSPARENT);
             SetTextColor(item->hDC, GetSysColor(IsWindowEnabled(item->hwndItem) ? COLOR_WINDOWTEXT
                                                                                 : COLOR_GRAYTEXT));
-            const HGDIOBJ old = SelectObject(item->hDC, win32::DefaultFont());
+            const win32::Selection font(item->hDC, win32::DefaultFont());
             // Wrapped at word boundaries, from the top left, "&" as the underline mark, and
             // clipped to the label's box (the control's own DC is clipped to it).
             const std::size_t shown =
                 std::min(label.drawn.size(), win32::ShownLengthOf(item->hwndItem));
             DrawCaption(item->hDC, label.drawn.substr(0, shown), box,
                         DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EXPANDTABS);
-            SelectObject(item->hDC, old);
             return TRUE;
         }
         case WM_SIZE:
@@ -234,7 +236,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ApplicationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_ACTIVATE:
             // Nothing is done in the application window itself: the window that was last
@@ -273,8 +275,12 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 // Keeps the first name the resource enumeration gives, and stops it.
 BOOL CALLBACK TakeFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR first) {
-    auto& taken = *reinterpret_cast<std::wstring*>(first);
-    taken = IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
+    win32::Guarded(0, [&] {
+        auto& taken = *reinterpret_cast<std::wstring*>(first);
+        taken =
+            IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name;
+        return LRESULT{0};
+    });
     return FALSE;
 }
 
@@ -310,8 +316,8 @@ bool RegisterProgramClass(const wchar_t* name, WNDPROC procedure, HBRUSH backgro
 }
 
 void RegisterFormClass() {
-    static const bool registered =
-        RegisterProgramClass(kFormClass, FormProc, GetSysColorBrush(COLOR_BTNFACE));
+    static const bool registered = RegisterProgramClass(kFormClass, win32::GuardedProc<FormMessage>,
+                                                        GetSysColorBrush(COLOR_BTNFACE));
     (void)registered;
 }
 
@@ -467,12 +473,12 @@ HWND ModalOwner() {
 HWND ApplicationWindow() {
     if (applicationWindow != nullptr) return applicationWindow;
     static const bool registered =
-        RegisterProgramClass(kApplicationClass, ApplicationProc, nullptr);
+        RegisterProgramClass(kApplicationClass, win32::GuardedProc<ApplicationMessage>, nullptr);
     (void)registered;
     // A caption and a window menu give its taskbar button the usual commands (restore,
     // minimise, close); at no size, it is never seen on the screen.
     applicationWindow =
-        CreateWindowExW(0, kApplicationClass, Widen(Application->Title()).c_str(),
+        CreateWindowExW(0, kApplicationClass, Widen(Application->Title()).data(),
                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                         GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -485,9 +491,9 @@ TForm::TForm() : native_(std::make_unique<NativeForm>()) {
     native_->form = this;
     RegisterFormClass();
     // Owned by the application window, so that its button on the taskbar is the application's.
-    CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    win32::ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), native_.get());
+    win32::CreateProgramWindow(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               win32::ApplicationWindow(), nullptr, native_.get());
     SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
 }
 
@@ -502,7 +508,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TForm::SetCaption(const String& caption) {
-    SetWindowTextW(native_->hwnd, win32::Widen(caption).c_str());
+    SetWindowTextW(native_->hwnd, win32::Widen(caption).data());
 }
 
 String TForm::Caption() const {
@@ -534,9 +540,6 @@ void TForm::Close() {
 namespace backend {
 
 String StartToolkit(const char*) {
-    // COM for the accessibility properties; the result does not matter (already started is
-    // fine, and without it the controls keep their derived names).
-    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // The executable's real name, in Unicode: a Cyrillic name is read right on any system.
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -555,6 +558,12 @@ String StartToolkit(const char*) {
 }
 
 void RunEventLoop(TForm& main) {
+    // A window the system did not make: said before anything is shown, and without the main
+    // form's window there is no loop to run (it could never be closed).
+    if (const std::string failure = win32::WindowFailure(); !failure.empty()) {
+        Application->ShowException(std::runtime_error(failure));
+        if (Native(main).hwnd == nullptr) return;
+    }
     main.Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -575,8 +584,7 @@ bool InEventLoop() { return false; }
 void LeaveToolkit() {}
 
 void ShowTitle(const String& title) {
-    if (applicationWindow != nullptr)
-        SetWindowTextW(applicationWindow, win32::Widen(title).c_str());
+    if (applicationWindow != nullptr) SetWindowTextW(applicationWindow, win32::Widen(title).data());
 }
 
 }  // namespace backend

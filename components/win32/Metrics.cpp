@@ -10,32 +10,7 @@
 
 namespace forms {
 
-namespace {
-
-// A screen DC with the window's font selected, for as long as it lives.
-class FontDc {
-  public:
-    FontDc() : dc_(GetDC(nullptr)), old_(SelectObject(dc_, win32::DefaultFont())) {}
-    ~FontDc() {
-        SelectObject(dc_, old_);
-        ReleaseDC(nullptr, dc_);
-    }
-    FontDc(const FontDc&) = delete;
-    FontDc& operator=(const FontDc&) = delete;
-
-    HDC Get() const { return dc_; }
-    int LineHeight() const {
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc_, &metrics);
-        return metrics.tmHeight;
-    }
-
-  private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
-}  // namespace
+using win32::FontDc;
 
 namespace backend {
 
@@ -89,11 +64,6 @@ int TextWidth(const TComboBox&, std::u16string_view text) {
     GetTextExtentPoint32W(dc.Get(), reinterpret_cast<const wchar_t*>(text.data()),
                           static_cast<int>(text.size()), &extent);
     return static_cast<int>(extent.cx);
-}
-
-std::u16string_view Utf16(const String& text) {
-    const std::wstring& wide = win32::Widen(text);
-    return {reinterpret_cast<const char16_t*>(wide.data()), wide.size()};
 }
 
 }  // namespace backend

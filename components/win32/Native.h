@@ -11,6 +11,7 @@
 #endif
 #include <windows.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,11 @@ class TForm;
 
 namespace win32 {
 
-// A String's UTF-16 for the wide API: converted from its UTF-8 on the first call (invalid
-// UTF-8 becomes U+FFFD) and kept with it, so the reference lives as long as `text` or a copy
-// of it. And a String of UTF-16, which keeps it and makes its UTF-8 only when asked.
-const std::wstring& Widen(const String& text);
-String Narrow(std::wstring text);
+// A String's UTF-16 for the wide API, read in place: valid as long as `text` or a copy of it
+// lives, and followed by a NUL (Widen(text).data() is a C string). And a String of UTF-16 (a
+// copy).
+std::wstring_view Widen(const String& text);
+String Narrow(std::wstring_view text);
 
 // The window's font: "MS Sans Serif", 8 points (11 pixels high at 96 dpi), or Tahoma of the
 // same height where that face is missing or has no Cyrillic letters. Made once, never freed.
@@ -38,6 +39,76 @@ HFONT DefaultFont();
 
 // The face that DefaultFont gave, for tests.
 std::wstring DefaultFontFace();
+
+// A GDI object of the program's own (a font, a brush), deleted with it unless released.
+class GdiObject {
+  public:
+    explicit GdiObject(HGDIOBJ object = nullptr) : object_(object) {}
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    ~GdiObject() {
+        if (object_ != nullptr) DeleteObject(object_);
+    }
+
+    HGDIOBJ Get() const { return object_; }
+    HFONT Font() const { return static_cast<HFONT>(object_); }
+    // Kept for good: it is no longer deleted.
+    HGDIOBJ Release() {
+        const HGDIOBJ object = object_;
+        object_ = nullptr;
+        return object;
+    }
+
+  private:
+    HGDIOBJ object_;
+};
+
+// `object` selected into a DC that someone else holds (a paint's), the one before it put back
+// with it.
+class Selection {
+  public:
+    Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+    ~Selection() { SelectObject(dc_, old_); }
+
+  private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// The DC of `window` (of the screen, for none) with `font` selected, for as long as it lives:
+// what text is measured with.
+class FontDc {
+  public:
+    explicit FontDc(HWND window = nullptr, HFONT font = DefaultFont())
+        : window_(window), dc_(GetDC(window)), old_(SelectObject(dc_, font)) {}
+    FontDc(const FontDc&) = delete;
+    FontDc& operator=(const FontDc&) = delete;
+    ~FontDc() {
+        SelectObject(dc_, old_);
+        ReleaseDC(window_, dc_);
+    }
+
+    HDC Get() const { return dc_; }
+    TEXTMETRICW Metrics() const {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc_, &metrics);
+        return metrics;
+    }
+    int LineHeight() const { return Metrics().tmHeight; }
+    // How much room `text` takes on one line.
+    SIZE Extent(std::wstring_view text) const {
+        SIZE size{};
+        GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
+        return size;
+    }
+
+  private:
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 // What the application's message loop does with a message before it is dispatched: Tab and
 // Shift+Tab move the focus through the form's controls by their tab order, and Enter presses
@@ -72,6 +143,55 @@ HWND ApplicationWindow();
 // screen reader is told it is an alert with the text as its description.
 void RunMessageBox(const String& text, bool error);
 
+// A window procedure put in front of a window's own, one per window, with the data it was
+// given; CallPrevious passes a message on to the procedure it replaced. It ends when the window
+// is destroyed, after it has seen WM_NCDESTROY. (The system's subclassing lives in comctl32,
+// which would then be loaded at every start; this needs user32 alone.) An exception from
+// `procedure` is shown (ShowCurrentException) and goes no further; the message then gets 0.
+using SubclassProc = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR data);
+void Subclass(HWND hwnd, SubclassProc procedure, DWORD_PTR data);
+LRESULT CallPrevious(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs a window procedure's body: an exception from it is shown (ShowCurrentException) and
+// goes no further, into the system; the message then gets `failed`.
+template <class Body>
+LRESULT Guarded(LRESULT failed, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        ShowCurrentException();
+        return failed;
+    }
+}
+
+// `Body` as a window or dialog procedure, Guarded: what it throws is shown, and the message
+// gets 0 (for a dialog: not handled).
+template <LRESULT (*Body)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK GuardedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Guarded(0, [&] { return Body(hwnd, message, wParam, lParam); });
+}
+
+// The system's accessibility (oleacc, oleaut32 and COM), loaded when first needed: when a
+// screen reader first asks a window of the program (WM_GETOBJECT), or a box must answer one.
+// Only a screen reader needs it, so a start without one loads none of it. Once loaded, COM is
+// started on this thread and the controls have their accessible names (accessibleName).
+// For a WM_GETOBJECT to one of the program's windows, before the system answers it:
+void AccessibilityAsked();
+// The system's functions of the same names; E_FAIL, 0 or null where accessibility is missing.
+HRESULT CreateStdAccessibleObject(HWND hwnd, LONG objectId, const struct _GUID& iid, void** object);
+LRESULT LresultFromObject(const struct _GUID& iid, WPARAM wParam, void* object);
+wchar_t* SysAllocStringLen(const wchar_t* text, UINT length);
+
+// CreateWindowExW for the forms and controls. A window the system does not make is remembered
+// (WindowFailure) and null is returned: what measures texts needs no window (the teachers'
+// tools run without a display), and Run reports it before the event loop.
+HWND CreateProgramWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* text, DWORD style,
+                         int left, int top, int width, int height, HWND parent, HMENU menu,
+                         void* parameter);
+// "Cannot create a window (system error N)" for the first window the system did not make, or
+// empty when it made all.
+std::string WindowFailure();
+
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
 constexpr int kFirstControlId = 100;
@@ -98,6 +218,7 @@ struct NativeControl {
     bool typing = false;          // a combo box's, while a typed character goes into its field
     bool settingText = false;     // and while the program, or the box itself, sets that field
     int widestEntry = 0;          // a combo box's widest entry, in pixels, up to the screen's width
+    String accessibleName;        // given to the system's accessibility once it is loaded
 };
 
 struct NativeForm {

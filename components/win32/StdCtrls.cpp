@@ -10,8 +10,6 @@
 #include "Native.h"
 #include "TextCut.h"
 
-#include <commctrl.h>  // after windows.h
-
 namespace forms {
 
 namespace {
@@ -27,9 +25,9 @@ std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const w
                                          DWORD style) {
     NativeForm& form = Native(owner);
     const int id = form.nextId++;
-    const HWND hwnd = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                                      form.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                      GetModuleHandleW(nullptr), nullptr);
+    const HWND hwnd = win32::CreateProgramWindow(
+        0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, form.hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
     return std::make_unique<NativeControl>(kind, hwnd);
 }
@@ -61,6 +59,7 @@ const TComboItems& ItemsOf(const NativeControl& box) {
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                            DWORD_PTR data) {
     const auto* box = reinterpret_cast<const NativeControl*>(data);
+    if (message == WM_GETOBJECT) win32::AccessibilityAsked();  // its name, before the answer
     if ((message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) && !HasFocus(*box) &&
         SendMessageW(box->hwnd, CB_GETDROPPEDSTATE, 0, 0) == FALSE) {
         return SendMessageW(GetParent(box->hwnd), message, wParam, lParam);
@@ -68,7 +67,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE &&
         reinterpret_cast<HWND>(lParam) == box->edit && !box->typing) {
         const auto before = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
-        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        const LRESULT result = win32::CallPrevious(hwnd, message, wParam, lParam);
         if (!box->settingText) {
             SelectKeepingText(
                 *box,
@@ -80,14 +79,14 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         return result;
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return win32::CallPrevious(hwnd, message, wParam, lParam);
 }
 
 // A button that takes the focus is scrolled into view (a combo box tells its form, CBN_SETFOCUS).
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                             DWORD_PTR /*data*/) {
     if (message == WM_SETFOCUS) win32::ScrollIntoView(hwnd);
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return win32::CallPrevious(hwnd, message, wParam, lParam);
 }
 
 // The drop-down list opens as wide as its widest entry needs, up to the width of the screen's
@@ -101,14 +100,8 @@ void UpdateDroppedWidth(NativeControl& box, const std::wstring_view* added) {
     if (added == nullptr) {
         box.widestEntry = 0;
     } else if (box.widestEntry < room) {
-        const HDC dc = GetDC(box.hwnd);
-        const HGDIOBJ old = SelectObject(dc, win32::DefaultFont());
         // No entry shows wider than the screen: a few thousand characters are enough to measure.
-        const auto measured = static_cast<int>(std::min<std::size_t>(added->size(), 4096));
-        SIZE size{};
-        GetTextExtentPoint32W(dc, added->data(), measured, &size);
-        SelectObject(dc, old);
-        ReleaseDC(box.hwnd, dc);
+        const SIZE size = win32::FontDc(box.hwnd).Extent(added->substr(0, 4096));
         box.widestEntry = std::max<int>(box.widestEntry, size.cx);
     }
     // The list's border and the items' margins; a scroll bar where the entries overflow it.
@@ -137,7 +130,7 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                    std::min<int>(pos->x, monitor.rcWork.right - width));
         }
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return win32::CallPrevious(hwnd, message, wParam, lParam);
 }
 
 // A character typed at the end of the field's text completes it to the first entry that
@@ -155,12 +148,12 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         const auto length = static_cast<LONG>(GetWindowTextLengthW(hwnd));
         const auto end = static_cast<LONG>(lParam);
         if (length > 0 && (end < 0 || end >= length))
-            return DefSubclassProc(hwnd, EM_SETSEL, static_cast<WPARAM>(length), 0);
+            return win32::CallPrevious(hwnd, EM_SETSEL, static_cast<WPARAM>(length), 0);
     }
     if (message == WM_SETTEXT) {
         const bool outer = box->settingText;
         box->settingText = true;
-        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        const LRESULT result = win32::CallPrevious(hwnd, message, wParam, lParam);
         box->settingText = outer;
         return result;
     }
@@ -169,10 +162,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return 0;
     }
     if (message != WM_CHAR || wParam < 0x20 || wParam == 0x7F)
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return win32::CallPrevious(hwnd, message, wParam, lParam);
 
     box->typing = true;
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    const LRESULT result = win32::CallPrevious(hwnd, message, wParam, lParam);
     box->typing = false;
     const std::wstring typed = WindowText(hwnd);
     DWORD start = 0, end = 0;
@@ -209,25 +202,19 @@ FontChoice ChooseFont() {
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_SWISS, face);
     };
-    const HDC dc = GetDC(nullptr);
     for (const wchar_t* face : {L"MS Sans Serif", L"Tahoma"}) {
-        const HFONT font = make(face, DEFAULT_CHARSET);
-        const HGDIOBJ old = SelectObject(dc, font);
+        GdiObject font(make(face, DEFAULT_CHARSET));
+        const FontDc dc(nullptr, font.Font());
         wchar_t actual[LF_FACESIZE] = {};
-        GetTextFaceW(dc, LF_FACESIZE, actual);
-        const bool cyrillic = GetTextCharset(dc) == RUSSIAN_CHARSET || [&] {
+        GetTextFaceW(dc.Get(), LF_FACESIZE, actual);
+        const bool cyrillic = GetTextCharset(dc.Get()) == RUSSIAN_CHARSET || [&] {
             FONTSIGNATURE signature{};
-            GetTextCharsetInfo(dc, &signature, 0);
+            GetTextCharsetInfo(dc.Get(), &signature, 0);
             return (signature.fsCsb[0] & FS_CYRILLIC) != 0;
         }();
-        SelectObject(dc, old);
-        if (lstrcmpiW(actual, face) == 0 && cyrillic) {
-            ReleaseDC(nullptr, dc);
-            return {font, actual};
-        }
-        DeleteObject(font);
+        if (lstrcmpiW(actual, face) == 0 && cyrillic)
+            return {static_cast<HFONT>(font.Release()), actual};
     }
-    ReleaseDC(nullptr, dc);
     return {make(L"Tahoma", DEFAULT_CHARSET), L"Tahoma"};
 }
 
@@ -243,12 +230,7 @@ std::wstring DefaultFontFace() { return Font().face; }
 
 std::size_t ShownLengthOf(HWND label) {
     static const int lineHeight = [] {
-        const HDC dc = GetDC(nullptr);
-        const HGDIOBJ old = SelectObject(dc, DefaultFont());
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
+        const TEXTMETRICW metrics = FontDc().Metrics();
         return std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
     }();
     RECT box{};
@@ -274,9 +256,7 @@ void TLabel::SetCaption(const String& caption) {
     caption_ = caption;
     NativeControl& n = Native(*this);
     n.caption = caption;
-    const std::wstring& wide = win32::Widen(caption);
-    const std::u16string_view view(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
-    n.drawn = std::wstring_view(wide).substr(0, NormalizedLength(view));
+    n.drawn = win32::Widen(n.caption).substr(0, NormalizedLength(caption.Utf16()));
     win32::TellShownCaption(n);
     InvalidateRect(n.hwnd, nullptr, TRUE);
 }
@@ -286,12 +266,12 @@ void TLabel::SetCaption(const String& caption) {
 TButton::TButton(TForm& owner)
     : TWinControl(owner,
                   MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {
-    SetWindowSubclass(Native(*this).hwnd, ButtonProc, 1, 0);
+    win32::Subclass(Native(*this).hwnd, ButtonProc, 0);
 }
 
 void TButton::SetCaption(const String& caption) {
     caption_ = caption;
-    SetWindowTextW(Native(*this).hwnd, win32::Widen(NormalizedCaption(caption)).c_str());
+    SetWindowTextW(Native(*this).hwnd, win32::Widen(NormalizedCaption(caption)).data());
 }
 
 void TButton::SetOnClick(TNotifyEvent handler) { Native(*this).onClick = std::move(handler); }
@@ -307,9 +287,9 @@ TComboBox::TComboBox(TForm& owner)
     GetComboBoxInfo(n.hwnd, &info);
     n.edit = info.hwndItem;
     n.list = info.hwndList;
-    SetWindowSubclass(n.hwnd, ComboProc, 1, reinterpret_cast<DWORD_PTR>(&n));
-    if (n.edit != nullptr) SetWindowSubclass(n.edit, EditProc, 1, reinterpret_cast<DWORD_PTR>(&n));
-    if (n.list != nullptr) SetWindowSubclass(n.list, ListProc, 1, 0);
+    win32::Subclass(n.hwnd, ComboProc, reinterpret_cast<DWORD_PTR>(&n));
+    if (n.edit != nullptr) win32::Subclass(n.edit, EditProc, reinterpret_cast<DWORD_PTR>(&n));
+    if (n.list != nullptr) win32::Subclass(n.list, ListProc, 0);
     SetBounds(0, 0, 145, 21);
 }
 
@@ -336,17 +316,16 @@ void TComboBox::SetText(const String& text) {
     // Selecting shows the entry's own text; the field then gets `text`, which differs at most
     // in case, and the selection stays (see ComboProc).
     SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    SetWindowTextW(hwnd, win32::Widen(text).c_str());
+    SetWindowTextW(hwnd, win32::Widen(text).data());
 }
 
 void TComboItems::Add(const String& entry) {
     // The list and the edit field show one line of an entry: its beginning. The system
     // control keeps a copy of what it is given, in each list, so the whole entry is kept
     // once, shared, beside it.
-    const std::wstring& whole = win32::Widen(entry);
-    const std::size_t cut = ShownEntryLength(
-        std::u16string_view(reinterpret_cast<const char16_t*>(whole.data()), whole.size()));
-    const std::wstring part = cut < whole.size() ? whole.substr(0, cut) : std::wstring();
+    const std::wstring_view whole = win32::Widen(entry);
+    const std::size_t cut = ShownEntryLength(entry.Utf16());
+    const std::wstring part(cut < whole.size() ? whole.substr(0, cut) : std::wstring_view());
     const std::wstring_view shown = cut < whole.size() ? part : whole;  // each ends in a NUL
     NativeControl& native = Native(box_);
     const LRESULT added =

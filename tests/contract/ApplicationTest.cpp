@@ -60,6 +60,26 @@ TEST(Application, TheTitleIsTheExecutablesName) {
     EXPECT_EQ(forms::Application->Title(), String("contract_tests"));
 }
 
+// A form whose construction fails (its constructor throws) is reported in the error box, and
+// there is no form.
+class UnbuildableForm : public forms::TForm {
+  public:
+    UnbuildableForm() {
+        new forms::TLabel(*this);
+        throw std::runtime_error("Out of resources");
+    }
+};
+
+TEST(Application, AFormThatCannotBeBuiltIsReportedAndNotKept) {
+    UnbuildableForm* form = nullptr;
+    const contract::Box box = contract::ReadAndClose([&] { forms::Application->CreateForm(form); });
+    EXPECT_TRUE(box.opened);
+    EXPECT_EQ(box.text, String("Out of resources."));
+    EXPECT_TRUE(box.icon);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(forms::Application->MainForm(), nullptr);
+}
+
 // An exception from OnCreate is shown in the error box and the form is kept as the main form,
 // showing what was set before the failure; Run shows it and returns 0 once it is closed, and
 // frees the forms.

@@ -36,8 +36,8 @@ TEST(Win32Strings, WideRoundTripKeepsCyrillic) {
     EXPECT_EQ(win32::Widen(text), L"Задание № 1: Ёж");
 }
 
-// A decoded text is its UTF-16: the label draws that one copy, less a last lone "&", the five
-// lists keep the same String beside the beginning they list, and no UTF-8 of it is made.
+// A decoded text is its UTF-16: the label draws that one buffer, less a last lone "&", and the
+// five lists keep the same String beside the beginning they list.
 TEST(Win32Strings, ALabelAndFiveListsShareTheDecodedCopy) {
     forms::TForm form;
     auto* label = new forms::TLabel(form);
@@ -47,16 +47,15 @@ TEST(Win32Strings, ALabelAndFiveListsShareTheDecodedCopy) {
     label->SetCaption(text);
     for (forms::TComboBox* box : boxes) box->Items().Add(text);
 
-    const std::wstring& copy = win32::Widen(text);
-    EXPECT_EQ(copy.size(), (std::size_t{4} << 20) + 1);
-    EXPECT_EQ(forms::Native(*label).drawn.data(), copy.data());
+    const std::wstring_view buffer = win32::Widen(text);
+    EXPECT_EQ(buffer.size(), (std::size_t{4} << 20) + 1);
+    EXPECT_EQ(forms::Native(*label).drawn.data(), buffer.data());
     EXPECT_EQ(forms::Native(*label).drawn.size(), std::size_t{4} << 20);
     for (forms::TComboBox* box : boxes) {
-        EXPECT_EQ(box->Items()[0].NativeCopy(), text.NativeCopy());
+        EXPECT_EQ(box->Items()[0].Utf16().data(), text.Utf16().data());
         EXPECT_EQ(SendMessageW(forms::Native(*box).hwnd, CB_GETLBTEXTLEN, 0, 0),
                   forms::kShownEntryLength);
     }
-    EXPECT_FALSE(text.HoldsUtf8());
 }
 
 TEST(Win32Fonts, TheWindowFontHasCyrillicLettersAndIsElevenPixelsHigh) {
@@ -312,10 +311,8 @@ TEST(Win32ComboBox, AHugeEntryIsKeptWholeAndListedByItsBeginning) {
     box->Items().Add("short");
     box->Items().Add(huge);
     other->Items().Add(huge);
-    EXPECT_EQ(box->Items()[1].Utf8(), huge.Utf8());
-    EXPECT_EQ(static_cast<const void*>(other->Items()[0].Utf8().data()),
-              static_cast<const void*>(huge.Utf8().data()))
-        << "the entry was copied";
+    EXPECT_EQ(box->Items()[1], huge);
+    EXPECT_EQ(other->Items()[0].Utf16().data(), huge.Utf16().data()) << "the entry was copied";
     EXPECT_EQ(SendMessageW(forms::Native(*box).hwnd, CB_GETLBTEXTLEN, 1, 0),
               forms::kShownEntryLength);
     box->SetItemIndex(1);
@@ -375,6 +372,41 @@ TEST(Win32Label, ALongCaptionIsDrawnAndToldAsFarAsItShows) {
     label->SetBounds(10, 10, 400, 60);
     EXPECT_GT(win32::ShownLengthOf(hwnd), shown);
     EXPECT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)), win32::ShownLengthOf(hwnd));
+}
+
+// A window the system will not make (a hook refuses the form's here) is reported when Run
+// starts, in the error box, and with no main window there is no event loop to run.
+bool refusing = false;
+LRESULT CALLBACK RefuseWindows(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && refusing) {
+        refusing = false;
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class FormWithALabel : public forms::TForm {
+  public:
+    FormWithALabel() { new forms::TLabel(*this); }
+};
+
+TEST(Win32Windows, AWindowThatCannotBeMadeIsReported) {
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseWindows, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    FormWithALabel* form = nullptr;
+    refusing = true;
+    forms::Application->CreateForm(form);
+    refusing = false;
+    UnhookWindowsHookEx(hook);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(forms::Native(*form).hwnd, nullptr);
+    int status = -1;
+    const contract::Box box = contract::ReadAndClose([&] { status = forms::Application->Run(); });
+    EXPECT_TRUE(box.opened);
+    EXPECT_TRUE(box.icon);
+    EXPECT_EQ(box.text.Utf8().rfind("Cannot create a window (system error ", 0), 0u)
+        << box.text.Utf8();
+    EXPECT_EQ(status, 0) << "Run returned";
 }
 
 }  // namespace

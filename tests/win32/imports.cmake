@@ -1,0 +1,22 @@
+# cmake -DEXE=<program.exe> -DOBJDUMP=<objdump> -DALLOWED=<DLL;...> -P imports.cmake
+# Fails when the executable imports a DLL not in ALLOWED (case ignored): every DLL it imports
+# is loaded, and initialised, before its first line runs.
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
+string(TOLOWER "${ALLOWED}" allowed)
+set(extra)
+foreach(line IN LISTS names)
+    string(REGEX REPLACE "DLL Name: *" "" name "${line}")
+    string(STRIP "${name}" name)
+    string(TOLOWER "${name}" lower)
+    if(NOT lower IN_LIST allowed)
+        list(APPEND extra ${name})
+    endif()
+endforeach()
+if(extra)
+    message(FATAL_ERROR "${EXE} imports ${extra}, loaded at every start (allowed: ${ALLOWED})")
+endif()
+message(STATUS "imports: ${names}")
