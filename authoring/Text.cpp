@@ -90,8 +90,7 @@ std::string Printable(std::string_view cp1251) {
 
 std::string Excerpt(std::string_view cp1251, std::size_t width) {
     if (cp1251.size() <= width) return Printable(cp1251);
-    const std::string printable = Printable(cp1251.substr(0, width + 1));
-    return Shorten(printable, width);
+    return Shorten(Printable(cp1251.substr(0, width + 1)), width);
 }
 
 std::u32string FoldName(std::u32string_view name) {
@@ -187,6 +186,8 @@ std::string ShellPath(std::string_view path) {
 }
 
 std::size_t Width(std::string_view utf8) {
+    // cppcheck takes a caller's temporary string, alive to the end of the call, for gone.
+    // cppcheck-suppress danglingTemporaryLifetime
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
