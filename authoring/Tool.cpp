@@ -454,6 +454,7 @@ class RunSession : public Session {
     Stream& Out() override { return out_; }
     Stream& Err() override { return err_; }
     void Data(std::string_view bytes) override { screen_.Data(bytes); }
+    bool InWindow() const override { return screen_.InWindow(); }
 
     void StartToolkit() override {
         if (started_) return;

@@ -90,6 +90,9 @@ class Session {
     // terminal's encoding there. On a terminal or a console, where it is read, and in a window
     // it is text (UTF-8) shown as the report is.
     virtual void Data(std::string_view bytes) = 0;
+    // Whether the report goes into a window (a tool started from Explorer on Windows): advice
+    // then speaks of what to drop on the program, not of commands to type.
+    virtual bool InWindow() const = 0;
     // Starts the component layer's toolkit for measuring, once; it ends with the process.
     virtual void StartToolkit() = 0;
 };
