@@ -698,6 +698,13 @@ class Checker {
                    " в окне: " + Quoted(Excerpt(bytes, 40)) + " вместо " +
                    Quoted(Meant(as, bytes, 40));
         };
+        // That line, and the characters that Windows-1251 lacks.
+        const auto examples = [&](const FileEncoding& as) {
+            std::vector<std::string> details{shownAndMeant(as)};
+            const auto more = MissingCharacters(as, as.Bom);
+            details.insert(details.end(), more.begin(), more.end());
+            return details;
+        };
 
         if (told.In == check::Encoding::Utf16Le || told.In == check::Encoding::Utf16Be) {
             AddFixable("",
@@ -709,9 +716,6 @@ class Checker {
             return Coding::Unreadable;
         }
         if (told.In != check::Encoding::Windows1251 && told.In != check::Encoding::Utf8) {
-            std::vector<std::string> details{shownAndMeant(told)};
-            const auto more = MissingCharacters(told, told.Bom);
-            details.insert(details.end(), more.begin(), more.end());
             AddFixable(
                 "",
                 std::string("файл, судя по частоте русских букв и их сочетаний, сохранён в "
@@ -720,25 +724,22 @@ class Checker {
                     ", а программа читает Windows-1251: русские буквы в окне будут другими "
                     "буквами и знаками. Остальное в этом файле будет проверено, когда он будет в "
                     "Windows-1251.",
-                Repair::Convert, details);
+                Repair::Convert, examples(told));
             return Coding::Garbled;
         }
         if (told.Via) {
-            std::vector<std::string> details{shownAndMeant(told)};
-            const auto more = MissingCharacters(told, told.Bom);
-            details.insert(details.end(), more.begin(), more.end());
             AddFixable(
                 "",
-                std::string(told.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и "
-                                     : "файл ") +
-                    "сохранён в кодировке UTF-8, но русские буквы в нём испорчены ещё до того: "
+                std::string(told.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и сохранён"
+                                     : "файл сохранён") +
+                    " в кодировке UTF-8, но русские буквы в нём испорчены ещё до того: "
                     "текст в " +
                     NameOf(*told.Via) +
                     " прочитали как западноевропейский (Latin-1 или Windows-1252) и так сохранили, "
                     "и в редакторе вместо русских букв видны знаки вроде «Ð», «Ã», «Ï». Буквы "
                     "можно вернуть. Остальное в этом файле будет проверено, когда он будет в "
                     "Windows-1251.",
-                Repair::Restore, details);
+                Repair::Restore, examples(told));
             return Coding::Garbled;
         }
 
@@ -790,17 +791,14 @@ class Checker {
                     " (см. " + GuidePath() + ").");
         }
         if (told.In == check::Encoding::Utf8) {
-            std::vector<std::string> details{shownAndMeant(told)};
-            const auto more = MissingCharacters(told, told.Bom);
-            details.insert(details.end(), more.begin(), more.end());
             AddFixable(
                 "",
-                std::string(told.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и "
-                                     : "файл ") +
-                    "сохранён в кодировке UTF-8, а программа читает Windows-1251: русские "
+                std::string(told.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и сохранён"
+                                     : "файл сохранён") +
+                    " в кодировке UTF-8, а программа читает Windows-1251: русские "
                     "буквы будут непонятными знаками. Остальное в этом файле будет проверено, "
                     "когда он будет в Windows-1251.",
-                Repair::Convert, details);
+                Repair::Convert, examples(told));
             return Coding::Garbled;
         }
         if (!utf8Lines.empty()) {

@@ -208,7 +208,8 @@ class Reader {
         std::vector<std::string> missing;
         std::u32string seen;
         for (const char32_t code : text) {
-            if (forms::cp1251::Encode(code) >= 0 || seen.find(code) != std::u32string::npos) continue;
+            if (forms::cp1251::Encode(code) >= 0 || seen.find(code) != std::u32string::npos)
+                continue;
             seen += code;
             missing.push_back("знак " + Quoted(EncodeUtf8(std::u32string(1, code))) + " (" +
                               Hex(code) + ")");
@@ -323,11 +324,15 @@ class Reader {
                         check::Plural(items, "пункт", "пункта", "пунктов") +
                         ", а в каждом задании их ровно " + std::to_string(quiz::PositionCount) +
                         " (А–Д).",
-                    items > quiz::PositionCount
-                        ? "Оставьте пять пунктов; если лишняя строка — это вариант, "
+                    items <= quiz::PositionCount
+                        ? "Допишите пункты (строки «пункт = ответ») до пяти."
+                    : items >= 2 * quiz::PositionCount && task.Items.size() > 5
+                        ? "Похоже, со строки " + std::to_string(task.Items[5].Line) +
+                              " начинается следующее задание: поставьте перед ней строку "
+                              "«Задание: текст задания»."
+                        : "Оставьте пять пунктов; если лишняя строка — это вариант, "
                           "не подходящий ни к одному пункту, напишите её как «Лишний "
-                          "вариант: …»."
-                        : "Допишите пункты (строки «пункт = ответ») до пяти.");
+                          "вариант: …».");
                 continue;  // its items may be another task's: comparing them would mislead
             }
             for (std::size_t a = 0; a < task.Items.size(); ++a) {
@@ -378,9 +383,12 @@ class Reader {
                     count == 0
                         ? "Начните каждое задание строкой «Задание: текст задания» (см. " +
                               check::GuidePath() + ")."
-                        : "Допишите " + std::to_string(quiz::TaskCount - count) + " " +
-                              check::Plural(quiz::TaskCount - count, "задание", "задания",
-                                            "заданий") +
+                        : "Допишите " +
+                              (quiz::TaskCount - count == 1
+                                   ? std::string("ещё одно задание")
+                                   : std::to_string(quiz::TaskCount - count) + " " +
+                                         check::Plural(quiz::TaskCount - count, "задание",
+                                                       "задания", "заданий")) +
                               " (сейчас задания начинаются в строках " + Numbers(lines) + ").");
             }
         }

@@ -161,13 +161,15 @@ check::Finding KindFault(const Description& description, const KindMap& places,
             if (manyRight != fewRight) continue;
             const int extra = static_cast<int>(few.size()) - static_cast<int>(many.size());
             const std::string lines = Lines(TaskLines(description, tasks.at(many)));
-            todo = extra > 0
-                       ? "Добавьте к одному из заданий в строках " + lines + " " +
-                             CountOf(extra, "строку", "строки", "строк") +
-                             " «Лишний вариант: …» — вариант, который не подходит ни к "
-                             "одному пункту."
-                       : "Уберите у одного из заданий в строках " + lines + " " +
-                             CountOf(-extra, "строку", "строки", "строк") + " «Лишний вариант: …».";
+            todo = extra > 0 ? "Добавьте к одному из заданий в строках " + lines + " " +
+                                   (extra == 1 ? std::string("строку")
+                                               : CountOf(extra, "строку", "строки", "строк")) +
+                                   " «Лишний вариант: …» — вариант, который не подходит ни к "
+                                   "одному пункту."
+                             : "Уберите у одного из заданий в строках " + lines + " " +
+                                   (extra == -1 ? std::string("строку")
+                                                : CountOf(-extra, "строку", "строки", "строк")) +
+                                   " «Лишний вариант: …».";
             break;
         }
         if (!todo.empty()) break;

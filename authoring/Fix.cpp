@@ -59,8 +59,19 @@ std::string WhyNotWritten(const std::error_code& error) {
 Conversion Convert(std::string_view bytes) {
     Conversion change;
     change.From = TellEncoding({bytes});
-    change.CrEnds =
-        bytes.find('\r') != std::string_view::npos && bytes.find('\n') == std::string_view::npos;
+    // Lines end in CR alone when the text has CRs and no LF (told by characters: a UTF-16 unit
+    // may hold a byte 10 that is no LF).
+    bool cr = false, lf = false;
+    if (change.From.In == Encoding::Utf16Le || change.From.In == Encoding::Utf16Be) {
+        ForEachChar(change.From, bytes, [&](char32_t c) {
+            cr = cr || c == U'\r';
+            lf = lf || c == U'\n';
+        });
+    } else {
+        cr = bytes.find('\r') != std::string_view::npos;
+        lf = bytes.find('\n') != std::string_view::npos;
+    }
+    change.CrEnds = cr && !lf;
     if (change.From.Readable() && !change.CrEnds) return change;
 
     // Decoded and encoded a character at a time: the file and its new bytes, nothing more.

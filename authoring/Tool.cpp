@@ -86,8 +86,8 @@ bool MemoryRanOut() { return memoryRanOut; }
 
 namespace {
 
-// Memory set aside at start and given back when memory runs out, so that saying so and ending
-// the toolkit have some to work with.
+// Memory set aside at start and given back when memory runs out, so that saying so and the
+// toolkit's end have some to work with.
 std::unique_ptr<char[]> reserve;
 constexpr std::size_t kReserveSize = std::size_t{1} << 20;
 
@@ -164,7 +164,11 @@ class Channel {
     bool Missing() const { return handle_ == nullptr; }
     bool Console() const { return console_; }
     void Let() { handle_ = nullptr, console_ = false; }
+    // Whether what is written goes before the user's eyes rather than into a file or a pipe.
+    bool Terminal() const { return console_; }
 #else
+    bool Terminal() const { return !closed_ && isatty(fd_) == 1; }
+
     explicit Channel(int fd) : fd_(fd) {
         // A standard descriptor that was closed is taken by /dev/null, so that no file the
         // tool opens gets its number (a report written into a data file); writing to it fails
@@ -386,7 +390,12 @@ class Screen {
         if (window_) return 0;
         out_.Write(Safe(report_), charset_);
         report_.clear();
-        out_.WriteBytes(data_);
+        // On a terminal, data is read as text, and could act on it as the report could.
+        if (out_.Terminal()) {
+            out_.Write(Safe(data_), charset_);
+        } else {
+            out_.WriteBytes(data_);
+        }
         data_.clear();
         return out_.Error();
     }
@@ -445,6 +454,7 @@ class RunSession : public Session {
     Stream& Out() override { return out_; }
     Stream& Err() override { return err_; }
     void Data(std::string_view bytes) override { screen_.Data(bytes); }
+    bool InWindow() const override { return screen_.InWindow(); }
 
     void StartToolkit() override {
         if (started_) return;

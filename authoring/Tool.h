@@ -25,9 +25,9 @@
 // - The body's UsageError: "<name>: <message>", a blank line and the usage on standard error,
 //   exit status 3. Memory run out: "<name>: не хватает памяти", exit status 2, never a crash.
 //   Any other exception: "<name>: <its message>", exit status 2.
-// - The toolkit, when the body asks for it (Session::StartToolkit), is started once and
-//   ended once on every way out, with an offscreen platform on Linux where none is set (an
-//   empty QT_QPA_PLATFORM counts as none): measuring needs no display.
+// - The toolkit, when the body asks for it (Session::StartToolkit), is started once, with an
+//   offscreen platform on Linux where none is set (an empty QT_QPA_PLATFORM counts as none):
+//   measuring needs no display. It ends with the process, on every way out.
 //
 // A tool's whole main.cpp around its work:
 //
@@ -86,11 +86,14 @@ class Session {
     virtual Stream& Out() = 0;
     virtual Stream& Err() = 0;
     // Bytes for standard output exactly as they are, after the report: data meant for a file
-    // (a description to be made again), not text for the eye, so neither made safe nor put in
-    // the terminal's encoding. Written to a console as UTF-8 text; in a window, shown as the
-    // report is.
+    // or a pipe (a description to be made again), so neither made safe nor put in the
+    // terminal's encoding there. On a terminal or a console, where it is read, and in a window
+    // it is text (UTF-8) shown as the report is.
     virtual void Data(std::string_view bytes) = 0;
-    // Starts the component layer's toolkit for measuring, once; the runner ends it.
+    // Whether the report goes into a window (a tool started from Explorer on Windows): advice
+    // then speaks of what to drop on the program, not of commands to type.
+    virtual bool InWindow() const = 0;
+    // Starts the component layer's toolkit for measuring, once; it ends with the process.
     virtual void StartToolkit() = 0;
 };
 

@@ -70,8 +70,12 @@ int CheckFolder(tool::Session& session) {
     }
     if (folders > 1) throw tool::UsageError("укажите одну папку");
 
+    // In a window, where no prompt shows the current folder, the folder is named in full.
+    std::error_code whole;
     const std::filesystem::path folder =
-        folders == 0 ? std::filesystem::path(".") : tool::PathOf(folderArgument);
+        folders > 0          ? tool::PathOf(folderArgument)
+        : session.InWindow() ? std::filesystem::absolute(".", whole).lexically_normal()
+                             : std::filesystem::path(".");
     // A path the system can't take is said so, not taken for a missing folder or file.
     for (const auto& path : {folder, folder / quiz::QuestionsFileName, folder / quiz::ItemsFileName,
                              folder / quiz::VariantsFileName}) {
@@ -96,6 +100,18 @@ int CheckFolder(tool::Session& session) {
                       << "Что сделать: укажите папку, где лежат «Вопросы.txt», «таблица.txt» и "
                          "«варианты.txt».\n";
         return 2;
+    }
+
+    // Started from Explorer in a folder that holds no test (a double click where the program
+    // was unpacked): how to check one.
+    std::error_code missing;
+    if (session.InWindow() && folders == 0 &&
+        !std::filesystem::exists(folder / quiz::QuestionsFileName, missing) &&
+        !std::filesystem::exists(folder / quiz::ItemsFileName, missing) &&
+        !std::filesystem::exists(folder / quiz::VariantsFileName, missing)) {
+        session.Out() << "Здесь, в папке программы, теста нет. Чтобы проверить тест, перетащите "
+                         "его папку (где лежат «Вопросы.txt», «таблица.txt» и «варианты.txt») на "
+                         "значок matchtest-check.exe.\n\n";
     }
 
     session.StartToolkit();

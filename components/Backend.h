@@ -5,6 +5,7 @@
 // window's code does not include this header.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,7 +74,8 @@ std::size_t ShownEntryLength(std::u16string_view entry);
 // cut.
 std::size_t NormalizedLength(std::u16string_view caption);
 String NormalizedCaption(const String& caption);
-// The caption as it reads, without its marks.
+// The caption as it reads, without its marks; the first, on a part of a caption.
+std::u16string WithoutMarks(std::u16string_view caption);
 String WithoutMarks(const String& caption);
 // Where the caption's lone "&" marks are that mark a character (each underlines the character
 // after it), as places of UTF-16 units, first to last; a lone "&" at the end marks nothing.
@@ -132,10 +134,6 @@ void LeaveToolkit();
 // besides the boxes' caption (on Win32, the taskbar button).
 void ShowTitle(const String& title);
 
-// The text of a native copy that the backend stored in a String, as UTF-16 (the form both
-// toolkits hold text in). The shared code reads it to compare texts and to make their UTF-8.
-std::u16string_view Utf16Of(const void* nativeCopy);
-
 // What the text measures (Metrics.h) need of a toolkit; the rules are the shared code's.
 
 // A text's extent, in pixels.
@@ -173,9 +171,6 @@ FieldRoom RoomOf(const TComboBox& box);
 
 // The advance of `text` on one line in the combo box's font.
 int TextWidth(const TComboBox& box, std::u16string_view text);
-
-// The String's UTF-16 (made and kept with it when it was made as UTF-8), valid while it lives.
-std::u16string_view Utf16(const String& text);
 
 }  // namespace backend
 

@@ -52,7 +52,7 @@ TextFit CaptionFit(const TLabel& label) {
 TextFit FieldFit(const TComboBox& box, const String& text) {
     const backend::FieldRoom room = backend::RoomOf(box);
     // The field shows no more of an entry than the toolkit is given of it.
-    const std::u16string_view whole = backend::Utf16(text);
+    const std::u16string_view whole = text.Utf16();
     const std::u16string_view part = whole.substr(0, ShownEntryLength(whole));
     TextFit fit;
     fit.Cut = part.size() < whole.size();

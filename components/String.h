@@ -1,60 +1,62 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace forms {
 
-// Text that the components show: Unicode. It is never interpreted as markup.
+// Text that the components show: Unicode, held as UTF-16, the form both toolkits take. It is
+// never interpreted as markup.
+//
+// A String is one immutable buffer, shared by its copies: copying a text of megabytes costs
+// nothing, and a control that keeps a String keeps that one buffer. Nothing in it changes once
+// it is made, and nothing is made later and kept with it: UTF-8 is made on each request.
+//
+// Threads: a String may be read, copied and destroyed in any number of threads at once, also
+// while its copies are used in others (the buffer's sharing is counted atomically, as a
+// std::shared_ptr's is); one String variable that is assigned to while another thread uses it
+// needs a lock, as any variable does. The components themselves, and the toolkits behind them,
+// are for the thread that runs the event loop only.
 //
 // A plain literal converts implicitly (the sources are UTF-8). Bytes read from the data files
 // do not: they are in Windows-1251 and must go through FromAnsi, so a file text can't reach
 // the screen undecoded by accident.
-//
-// A text is held in the form it was made in: UTF-8 (FromUtf8, a literal), or the toolkit's own
-// form (FromAnsi, and the texts the backends read from their controls). The other form is made
-// when it is first needed and then kept with the text, so a long file text goes to the screen
-// without ever being made UTF-8.
 class String {
   public:
     String() = default;
     String(const char* utf8) : String(FromUtf8(utf8)) {}  // NOLINT(google-explicit-constructor)
 
-    static String FromUtf8(std::string utf8);
-
-    // Decodes Windows-1251 bytes straight to the toolkit's form, by the table of Cp1251.h:
-    // every byte maps to one character (0x98, unassigned in the code page, becomes U+0098),
-    // and decoding needs nothing but the room for its result.
+    // A malformed UTF-8 byte (a stray continuation, a cut or overlong sequence, an encoded
+    // surrogate) becomes U+FFFD, one for each byte.
+    static String FromUtf8(std::string_view utf8);
+    // Taken as it is, unpaired surrogates too.
+    static String FromUtf16(std::u16string_view utf16);
+    // Decodes Windows-1251 bytes by the table of Cp1251.h: every byte is one UTF-16 unit
+    // (0x98, unassigned in the code page, becomes U+0098), in one buffer of exactly that
+    // size, and decoding needs nothing but that room.
     static String FromAnsi(std::string_view cp1251);
 
-    // The text as UTF-8, made on the first call when the text was made in the toolkit's form
-    // (invalid UTF-16 becomes U+FFFD) and kept from then on.
-    const std::string& Utf8() const;
-    // Whether the UTF-8 is made: from the start, or since Utf8() was first asked.
-    bool HoldsUtf8() const;
-    bool IsEmpty() const { return rep_ == nullptr; }
+    // The text, read in place: valid as long as this String or a copy of it lives. A NUL
+    // follows the last unit (Utf16().data()[Length()] is 0, also for the empty text), for
+    // the APIs that want one.
+    std::u16string_view Utf16() const { return {units_ ? units_.get() : u"", length_}; }
+    // In UTF-16 units.
+    std::size_t Length() const { return length_; }
+    bool IsEmpty() const { return length_ == 0; }
 
-    // Equal text, whatever form each holds; neither form is made for the comparison.
-    bool operator==(const String& other) const;
+    // The text as UTF-8, made anew by each call; an unpaired surrogate becomes U+FFFD.
+    std::string Utf8() const;
 
-    // For the backends: the text in the toolkit's own form, converted once by the backend and
-    // kept here, shared by every copy of this String (a copy is not a new text: all copies
-    // share one immutable text, so a long text passed around costs nothing). Empty until the
-    // backend stores one, and always for the empty text; the backend stores UTF-16 in a form
-    // of its own (backend::Utf16Of reads it).
-    const std::shared_ptr<const void>& NativeCopy() const;
-    void KeepNativeCopy(std::shared_ptr<const void> copy) const;
-    // A text made in the toolkit's form: `copy` becomes its native copy, and its UTF-8 is made
-    // only if asked for. `copy` holds text (the empty text is String()).
-    static String FromNativeCopy(std::shared_ptr<const void> copy);
+    // Equal text, unit for unit (copies of one text at once).
+    bool operator==(const String& other) const {
+        return units_ == other.units_ || Utf16() == other.Utf16();
+    }
 
   private:
-    struct Rep {
-        mutable std::string utf8;  // empty until made, when the text was made natively
-        mutable std::shared_ptr<const void> native;
-    };
-    std::shared_ptr<const Rep> rep_;  // null for the empty text
+    std::shared_ptr<const char16_t[]> units_;  // length_ + 1 units; null for the empty text
+    std::size_t length_ = 0;
 };
 
 // The message of an error as the error box shows it: a full stop is appended unless the

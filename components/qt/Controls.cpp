@@ -21,20 +21,6 @@ namespace forms {
 
 namespace qt {
 
-// Converted once per text: the QString is kept with the String, and QString's own sharing
-// lets every control that shows the text hold the same copy.
-QString ToQString(const String& text) {
-    if (const auto& kept = text.NativeCopy()) return *static_cast<const QString*>(kept.get());
-    auto converted = std::make_shared<const QString>(QString::fromStdString(text.Utf8()));
-    text.KeepNativeCopy(converted);
-    return *converted;
-}
-
-String FromQString(const QString& text) {
-    if (text.isEmpty()) return {};
-    return String::FromNativeCopy(std::make_shared<const QString>(text));
-}
-
 QString EscapeWindowTitle(const QString& text) {
     QString escaped = text;
     escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));

@@ -88,12 +88,6 @@ int TextWidth(const TComboBox& box, std::u16string_view text) {
     return QFontMetrics(combo->font()).horizontalAdvance(Viewed(text));
 }
 
-std::u16string_view Utf16(const String& text) {
-    if (text.IsEmpty()) return {};
-    qt::ToQString(text);  // makes and keeps the String's native copy
-    return Utf16Of(text.NativeCopy().get());
-}
-
 }  // namespace backend
 
 MeasuringFont WindowFont() {

@@ -26,9 +26,14 @@ namespace forms {
 
 namespace qt {
 
-// The String's QString, converted from its UTF-8 on the first call and kept with it; and a
-// String of a QString, which shares it and makes its UTF-8 only when asked.
+// The String's text as a QString that reads its buffer in place (QString::fromRawData): no
+// copy, and valid only while `text` or a copy of it lives. For a widget that keeps the String
+// for as long as it holds the QString (and lets go of the QString first), or for a call that
+// keeps no copy of it.
+QString InPlace(const String& text);
+// The String's text in a QString of its own, for anything that may keep it.
 QString ToQString(const String& text);
+// A String of a QString's text (a copy).
 String FromQString(const QString& text);
 
 // The property that marks a control whose accessible name was set explicitly.

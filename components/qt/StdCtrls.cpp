@@ -20,6 +20,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Forms.h"
 #include "Native.h"
@@ -49,13 +50,15 @@ class LabelWidget : public QLabel {
     LabelWidget& operator=(const LabelWidget&) = delete;
     ~LabelWidget() override { setText(QString()); }
 
-    // Shows the first `length` units of `caption`, which stays shared: the widget's text is
+    // Shows the first `length` units of `caption`, which the label keeps: the widget's text is
     // that part of it, read in place (so it is let go of before the caption is).
-    void SetCaption(const QString& caption, qsizetype length) {
+    void SetCaption(const String& caption, std::size_t length) {
         setText(QString());
-        whole_ = caption;
-        setText(length == whole_.size() ? whole_
-                                        : QString::fromRawData(whole_.constData(), length));
+        caption_ = caption;
+        whole_ = qt::InPlace(caption_);
+        setText(length == caption_.Length()
+                    ? whole_
+                    : QString::fromRawData(whole_.constData(), static_cast<qsizetype>(length)));
         CutForLargestBox();
         UpdateAccessibleName();
         update();
@@ -137,11 +140,12 @@ class LabelWidget : public QLabel {
     void UpdateAccessibleName() {
         if (property(qt::kExplicitAccessibleName).toBool()) return;
         const QString name =
-            qt::ToQString(WithoutMarks(qt::FromQString(VisiblePart(contentsRect()))));
+            QString::fromStdU16String(WithoutMarks(View(VisiblePart(contentsRect()))));
         if (name != accessibleName()) setAccessibleName(name);
     }
 
-    QString whole_;  // the whole caption, whose beginning the widget's text may be
+    String caption_;
+    QString whole_;  // caption_ in place, whose beginning the widget's text may be
     QString shown_;  // the caption with its words cut for the largest box
     // The advances of the letters that words are made of, in the label's font; -1 until known.
     mutable std::array<float, 0x0530> advances_ = [] {
@@ -313,6 +317,9 @@ class ComboWidget : public QComboBox {
         edit->setCursorPosition(cursor);
     }
 
+    // The entries whole, in the list's order; the list holds their beginnings.
+    std::vector<String> entries;
+
   protected:
     void wheelEvent(QWheelEvent* event) override {
         if (!hasFocus()) {
@@ -439,8 +446,7 @@ TLabel::TLabel(TForm& owner) : TControl(owner, std::make_unique<NativeControl>(n
 void TLabel::SetCaption(const String& caption) {
     if (caption == caption_) return;  // a long text costs nothing twice
     caption_ = caption;
-    const QString text = qt::ToQString(caption);
-    Label(*this).SetCaption(text, static_cast<qsizetype>(NormalizedLength(View(text))));
+    Label(*this).SetCaption(caption, NormalizedLength(caption.Utf16()));
 }
 
 // ---- TButton
@@ -461,14 +467,13 @@ void TComboItems::Add(const String& entry) {
     ComboWidget& combo = Combo(box_);
     const bool none = combo.currentIndex() < 0;
     const QString text = combo.currentText();
-    const QString full = qt::ToQString(entry);
-    // The list and the edit field show one line of an entry: its beginning.
-    if (const auto shown = static_cast<qsizetype>(ShownEntryLength(View(full)));
-        shown < full.size()) {
-        combo.addItem(full.left(shown), full);
-    } else {
-        combo.addItem(full);
-    }
+    // The list and the edit field show one line of an entry: its beginning, which they are
+    // given a copy of (the field may keep it when the list is emptied). The whole entry is
+    // kept once beside them.
+    const std::u16string_view whole = entry.Utf16();
+    combo.entries.push_back(entry);
+    combo.addItem(QString(reinterpret_cast<const QChar*>(whole.data()),
+                          static_cast<qsizetype>(ShownEntryLength(whole))));
     // QComboBox makes the first entry of an empty list current.
     if (none && combo.currentIndex() >= 0) {
         combo.setCurrentIndex(-1);
@@ -480,6 +485,7 @@ void TComboItems::Clear() {
     ComboWidget& combo = Combo(box_);
     const QString text = combo.currentText();
     combo.clear();
+    combo.entries.clear();
     if (combo.currentText() != text) combo.setEditText(text);
     combo.ShowStart();
 }
@@ -487,9 +493,9 @@ void TComboItems::Clear() {
 int TComboItems::Count() const { return Combo(box_).count(); }
 
 String TComboItems::operator[](int index) const {
-    const ComboWidget& combo = Combo(box_);
-    const QVariant full = combo.itemData(index);
-    return qt::FromQString(full.isValid() ? full.toString() : combo.itemText(index));
+    const std::vector<String>& entries = Combo(box_).entries;
+    if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return {};
+    return entries[static_cast<std::size_t>(index)];
 }
 
 TComboBox::TComboBox(TForm& owner)

@@ -1,31 +1,27 @@
-// Decoding the data files' Windows-1251 bytes, and the shared code's view of a kept QString.
+// The Qt backend's texts: a String shown by a widget that keeps it is read in place; any other
+// use gets a QString of its own.
 
 #include <QString>
-#include <memory>
 
-#include "Backend.h"
-#include "Cp1251.h"
-#include "String.h"
+#include "Native.h"
 
-namespace forms {
+namespace forms::qt {
 
-// One lookup per byte, straight to the QString's UTF-16.
-String String::FromAnsi(std::string_view cp1251) {
-    if (cp1251.empty()) return {};
-    auto text = std::make_shared<QString>(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text->data());
-    for (const char c : cp1251) *out++ = cp1251::Decode(c);
-    return FromNativeCopy(std::move(text));
+QString InPlace(const String& text) {
+    const std::u16string_view units = text.Utf16();
+    return QString::fromRawData(reinterpret_cast<const QChar*>(units.data()),
+                                static_cast<qsizetype>(units.size()));
 }
 
-namespace backend {
-
-std::u16string_view Utf16Of(const void* nativeCopy) {
-    const auto& text = *static_cast<const QString*>(nativeCopy);
-    return {reinterpret_cast<const char16_t*>(text.constData()),
-            static_cast<std::size_t>(text.size())};
+QString ToQString(const String& text) {
+    const std::u16string_view units = text.Utf16();
+    return QString(reinterpret_cast<const QChar*>(units.data()),
+                   static_cast<qsizetype>(units.size()));
 }
 
-}  // namespace backend
+String FromQString(const QString& text) {
+    return String::FromUtf16({reinterpret_cast<const char16_t*>(text.constData()),
+                              static_cast<std::size_t>(text.size())});
+}
 
-}  // namespace forms
+}  // namespace forms::qt

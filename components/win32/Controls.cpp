@@ -70,9 +70,8 @@ void GiveName(const AccessibilityApi& api, const NativeControl& control) {
                                     IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
         return;
     }
-    const std::wstring& wide = win32::Widen(control.accessibleName);
     services->SetHwndPropStr(control.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                             PROPID_ACC_NAME, wide.c_str());
+                             PROPID_ACC_NAME, win32::Widen(control.accessibleName).data());
     services->Release();
 }
 

@@ -105,10 +105,10 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
 }
 
 // Draws a label's caption with DrawText's wrapping, clipping and tab stops, every lone "&"
-// underlining the character after it. DrawText underlines one mark a line, so the others'
-// underlines are drawn alone (DT_PREFIXONLY), each from the caption with only that mark left
-// in it, which lays out the same (a mark takes no room). A caption carries a few marks; one
-// with more than kMostMarks underlines the first of them.
+// underlining the character after it. DrawText underlines only one mark of a line, so each
+// mark's underline is also drawn alone (DT_PREFIXONLY), from the caption with only that mark
+// left in it, which lays out the same (a mark takes no room). A caption carries a few marks;
+// of more than kMostMarks, the first kMostMarks are underlined.
 void DrawCaption(HDC dc, std::wstring_view text, const RECT& box, UINT flags) {
     constexpr std::size_t kMostMarks = 64;
     RECT laidOut = box;
@@ -486,7 +486,7 @@ HWND ApplicationWindow() {
     // A caption and a window menu give its taskbar button the usual commands (restore,
     // minimise, close); at no size, it is never seen on the screen.
     applicationWindow =
-        CreateWindowExW(0, kApplicationClass, Widen(Application->Title()).c_str(),
+        CreateWindowExW(0, kApplicationClass, Widen(Application->Title()).data(),
                         WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                         GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -516,7 +516,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TForm::SetCaption(const String& caption) {
-    SetWindowTextW(native_->hwnd, win32::Widen(caption).c_str());
+    SetWindowTextW(native_->hwnd, win32::Widen(caption).data());
 }
 
 String TForm::Caption() const {
@@ -593,8 +593,7 @@ bool InEventLoop() { return false; }
 void LeaveToolkit() {}
 
 void ShowTitle(const String& title) {
-    if (applicationWindow != nullptr)
-        SetWindowTextW(applicationWindow, win32::Widen(title).c_str());
+    if (applicationWindow != nullptr) SetWindowTextW(applicationWindow, win32::Widen(title).data());
 }
 
 }  // namespace backend

@@ -66,11 +66,6 @@ int TextWidth(const TComboBox&, std::u16string_view text) {
     return static_cast<int>(extent.cx);
 }
 
-std::u16string_view Utf16(const String& text) {
-    const std::wstring& wide = win32::Widen(text);
-    return {reinterpret_cast<const char16_t*>(wide.data()), wide.size()};
-}
-
 }  // namespace backend
 
 MeasuringFont WindowFont() {

@@ -27,11 +27,11 @@ class TForm;
 
 namespace win32 {
 
-// A String's UTF-16 for the wide API: converted from its UTF-8 on the first call (invalid
-// UTF-8 becomes U+FFFD) and kept with it, so the reference lives as long as `text` or a copy
-// of it. And a String of UTF-16, which keeps it and makes its UTF-8 only when asked.
-const std::wstring& Widen(const String& text);
-String Narrow(std::wstring text);
+// A String's UTF-16 for the wide API, read in place: valid as long as `text` or a copy of it
+// lives, and followed by a NUL (Widen(text).data() is a C string). And a String of UTF-16 (a
+// copy).
+std::wstring_view Widen(const String& text);
+String Narrow(std::wstring_view text);
 
 // The window's font: "MS Sans Serif", 8 points (11 pixels high at 96 dpi), or Tahoma of the
 // same height where that face is missing or has no Cyrillic letters. Made once, never freed.

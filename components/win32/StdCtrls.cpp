@@ -269,9 +269,7 @@ void TLabel::SetCaption(const String& caption) {
     caption_ = caption;
     NativeControl& n = Native(*this);
     n.caption = caption;
-    const std::wstring& wide = win32::Widen(caption);
-    const std::u16string_view view(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
-    n.drawn = std::wstring_view(wide).substr(0, NormalizedLength(view));
+    n.drawn = win32::Widen(n.caption).substr(0, NormalizedLength(caption.Utf16()));
     win32::TellShownCaption(n);
     InvalidateRect(n.hwnd, nullptr, TRUE);
 }
@@ -286,7 +284,7 @@ TButton::TButton(TForm& owner)
 
 void TButton::SetCaption(const String& caption) {
     caption_ = caption;
-    SetWindowTextW(Native(*this).hwnd, win32::Widen(NormalizedCaption(caption)).c_str());
+    SetWindowTextW(Native(*this).hwnd, win32::Widen(NormalizedCaption(caption)).data());
 }
 
 void TButton::SetOnClick(TNotifyEvent handler) { Native(*this).onClick = std::move(handler); }
@@ -331,17 +329,16 @@ void TComboBox::SetText(const String& text) {
     // Selecting shows the entry's own text; the field then gets `text`, which differs at most
     // in case, and the selection stays (see ComboProc).
     SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    SetWindowTextW(hwnd, win32::Widen(text).c_str());
+    SetWindowTextW(hwnd, win32::Widen(text).data());
 }
 
 void TComboItems::Add(const String& entry) {
     // The list and the edit field show one line of an entry: its beginning. The system
     // control keeps a copy of what it is given, in each list, so the whole entry is kept
     // once, shared, beside it.
-    const std::wstring& whole = win32::Widen(entry);
-    const std::size_t cut = ShownEntryLength(
-        std::u16string_view(reinterpret_cast<const char16_t*>(whole.data()), whole.size()));
-    const std::wstring part = cut < whole.size() ? whole.substr(0, cut) : std::wstring();
+    const std::wstring_view whole = win32::Widen(entry);
+    const std::size_t cut = ShownEntryLength(entry.Utf16());
+    const std::wstring part(cut < whole.size() ? whole.substr(0, cut) : std::wstring_view());
     const std::wstring_view shown = cut < whole.size() ? part : whole;  // each ends in a NUL
     NativeControl& native = Native(box_);
     const LRESULT added =

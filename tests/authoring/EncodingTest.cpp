@@ -301,6 +301,9 @@ TEST(Encoding, ConvertForFix) {
          "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
         {"А) да\r\nБ) 5 − 3\r\n", Outcome::Unconvertible, "", 2},
         {"\xFF\xFE\x41", Outcome::Unconvertible, "", 0},  // half a UTF-16 unit
+        // UTF-16 whose lines end in CR alone, with a letter whose unit holds a byte 10 (Њ).
+        {std::string("\xFF\xFE\x0A\x04\x0D\x00\x41\x00\x0D\x00", 10), Outcome::Converted,
+         "\x8C\r\nA\r\n"},
     };
     for (const Case& c : cases) {
         const check::Conversion change = check::Convert(c.before);

@@ -275,11 +275,12 @@ def fix(run, folder, fixed=(), kept=(), after=None):
     before = {name: folder.read(name) for name in (Q, T, V)}
     result = check(folder, "--fix", "--no-key")
     for name in fixed:
+        assert f"  {name}: перекодирован из " in result.out or \
+            f"  {name}: концы строк CR заменены на CR LF" in result.out, \
+            f"exit status {result.code}:\n{result.out}"
         want = after if after is not None else SAMPLE_BYTES[name]
         assert folder.read(name) == want, f"{name} after --fix:\n{folder.read(name)}"
         assert folder.read(name + ".bak") == before[name], name + ".bak"
-        assert f"  {name}: перекодирован из " in result.out or \
-            f"  {name}: концы строк CR заменены на CR LF" in result.out, result.out
     for name in kept:
         assert folder.read(name) == before[name], name
         assert not os.path.exists(folder.file(name + ".bak")), name + ".bak"

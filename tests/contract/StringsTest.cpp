@@ -1,11 +1,14 @@
 // Texts: the error box's full stop, the title from the executable's name, the data files'
-// code page both ways, the forms a text is held in, and the "&" marks of captions.
+// code page both ways, the one buffer of a text, and the "&" marks of captions.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Allocations.h"
 #include "Backend.h"
 #include "Cp1251.h"
 #include "Driver.h"
@@ -54,7 +57,7 @@ TEST(Strings, TheTitleIsTheExecutablesNameUpToTheFirstDotInLowerCaseAfterItsFirs
         {"/x/ТЕСТ.exe", "Тест"},
         {"/x/ЁЁҐ", "Ёёґ"},
         {"/x/ÉCOLE", "École"},
-        {"/x/AB\xFF\xD0", "Ab\xFF\xD0"},  // malformed bytes are kept
+        {"/x/AB\xFF\xD0", "Ab\uFFFD\uFFFD"},  // malformed bytes show as such
     };
     for (const Conversion& c : cases) {
         EXPECT_EQ(forms::TitleFromExecutable(c.from).Utf8(), c.to) << c.from;
@@ -125,14 +128,57 @@ TEST(Strings, FromAnsiDecodesText) {
     EXPECT_EQ(String::FromAnsi("\xA8\xE6 & <b>").Utf8(), "Ёж & <b>");
 }
 
-// Decoding takes the room its result needs and no more, whichever bytes make it (one, two
-// and three UTF-8 bytes per character).
+// Decoding takes the room its result needs and no more: one UTF-16 unit a byte. The UTF-8
+// made of it takes its exact room too, whichever bytes make it (one, two and three UTF-8
+// bytes per character).
 TEST(Strings, FromAnsiTakesTheExactRoom) {
     std::string bytes;
     for (int i = 0; i < 100000; ++i) bytes += "a\xE0\x96\x98";
-    const String decoded = String::FromAnsi(bytes);
-    EXPECT_EQ(decoded.Utf8().size(), std::size_t{100000} * (1 + 2 + 3 + 2));
-    EXPECT_EQ(decoded.Utf8().capacity(), decoded.Utf8().size());
+    std::size_t largest = 0;
+    String decoded;
+    {
+        const contract::LargestAllocation watch;
+        decoded = String::FromAnsi(bytes);
+        largest = watch.Bytes();
+    }
+    EXPECT_EQ(decoded.Length(), bytes.size());
+    EXPECT_LT(largest, 2 * bytes.size() + 64);
+    const std::string utf8 = decoded.Utf8();
+    EXPECT_EQ(utf8.size(), std::size_t{100000} * (1 + 2 + 3 + 2));
+    EXPECT_EQ(utf8.capacity(), utf8.size());
+}
+
+// UTF-8 that is not valid shows a replacement character for each byte that is wrong, and
+// nothing of it is lost or taken for another character; text out of the toolkits with an
+// unpaired surrogate gives its UTF-8 the same way.
+TEST(Strings, MalformedTextBecomesReplacementCharacters) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const std::vector<Case> cases = {
+        {"valid", "a\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80", u"a\u0416\u20AC\U0001F600"},
+        {"a stray continuation",
+         "a\x80"
+         "b",
+         u"a\uFFFDb"},
+        {"a cut sequence", "\xE2\x82", u"\uFFFD\uFFFD"},
+        {"a lead without its continuation", "\xD0x", u"\uFFFDx"},
+        {"an overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"an encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"a byte of Windows-1251", "\xC7", u"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(String::FromUtf8(c.utf8).Utf16(), c.utf16) << c.what;
+    }
+    EXPECT_EQ(String::FromUtf16(u"a\xD800"
+                                u"b\xDC00")
+                  .Utf8(),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
+    EXPECT_EQ(String::FromUtf16(u"\U0001F600").Utf8(), "\xF0\x9F\x98\x80");
 }
 
 // A copy of a text is the same text, not a new buffer: a text of megabytes costs nothing to
@@ -140,13 +186,34 @@ TEST(Strings, FromAnsiTakesTheExactRoom) {
 TEST(Strings, CopiesShareOneBuffer) {
     const String original = String::FromUtf8(std::string(1 << 20, 'x'));
     const String copy = original;  // NOLINT(performance-unnecessary-copy-initialization)
-    EXPECT_EQ(static_cast<const void*>(copy.Utf8().data()),
-              static_cast<const void*>(original.Utf8().data()));
+    EXPECT_EQ(copy.Utf16().data(), original.Utf16().data());
     EXPECT_EQ(copy, original);
     EXPECT_EQ(String("x"), String::FromUtf8("x"));
     EXPECT_NE(String("x"), String("y"));
     EXPECT_EQ(String(), String(""));
     EXPECT_TRUE(String("").IsEmpty());
+    // What the wide API and QString read as a C string.
+    for (const String& text : {String(), String(""), String("ab"), String::FromAnsi("\xE0")}) {
+        EXPECT_EQ(text.Utf16().data()[text.Length()], u'\0') << text.Length();
+    }
+}
+
+// Copies of one text are made, read and dropped in many threads at once; the text stays whole.
+TEST(Strings, CopiesAreSharedAcrossThreads) {
+    const String text = String::FromAnsi(std::string(1000, '\xE0'));
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&text, &wrong] {
+            for (int i = 0; i < 2000; ++i) {
+                const String copy = text;  // NOLINT(performance-unnecessary-copy-initialization)
+                if (copy.Length() != 1000 || copy.Utf16()[999] != u'а' || !(copy == text)) ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(text.Utf8().size(), 2000u);
 }
 
 // "&&" is one "&"; a lone "&" marks the next character; a lone "&" at the end marks nothing
@@ -178,8 +245,8 @@ TEST(Strings, CaptionMarksAreReadOnceForBothToolkits) {
     }
 }
 
-// The same rule on the toolkits' UTF-16, and on a text decoded into it: only the end is read,
-// and a caption that keeps all its characters is the same text, its UTF-8 still unmade.
+// The same rule on UTF-16, as the toolkits read a part of a caption: only the end is read,
+// and a caption that keeps all its characters is the same text, not a copy.
 TEST(Strings, CaptionMarksOfTheToolkitsForm) {
     struct Case {
         std::u16string caption;
@@ -195,29 +262,13 @@ TEST(Strings, CaptionMarksOfTheToolkitsForm) {
     }
 
     const String whole = String::FromAnsi("&\xC4\xE0\xEB\xE5\xE5 && \xE6");  // "&Далее && ж"
-    EXPECT_EQ(forms::NormalizedCaption(whole), whole);
-    EXPECT_FALSE(whole.HoldsUtf8());
+    EXPECT_EQ(forms::NormalizedCaption(whole).Utf16().data(), whole.Utf16().data());
     const String markAtEnd = String::FromAnsi("\xC4\xE0\xEB\xE5\xE5&");  // "Далее&"
     EXPECT_EQ(forms::NormalizedCaption(markAtEnd).Utf8(), "Далее");
+    EXPECT_EQ(forms::WithoutMarks(u"&Ж && \U0001F600&"), u"Ж & \U0001F600");
 }
 
-// A decoded text is held in the toolkit's form; its UTF-8 is made when it is first asked for,
-// once.
-TEST(Strings, ADecodedTextMakesItsUtf8OnlyWhenAsked) {
-    const String decoded = String::FromAnsi("\xC7\xE0\xE4\xE0\xED\xE8\xE5 \x98\xB9 1");
-    EXPECT_FALSE(decoded.HoldsUtf8());
-    EXPECT_FALSE(decoded.IsEmpty());
-    const String copy = decoded;  // NOLINT(performance-unnecessary-copy-initialization)
-    EXPECT_EQ(copy.Utf8(), "Задание \xC2\x98№ 1");
-    EXPECT_TRUE(decoded.HoldsUtf8()) << "the copies share what is made";
-    EXPECT_EQ(static_cast<const void*>(decoded.Utf8().data()),
-              static_cast<const void*>(copy.Utf8().data()));
-    EXPECT_TRUE(String::FromUtf8("x").HoldsUtf8());
-    EXPECT_FALSE(String().HoldsUtf8());
-}
-
-// Texts are equal when their characters are, whichever form each holds, and comparing makes
-// no UTF-8.
+// Texts are equal when their characters are, however each was made.
 TEST(Strings, DecodedTextsCompareByTheirText) {
     struct Case {
         const char* what;
@@ -231,27 +282,23 @@ TEST(Strings, DecodedTextsCompareByTheirText) {
         {"other bytes", ansi("\xE0\xE1\xE2"), ansi("\xE0\xE1\xE3"), false},
         {"a longer text", ansi("\xE0\xE1"), ansi("\xE0\xE1\xE2"), false},
         {"decoded and UTF-8", ansi("\xE0\xE1\xE2 x"), "абв x", true},
-        {"UTF-8 and decoded", "абв x", ansi("\xE0\xE1\xE2 x"), true},
         {"decoded and other UTF-8", ansi("\xE0\xE1\xE2"), "абг", false},
         {"decoded and a UTF-8 prefix", ansi("\xE0\xE1\xE2"), "аб", false},
-        {"a UTF-8 prefix and decoded", "аб", ansi("\xE0\xE1\xE2"), false},
         {"decoded and malformed UTF-8", ansi("\x98"), String::FromUtf8("\xC2"), false},
         {"decoded and the empty text", ansi("x"), String(), false},
         {"the empty text decoded", ansi(""), String(), true},
         {"a character outside the code page", ansi("x"), "\xF0\x9F\x98\x80", false},
+        {"UTF-8 and UTF-16", "\xF0\x9F\x98\x80 ж", String::FromUtf16(u"\U0001F600 ж"), true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal) << c.what;
         EXPECT_EQ(c.b == c.a, c.equal) << c.what << ", the other way";
-        for (const String* text : {&c.a, &c.b}) {
-            if (!text->IsEmpty() && !text->NativeCopy()) continue;  // made as UTF-8
-            EXPECT_FALSE(text->HoldsUtf8()) << c.what;
-        }
     }
 }
 
 // The path of a file text to the screen: a label and the five drop-downs given one decoded
-// text of megabytes show it, give it back, and find it by its text, and never make its UTF-8.
+// text of megabytes show it, give it back, and find it by its text, and neither the
+// components nor the window make its UTF-8 or another copy of it on the way.
 TEST(Strings, AFileTextGoesOnScreenWithoutItsUtf8) {
     forms::TForm form;
     form.SetBounds(100, 100, 700, 300);
@@ -262,26 +309,32 @@ TEST(Strings, AFileTextGoesOnScreenWithoutItsUtf8) {
         boxes.push_back(new forms::TComboBox(form));
         boxes.back()->SetBounds(496, 40 + 40 * i, 145, 21);
     }
-    const String text = String::FromAnsi(std::string(8 << 20, '\xE0') + "&");  // "аааа…&"
-    const String small = String::FromAnsi("\xE0\xE1\xE2");                     // "абв"
-    label->SetCaption(text);
-    for (forms::TComboBox* box : boxes) {
-        box->Items().Add(small);
-        box->Items().Add(text);
+    const std::size_t size = 8 << 20;
+    const String text = String::FromAnsi(std::string(size, '\xE0') + "&");  // "аааа…&"
+    const String small = String::FromAnsi("\xE0\xE1\xE2");                  // "абв"
+    std::size_t largest = 0;
+    {
+        const contract::LargestAllocation watch;
+        label->SetCaption(text);
+        for (forms::TComboBox* box : boxes) {
+            box->Items().Add(small);
+            box->Items().Add(text);
+        }
+        contract::ShowActive(form);
+        label->SetCaption(text);  // the same text again
+        for (forms::TComboBox* box : boxes) {
+            EXPECT_EQ(box->Items()[1], text);
+            box->SetText("АБВ");
+            EXPECT_EQ(box->ItemIndex(), 0);
+            box->SetItemIndex(1);
+            EXPECT_EQ(box->ItemIndex(), 1);
+        }
+        EXPECT_EQ(label->Caption(), text);
+        largest = watch.Bytes();
     }
-    contract::ShowActive(form);
-    label->SetCaption(text);  // the same text again
-    EXPECT_EQ(label->Caption(), text);
-    EXPECT_EQ(contract::DrawnCaption(*label), String::FromAnsi(std::string(8 << 20, '\xE0')));
-    for (forms::TComboBox* box : boxes) {
-        EXPECT_EQ(box->Items()[1], text);
-        box->SetText("АБВ");
-        EXPECT_EQ(box->ItemIndex(), 0);
-        box->SetItemIndex(1);
-        EXPECT_EQ(box->ItemIndex(), 1);
-    }
-    EXPECT_FALSE(text.HoldsUtf8());
-    EXPECT_FALSE(small.HoldsUtf8());
+    // Its UTF-8 and a copy of its UTF-16 are each twice its size; the toolkits lay out less.
+    EXPECT_LT(largest, 2 * size) << "a copy of the text, or its UTF-8, was made";
+    EXPECT_EQ(contract::DrawnCaption(*label), String::FromAnsi(std::string(size, '\xE0')));
 }
 
 }  // namespace

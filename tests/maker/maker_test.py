@@ -396,7 +396,8 @@ def describe_reports_what_it_cannot_carry(root):
 
 @CASES.case
 def dropped_on_the_exe_the_result_shows_in_a_window(root):
-    """As Explorer starts it, with a console of its own: the result in a box until OK."""
+    """As Explorer starts it, with a console of its own: the result in a box until OK, for a
+    description dropped on the .exe and for a double click beside описание.txt."""
     if not ARGS.wine:
         raise cases.Skip("Windows only")
     if shutil.which("xdotool") is None:
@@ -407,12 +408,20 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
     good = write(os.path.join(root, "физика.txt"), sample_description())
     bad = write(os.path.join(root, "ошибка.txt"),
                 sample_description().replace("читать = ", "читать - "))
-    table = [(good, 0, ["Тест собран", "Итог: тест готов"], True),
-             (bad, 1, ["строка 5", "нет « = »", "тест не собран"], False)]
-    for description, status, texts, made in table:
-        # "start /unix" gives the program a console of its own, as Explorer does.
-        process = subprocess.Popen([ARGS.wine, "start", "/wait", "/unix", ARGS.maker,
-                                    description], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # A double click runs the .exe in its own folder: a copy of it beside описание.txt.
+    beside = os.path.join(root, "рядом")
+    os.mkdir(beside)
+    write(os.path.join(beside, DESCRIPTION), sample_description())
+    exe = shutil.copy(ARGS.maker, beside)
+    table = [(ARGS.maker, good, 0, ["Тест собран", "Итог: тест готов"], True),
+             (ARGS.maker, bad, 1, ["строка 5", "нет « = »", "тест не собран"], False),
+             (exe, os.path.join(beside, DESCRIPTION), 0, ["Тест собран"], True)]
+    for program, description, status, texts, made in table:
+        # "start /unix" gives the program a console of its own and runs it in its own folder,
+        # as Explorer does.
+        arguments = [] if program == exe else [description]
+        process = subprocess.Popen([ARGS.wine, "start", "/wait", "/unix", program, *arguments],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             text, deadline = None, time.time() + 60
             while text is None and time.time() < deadline and process.poll() is None:
@@ -432,6 +441,31 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
         folder = os.path.splitext(description)[0]
         cases.check(os.path.isdir(folder) == made, f"{folder}: made {os.path.isdir(folder)}")
     assert_sample_files(os.path.join(root, "физика"))
+    assert_sample_files(os.path.join(beside, "описание"))
+
+
+@CASES.case
+def describe_on_a_terminal_shows_escapes_as_marks(root):
+    """A test whose text holds escape sequences, described: into a pipe the bytes as they
+    are (a description to make again), on a terminal visible marks that act on nothing."""
+    if ARGS.wine or shutil.which("script") is None:
+        raise cases.Skip("a Linux terminal, through script(1)")
+    folder = os.path.join(root, "evil")
+    shutil.copytree(sample(), folder)
+    path = os.path.join(folder, "Вопросы.txt")
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    lines[0] = b"Evil \x1b]0;HACKED\x07 \x1b[2J"
+    with open(path, "wb") as f:
+        f.write(b"\r\n".join(lines))
+    piped = make("--describe", folder)
+    cases.check("Evil \x1b]0;HACKED\x07 \x1b[2J".encode() in piped.raw, piped.out)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+    shown = subprocess.run(["script", "-qec", f"'{ARGS.maker}' --describe '{folder}'", "/dev/null"],
+                           capture_output=True, timeout=60, env=env, stdin=subprocess.DEVNULL)
+    cases.check("Evil ␛]0;HACKED␇ ␛[2J".encode() in shown.stdout, shown.stdout.decode())
+    cases.check(b"\x1b]" not in shown.stdout and b"\x07" not in shown.stdout,
+                f"raw on the terminal: {shown.stdout!r}")
 
 
 def run(case, args):

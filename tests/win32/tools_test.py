@@ -153,11 +153,15 @@ def window(args, root):
     template, sample = folder(args, root, "template"), folder(args, root, "sample")
     # A double click runs the .exe in its own folder: a copy of it in the sample's.
     beside = shutil.copy(args.checker, sample)
+    os.mkdir(os.path.join(root, "unpacked"))
+    alone = shutil.copy(args.checker, os.path.join(root, "unpacked"))
     table = [
         ("dropped folder", args.checker, [template], 1,
          ["Вопросы.txt, строки 1–15: пустые строки", "найдено ошибок: 3."]),
         ("double click", beside, [], 0,
          ["Вопросы.txt   15 строк из 15", "Ключ ответов", "Итог: тест готов, ошибок нет."]),
+        ("double click where there is no test", alone, [], 2,
+         ["теста нет. Чтобы проверить тест, перетащите его папку", "matchtest-check.exe"]),
     ]
     for name, exe, arguments, status, texts in table:
         # "start /unix" gives the program a console of its own, shown, and runs it in its

@@ -280,7 +280,8 @@ TEST(QtComboBox, TheListCutsNoEntry) {
     EXPECT_EQ(static_cast<QComboBox*>(Widget(*box))->view()->textElideMode(), Qt::ElideNone);
 }
 
-// A text added to several lists is held once: the lists share its one converted copy.
+// A text added to several lists is held once: the lists keep the String itself, and Qt's
+// lists only its beginning.
 TEST(QtComboBox, OneTextInManyListsIsOneCopy) {
     forms::TForm form;
     auto* first = new forms::TComboBox(form);
@@ -288,14 +289,15 @@ TEST(QtComboBox, OneTextInManyListsIsOneCopy) {
     const String huge = String::FromUtf8(std::string(1 << 20, 'x'));
     first->Items().Add(huge);
     second->Items().Add(huge);
-    const QString kept = static_cast<QComboBox*>(Widget(*first))->itemData(0).toString();
-    EXPECT_EQ(kept.size(), qsizetype{1} << 20);
-    EXPECT_EQ(static_cast<QComboBox*>(Widget(*second))->itemData(0).toString().constData(),
-              kept.constData());
+    for (forms::TComboBox* box : {first, second}) {
+        EXPECT_EQ(box->Items()[0].Utf16().data(), huge.Utf16().data());
+        EXPECT_EQ(static_cast<QComboBox*>(Widget(*box))->itemText(0).size(),
+                  forms::kShownEntryLength);
+    }
 }
 
-// A decoded text is its QString: the label and the five lists that show it hold that one
-// copy, and no UTF-8 of it is made. A caption less its last lone "&" is read in place.
+// A decoded text is shown from its one buffer: the labels' QStrings read it in place (a
+// caption less its last lone "&" too), and the five lists keep the String itself.
 TEST(QtStrings, ALabelAndFiveListsShareTheDecodedCopy) {
     forms::TForm form;
     auto* label = new forms::TLabel(form);
@@ -309,18 +311,16 @@ TEST(QtStrings, ALabelAndFiveListsShareTheDecodedCopy) {
     for (forms::TComboBox* box : boxes) box->Items().Add(text);
     contract::ShowActive(form);
 
-    const QChar* copy = forms::qt::ToQString(text).constData();
-    EXPECT_EQ(static_cast<QLabel*>(Widget(*label))->text().constData(), copy);
+    const auto* buffer = reinterpret_cast<const QChar*>(text.Utf16().data());
+    EXPECT_EQ(static_cast<QLabel*>(Widget(*label))->text().constData(), buffer);
     for (forms::TComboBox* box : boxes) {
-        const auto* combo = static_cast<QComboBox*>(Widget(*box));
-        EXPECT_EQ(combo->itemData(0).toString().constData(), copy);
-        EXPECT_LE(combo->itemText(0).size(), forms::kShownEntryLength);
+        EXPECT_EQ(box->Items()[0].Utf16().data(), text.Utf16().data());
+        EXPECT_LE(static_cast<QComboBox*>(Widget(*box))->itemText(0).size(),
+                  forms::kShownEntryLength);
     }
     const QString drawn = static_cast<QLabel*>(Widget(*marked))->text();
-    EXPECT_EQ(drawn.constData(), forms::qt::ToQString(markAtEnd).constData());
+    EXPECT_EQ(drawn.constData(), reinterpret_cast<const QChar*>(markAtEnd.Utf16().data()));
     EXPECT_EQ(drawn.size(), qsizetype{4} << 20);
-    EXPECT_FALSE(text.HoldsUtf8());
-    EXPECT_FALSE(markAtEnd.HoldsUtf8());
 }
 
 // Decoding needs no file handle (nor anything else made at run time): a shortage of them is

@@ -36,8 +36,8 @@ TEST(Win32Strings, WideRoundTripKeepsCyrillic) {
     EXPECT_EQ(win32::Widen(text), L"Задание № 1: Ёж");
 }
 
-// A decoded text is its UTF-16: the label draws that one copy, less a last lone "&", the five
-// lists keep the same String beside the beginning they list, and no UTF-8 of it is made.
+// A decoded text is its UTF-16: the label draws that one buffer, less a last lone "&", and the
+// five lists keep the same String beside the beginning they list.
 TEST(Win32Strings, ALabelAndFiveListsShareTheDecodedCopy) {
     forms::TForm form;
     auto* label = new forms::TLabel(form);
@@ -47,16 +47,15 @@ TEST(Win32Strings, ALabelAndFiveListsShareTheDecodedCopy) {
     label->SetCaption(text);
     for (forms::TComboBox* box : boxes) box->Items().Add(text);
 
-    const std::wstring& copy = win32::Widen(text);
-    EXPECT_EQ(copy.size(), (std::size_t{4} << 20) + 1);
-    EXPECT_EQ(forms::Native(*label).drawn.data(), copy.data());
+    const std::wstring_view buffer = win32::Widen(text);
+    EXPECT_EQ(buffer.size(), (std::size_t{4} << 20) + 1);
+    EXPECT_EQ(forms::Native(*label).drawn.data(), buffer.data());
     EXPECT_EQ(forms::Native(*label).drawn.size(), std::size_t{4} << 20);
     for (forms::TComboBox* box : boxes) {
-        EXPECT_EQ(box->Items()[0].NativeCopy(), text.NativeCopy());
+        EXPECT_EQ(box->Items()[0].Utf16().data(), text.Utf16().data());
         EXPECT_EQ(SendMessageW(forms::Native(*box).hwnd, CB_GETLBTEXTLEN, 0, 0),
                   forms::kShownEntryLength);
     }
-    EXPECT_FALSE(text.HoldsUtf8());
 }
 
 TEST(Win32Fonts, TheWindowFontHasCyrillicLettersAndIsElevenPixelsHigh) {
@@ -312,10 +311,8 @@ TEST(Win32ComboBox, AHugeEntryIsKeptWholeAndListedByItsBeginning) {
     box->Items().Add("short");
     box->Items().Add(huge);
     other->Items().Add(huge);
-    EXPECT_EQ(box->Items()[1].Utf8(), huge.Utf8());
-    EXPECT_EQ(static_cast<const void*>(other->Items()[0].Utf8().data()),
-              static_cast<const void*>(huge.Utf8().data()))
-        << "the entry was copied";
+    EXPECT_EQ(box->Items()[1], huge);
+    EXPECT_EQ(other->Items()[0].Utf16().data(), huge.Utf16().data()) << "the entry was copied";
     EXPECT_EQ(SendMessageW(forms::Native(*box).hwnd, CB_GETLBTEXTLEN, 1, 0),
               forms::kShownEntryLength);
     box->SetItemIndex(1);

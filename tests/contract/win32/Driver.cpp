@@ -233,13 +233,13 @@ void Press(Key which, int repeats) {
 }
 
 void Paste(const forms::String& text) {
-    const std::wstring wide = forms::win32::Widen(text);
+    const std::wstring_view wide = forms::win32::Widen(text);
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
         if (memory != nullptr) {
             auto* target = static_cast<wchar_t*>(GlobalLock(memory));
-            std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, target);
+            std::copy(wide.data(), wide.data() + wide.size() + 1, target);
             GlobalUnlock(memory);
             SetClipboardData(CF_UNICODETEXT, memory);
         }
@@ -313,12 +313,12 @@ forms::String ListedEntry(const forms::TComboBox& box, int index) {
 }
 
 int TextWidth(const forms::TComboBox& box, const forms::String& text) {
-    const std::wstring wide = forms::win32::Widen(text);
+    const std::wstring_view wide = forms::win32::Widen(text);
     const HWND hwnd = Hwnd(box);
     const HDC dc = GetDC(hwnd);
     const HGDIOBJ old = SelectObject(dc, forms::win32::DefaultFont());
     SIZE size{};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return static_cast<int>(size.cx);
@@ -394,7 +394,7 @@ int TabStopDistance(const forms::TLabel&) {
 
 bool FieldScrolls(forms::TComboBox& box, const forms::String& text) {
     const HWND edit = forms::Native(box).edit;
-    SetWindowTextW(edit, forms::win32::Widen(text).c_str());
+    SetWindowTextW(edit, forms::win32::Widen(text).data());
     SendMessageW(edit, EM_SETSEL, 0, 0);
     SendMessageW(edit, EM_SCROLLCARET, 0, 0);
     const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit));
@@ -414,12 +414,12 @@ int TitleBarNeeds(const forms::String& caption) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    const std::wstring wide = forms::win32::Widen(caption);
+    const std::wstring_view wide = forms::win32::Widen(caption);
     const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
     const HDC dc = GetDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, font);
     SIZE size{};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
