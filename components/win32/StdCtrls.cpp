@@ -106,10 +106,9 @@ void FitDroppedWidth(NativeControl& box) {
         for (const String& entry : box.entries) {
             if (widest >= room) break;
             // No entry shows wider than the screen: its shown beginning is enough to measure.
-            const std::wstring& wide = Widen(entry);
-            const std::wstring_view whole(wide);
+            const std::wstring_view whole = Widen(entry);
             const std::size_t shown = ShownEntryLength(
-                std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+                std::u16string_view(reinterpret_cast<const char16_t*>(whole.data()), whole.size()));
             widest = std::max<int>(widest, dc.Extent(whole.substr(0, shown)).cx);
         }
     }
