@@ -22,6 +22,7 @@ constexpr std::u16string_view Koi8RHigh =
     u"─│┌┐└┘├┤┬┴┼▀▄█▌▐░▒▓⌠■∙√≈≤≥\u00A0⌡°²·÷"
     u"═║╒ё╓╔╕╖╗╘╙╚╛╜╝╞╟╠╡Ё╢╣╤╥╦╧╨╩╪╫╬©"
     u"юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
+// NOLINTNEXTLINE(readability-identifier-naming): the code page's name, 8859-5, as in Encoding
 constexpr std::u16string_view Iso8859_5High =
     u"\u0080\u0081\u0082\u0083\u0084\u0085\u0086\u0087\u0088\u0089\u008A\u008B\u008C\u008D"
     u"\u008E\u008F\u0090\u0091\u0092\u0093\u0094\u0095\u0096\u0097\u0098\u0099\u009A\u009B"
@@ -333,8 +334,8 @@ double RussianScore(std::u32string_view text) {
 }
 
 CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
-    constexpr Encoding candidates[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
-                                       Encoding::Iso8859_5, Encoding::MacCyrillic};
+    constexpr Encoding kCandidates[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
+                                        Encoding::Iso8859_5, Encoding::MacCyrillic};
     // The text as the scores see it: the bytes beyond ASCII, the first ScoredBytes of them, with
     // the ASCII between them cut to its two ends (all that tells in the model: whether a
     // letter has a Latin one or punctuation beside it), the pieces apart.
@@ -347,7 +348,7 @@ CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
                 --budget;
                 continue;
             }
-            const std::size_t end = static_cast<std::size_t>(
+            const auto end = static_cast<std::size_t>(
                 std::find_if(piece.begin() + static_cast<std::ptrdiff_t>(at), piece.end(),
                              [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
                 piece.begin());
@@ -361,24 +362,24 @@ CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
         if (budget == 0) break;
         text += '\n';
     }
-    std::array<double, std::size(candidates)> scores{};
-    for (std::size_t i = 0; i < std::size(candidates); ++i) {
+    std::array<double, std::size(kCandidates)> scores{};
+    for (std::size_t i = 0; i < std::size(kCandidates); ++i) {
         Scorer scorer;
         for (const char c : text) {
             const auto byte = static_cast<unsigned char>(c);
-            scorer.Add(byte < 0x80 ? char32_t{byte} : SingleByteChar(candidates[i], byte));
+            scorer.Add(byte < 0x80 ? char32_t{byte} : SingleByteChar(kCandidates[i], byte));
         }
         scores[i] = scorer.Finish();
     }
     // The others, best first.
-    std::array<std::size_t, std::size(candidates) - 1> order{1, 2, 3, 4};
+    std::array<std::size_t, std::size(kCandidates) - 1> order{1, 2, 3, 4};
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
     const std::size_t best = order[0], second = order[1];
     CodePageGuess guess;
     guess.OverRunnerUp = scores[best] - scores[second];
     if (scores[best] > scores[0]) {
-        guess.Best = candidates[best];
+        guess.Best = kCandidates[best];
         guess.OverWindows1251 = scores[best] - scores[0];
     }
     return guess;

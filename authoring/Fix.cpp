@@ -32,7 +32,7 @@ fs::path FreeName(const fs::path& path, const std::string& extension) {
     for (int n = 0;; ++n) {
         std::string suffix;
         if (n > 0) suffix.append(".").append(std::to_string(n));
-        const fs::path candidate = WithSuffix(path, suffix.append(extension));
+        fs::path candidate = WithSuffix(path, suffix.append(extension));
         std::error_code error;
         if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
     }

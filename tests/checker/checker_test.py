@@ -1082,8 +1082,11 @@ def a_failed_write_is_said_and_ends_with_status_2(root):
 def out_of_memory_is_said_never_a_crash(root):
     """An option longer than the memory left, while reading it and after: «не хватает
     памяти», status 2."""
-    if "ASAN_OPTIONS" in os.environ:
-        raise cases.Skip("a sanitizer's build reserves memory of its own")
+    # AddressSanitizer reserves its shadow memory at start, far more than these limits, and its
+    # operator new ends the program when memory runs out instead of throwing std::bad_alloc:
+    # a sanitized checker can't show how the checker meets the end of its memory.
+    if os.environ.get("MATCHTEST_SANITIZED"):
+        raise cases.Skip("AddressSanitizer needs more memory than the limits leave")
     folder = Folder(root, SAMPLE)
     lines = folder.lines(V)
     lines[2] = b"a" * (96 << 20)
