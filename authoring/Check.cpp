@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -218,14 +219,12 @@ bool IsHeader(std::string_view text) {
         while (at < line.size() && (line[at] == U' ' || line[at] == U'\x2409')) ++at;
     };
     blanks();
-    bool word = false;
-    for (const std::u32string_view header : {U"задание", U"вопрос", U"задача", U"task"}) {
-        if (std::u32string_view(line).substr(at, header.size()) == header) {
-            at += header.size();
-            word = true;
-            break;
-        }
-    }
+    constexpr std::u32string_view kHeaders[] = {U"задание", U"вопрос", U"задача", U"task"};
+    const auto* const header = std::find_if(
+        std::begin(kHeaders), std::end(kHeaders),
+        [&](std::u32string_view h) { return std::u32string_view(line).substr(at, h.size()) == h; });
+    bool word = header != std::end(kHeaders);
+    if (word) at += header->size();
     blanks();
     if (at < line.size() && line[at] == U'№') {
         ++at;
@@ -254,10 +253,11 @@ bool IsDocumentName(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string extension = name.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    for (const char* document : {"doc", "docx", "rtf", "odt", "pdf", "wps"})
-        if (extension == document) return true;
-    return false;
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    constexpr std::string_view kDocuments[] = {"doc", "docx", "rtf", "odt", "pdf", "wps"};
+    return std::find(std::begin(kDocuments), std::end(kDocuments), extension) !=
+           std::end(kDocuments);
 }
 
 // A path as a command's argument on this system.
@@ -458,8 +458,8 @@ class Checker {
                              : " (о нём — после того файла, что отсутствует раньше).";
         if (todo.empty()) {
             const std::vector<std::pair<std::string, std::string>> near = NearNames();
-            for (const auto& [near, why] : near)
-                details.push_back("рядом есть " + Quoted(near) + ": " + why);
+            for (const auto& [nearName, why] : near)
+                details.push_back("рядом есть " + Quoted(nearName) + ": " + why);
             const std::vector<fs::path> below =
                 *file.OpenError == 2 ? InSubfolders() : std::vector<fs::path>();
             if (!near.empty() && IsDocumentName(near.front().first)) {
@@ -687,7 +687,8 @@ class Checker {
         const DataFile& file = *file_;
         std::vector<std::string_view> texts;
         texts.reserve(file.Lines.size());
-        for (const Line& line : file.Lines) texts.emplace_back(line.Text);
+        std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(texts),
+                       [](const Line& line) { return std::string_view(line.Text); });
         const FileEncoding told = TellEncoding(texts);
         const int example = FirstNonAscii();
         // Line `example` as the window shows it and as it was written.
@@ -735,9 +736,14 @@ class Checker {
                     " в кодировке UTF-8, но русские буквы в нём испорчены ещё до того: "
                     "текст в " +
                     NameOf(*told.Via) +
-                    " прочитали как западноевропейский (Latin-1 или Windows-1252) и так сохранили, "
-                    "и в редакторе вместо русских букв видны знаки вроде «Ð», «Ã», «Ï». Буквы "
-                    "можно вернуть. Остальное в этом файле будет проверено, когда он будет в "
+                    (told.ViaCp1251
+                         ? std::string(" прочитали как Windows-1251 и так сохранили, и в редакторе "
+                                       "вместо русских букв видны другие буквы и знаки.")
+                         : std::string(" прочитали как западноевропейский (Latin-1 или "
+                                       "Windows-1252) и так сохранили, и в редакторе вместо "
+                                       "русских букв видны знаки вроде «Ð», «Ã», «Ï».")) +
+                    " Буквы можно вернуть. Остальное в этом файле будет проверено, когда он будет "
+                    "в "
                     "Windows-1251.",
                 Repair::Restore, examples(told));
             return Coding::Garbled;

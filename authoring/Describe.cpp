@@ -118,9 +118,11 @@ class Describer {
             }
             items.push_back(std::move(item));
         }
-        const bool whole = question &&
-                           std::all_of(options.begin(), options.end(), [](auto& o) { return o; }) &&
-                           std::all_of(items.begin(), items.end(), [](auto& i) { return i; });
+        const bool whole =
+            question &&
+            std::all_of(options.begin(), options.end(),
+                        [](const auto& o) { return o.has_value(); }) &&
+            std::all_of(items.begin(), items.end(), [](const auto& i) { return i.has_value(); });
         if (!whole || !out_.Faults.empty()) return;
 
         std::u32string text = U"\nЗадание: " + *question + U"\n";

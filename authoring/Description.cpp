@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -82,8 +83,8 @@ std::optional<std::u32string_view> WrongLine(std::u32string_view line) {
 // Whether `text` begins with an item's letter as a teacher writes it: "А)" to "Д)", either
 // case.
 bool LetterAt(std::u32string_view text) {
-    static constexpr std::u32string_view letters = U"АБВГДабвгд";
-    return text.size() >= 2 && letters.find(text[0]) != std::u32string_view::npos &&
+    static constexpr std::u32string_view kLetters = U"АБВГДабвгд";
+    return text.size() >= 2 && kLetters.find(text[0]) != std::u32string_view::npos &&
            text[1] == U')';
 }
 
@@ -371,7 +372,9 @@ class Reader {
         const int count = static_cast<int>(out_.Tasks.size());
         if (count != quiz::TaskCount) {
             std::vector<int> lines;
-            for (const Task& task : out_.Tasks) lines.push_back(task.Line);
+            lines.reserve(out_.Tasks.size());
+            std::transform(out_.Tasks.begin(), out_.Tasks.end(), std::back_inserter(lines),
+                           [](const Task& task) { return task.Line; });
             const std::string how = "в описании " + std::to_string(count) + " " +
                                     check::Plural(count, "задание", "задания", "заданий") +
                                     ", а в тесте их ровно " + std::to_string(quiz::TaskCount) + ".";

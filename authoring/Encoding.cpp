@@ -22,6 +22,7 @@ constexpr std::u16string_view Koi8RHigh =
     u"─│┌┐└┘├┤┬┴┼▀▄█▌▐░▒▓⌠■∙√≈≤≥\u00A0⌡°²·÷"
     u"═║╒ё╓╔╕╖╗╘╙╚╛╜╝╞╟╠╡Ё╢╣╤╥╦╧╨╩╪╫╬©"
     u"юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
+// NOLINTNEXTLINE(readability-identifier-naming): the code page's name, 8859-5, as in Encoding
 constexpr std::u16string_view Iso8859_5High =
     u"\u0080\u0081\u0082\u0083\u0084\u0085\u0086\u0087\u0088\u0089\u008A\u008B\u008C\u008D"
     u"\u008E\u008F\u0090\u0091\u0092\u0093\u0094\u0095\u0096\u0097\u0098\u0099\u009A\u009B"
@@ -333,8 +334,8 @@ double RussianScore(std::u32string_view text) {
 }
 
 CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
-    constexpr Encoding candidates[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
-                                       Encoding::Iso8859_5, Encoding::MacCyrillic};
+    constexpr Encoding kCandidates[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
+                                        Encoding::Iso8859_5, Encoding::MacCyrillic};
     // The text as the scores see it: the bytes beyond ASCII, the first ScoredBytes of them, with
     // the ASCII between them cut to its two ends (all that tells in the model: whether a
     // letter has a Latin one or punctuation beside it), the pieces apart.
@@ -347,7 +348,7 @@ CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
                 --budget;
                 continue;
             }
-            const std::size_t end = static_cast<std::size_t>(
+            const auto end = static_cast<std::size_t>(
                 std::find_if(piece.begin() + static_cast<std::ptrdiff_t>(at), piece.end(),
                              [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
                 piece.begin());
@@ -361,24 +362,24 @@ CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
         if (budget == 0) break;
         text += '\n';
     }
-    std::array<double, std::size(candidates)> scores{};
-    for (std::size_t i = 0; i < std::size(candidates); ++i) {
+    std::array<double, std::size(kCandidates)> scores{};
+    for (std::size_t i = 0; i < std::size(kCandidates); ++i) {
         Scorer scorer;
         for (const char c : text) {
             const auto byte = static_cast<unsigned char>(c);
-            scorer.Add(byte < 0x80 ? char32_t{byte} : SingleByteChar(candidates[i], byte));
+            scorer.Add(byte < 0x80 ? char32_t{byte} : SingleByteChar(kCandidates[i], byte));
         }
         scores[i] = scorer.Finish();
     }
     // The others, best first.
-    std::array<std::size_t, std::size(candidates) - 1> order{1, 2, 3, 4};
+    std::array<std::size_t, std::size(kCandidates) - 1> order{1, 2, 3, 4};
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
     const std::size_t best = order[0], second = order[1];
     CodePageGuess guess;
     guess.OverRunnerUp = scores[best] - scores[second];
     if (scores[best] > scores[0]) {
-        guess.Best = candidates[best];
+        guess.Best = kCandidates[best];
         guess.OverWindows1251 = scores[best] - scores[0];
     }
     return guess;
@@ -402,13 +403,14 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     // byte whose continuation would have to be a symbol, and ф to я are no UTF-8 byte at all.
     FileEncoding utf8;
     utf8.In = Encoding::Utf8;
-    bool ascii = true, valid = true, cyrillic = false, western = true;
+    bool ascii = true, valid = true, cyrillic = false, western = true, cp1251 = true;
     for (const std::string_view piece : text) {
         if (AllAscii(piece)) continue;
         ascii = false;
         valid = ForEachChar(utf8, piece, [&](char32_t c) {
             cyrillic = cyrillic || IsCyrillic(c);
             western = western && WesternByte(c) >= 0;
+            cp1251 = cp1251 && forms::cp1251::Has(c);
         });
         if (!valid) break;
     }
@@ -420,15 +422,23 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     }
 
     result.In = Encoding::Utf8;
-    if (cyrillic || !western) return result;
-    // Text that was read in a Western code page and saved as UTF-8: its characters are those
-    // bytes, and the bytes (the first ScoredBytes of them) are the text.
+    // Text that was read in a code page it was not in and saved as UTF-8: its characters are
+    // the bytes of that code page, and the bytes (the first ScoredBytes of them) are the text.
+    // Through a Western code page, Cyrillic text leaves no Cyrillic letter; through
+    // Windows-1251 (a DOS file opened as a Windows one), it leaves the wrong ones.
+    if (!cyrillic && western) {
+        result.ViaCp1251 = false;
+    } else if (cyrillic && cp1251) {
+        result.ViaCp1251 = true;
+    } else {
+        return result;
+    }
     std::vector<std::string> below;
     std::size_t budget = ScoredBytes;
     for (const std::string_view piece : text) {
         std::string bytes;
         ForEachChar(utf8, piece, [&](char32_t c) {
-            if (bytes.size() < budget) bytes += static_cast<char>(WesternByte(c));
+            if (bytes.size() < budget) bytes += static_cast<char>(ThroughByte(result, c));
         });
         budget -= bytes.size();
         below.push_back(std::move(bytes));
@@ -459,6 +469,11 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
         const CodePageGuess guess = GuessCodePage(inner);
         const Encoding via =
             guess.OverWindows1251 >= CodePageMargin ? guess.Best : Encoding::Windows1251;
+        // Through Windows-1251 the text is Windows-1251 itself unless another reads better.
+        if (result.ViaCp1251 && via == Encoding::Windows1251) {
+            result.ViaCp1251 = false;
+            return result;
+        }
         letters = {};
         for (const std::string_view piece : inner) {
             const Letters some = CountLetters(DecodeSingleByte(via, piece));
@@ -472,6 +487,7 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     } else if (letters.Russian >= 2 && letters.Russian * 4 >= letters.Beyond * 3) {
         result.Via = Encoding::Utf8;
     }
+    if (!result.Via) result.ViaCp1251 = false;
     return result;
 }
 
@@ -502,6 +518,10 @@ int WesternByte(char32_t code) {
     if (code > 0xFFFF) return -1;
     const auto at = Cp1252C1.find(static_cast<char16_t>(code));
     return at == std::u16string_view::npos ? -1 : static_cast<int>(0x80 + at);
+}
+
+int ThroughByte(const FileEncoding& encoding, char32_t code) {
+    return encoding.ViaCp1251 ? forms::cp1251::Encode(code) : WesternByte(code);
 }
 
 std::optional<std::string> WesternBytes(std::u32string_view text) {

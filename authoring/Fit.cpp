@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <tuple>
@@ -35,8 +36,10 @@ std::vector<TaskOption> OptionsOf(const Task& task) {
         }
         at->Items.push_back(i);
     }
-    for (const WrongOption& wrong : task.Wrong)
-        options.push_back({{wrong.Text, wrong.Line, true}, {}});
+    std::transform(task.Wrong.begin(), task.Wrong.end(), std::back_inserter(options),
+                   [](const WrongOption& wrong) {
+                       return TaskOption{{wrong.Text, wrong.Line, true}, {}};
+                   });
     return options;
 }
 
@@ -101,8 +104,9 @@ using KindMap = std::map<Kind, std::vector<int>, std::greater<>>;
 
 std::vector<int> TaskLines(const Description& description, const std::vector<int>& indexes) {
     std::vector<int> lines;
-    for (const int i : indexes)
-        lines.push_back(description.Tasks[static_cast<std::size_t>(i)].Line);
+    lines.reserve(indexes.size());
+    std::transform(indexes.begin(), indexes.end(), std::back_inserter(lines),
+                   [&](int i) { return description.Tasks[static_cast<std::size_t>(i)].Line; });
     return lines;
 }
 
@@ -199,10 +203,11 @@ Kind KindOfPlace(int t) {
 }
 
 Kind KindOf(const Task& task) {
+    const std::vector<TaskOption> options = OptionsOf(task);
     Kind kind;
-    for (const TaskOption& option : OptionsOf(task)) {
-        kind.push_back(static_cast<int>(option.Items.size()));
-    }
+    kind.reserve(options.size());
+    std::transform(options.begin(), options.end(), std::back_inserter(kind),
+                   [](const TaskOption& option) { return static_cast<int>(option.Items.size()); });
     std::sort(kind.begin(), kind.end(), std::greater<>());
     return kind;
 }

@@ -32,7 +32,7 @@ fs::path FreeName(const fs::path& path, const std::string& extension) {
     for (int n = 0;; ++n) {
         std::string suffix;
         if (n > 0) suffix.append(".").append(std::to_string(n));
-        const fs::path candidate = WithSuffix(path, suffix.append(extension));
+        fs::path candidate = WithSuffix(path, suffix.append(extension));
         std::error_code error;
         if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
     }
@@ -194,8 +194,8 @@ std::string FixReport(const std::vector<FixedFile>& files) {
         const Conversion& change = file.Change;
         std::string from = NameOf(change.From.In);
         if (change.From.Via) {
-            from +=
-                std::string(" (текст в ") + NameOf(*change.From.Via) + ", прочитанный как Latin-1)";
+            from += std::string(" (текст в ") + NameOf(*change.From.Via) + ", прочитанный как " +
+                    (change.From.ViaCp1251 ? "Windows-1251)" : "Latin-1)");
         }
         if (change.From.Bom) from += " с меткой в начале";
         out += "  " + file.Name + ": ";

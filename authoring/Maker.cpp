@@ -183,7 +183,9 @@ Outcome DescribeTest(const fs::path& folder) {
     std::string encodings;
     for (const check::DataFile& file : files) {
         std::vector<std::string_view> lines;
-        for (const check::Line& line : file.Lines) lines.emplace_back(line.Text);
+        lines.reserve(file.Lines.size());
+        std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(lines),
+                       [](const check::Line& line) { return std::string_view(line.Text); });
         const check::FileEncoding encoding = check::TellEncoding(lines);
         if (encoding.Readable()) continue;
         encodings += "\nОшибка: " + file.Name + ": файл не в кодировке Windows-1251 (похоже, " +

@@ -160,6 +160,7 @@ const Table& TableFor(Charset charset) {
     static const Table cp1251 = TableOf(check::Encoding::Windows1251);
     static const Table koi8r = TableOf(check::Encoding::Koi8R);
     static const Table cp866 = TableOf(check::Encoding::Cp866);
+    // NOLINTNEXTLINE(readability-identifier-naming): the code page's name, 8859-5
     static const Table iso8859_5 = TableOf(check::Encoding::Iso8859_5);
     switch (charset) {
         case Charset::Koi8R:

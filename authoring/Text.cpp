@@ -186,6 +186,8 @@ std::string ShellPath(std::string_view path) {
 }
 
 std::size_t Width(std::string_view utf8) {
+    // cppcheck takes a caller's temporary string, alive to the end of the call, for gone.
+    // cppcheck-suppress danglingTemporaryLifetime
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));

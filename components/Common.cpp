@@ -66,10 +66,10 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b, bool prefix
 }  // namespace
 
 std::size_t ShownEntryLength(std::u16string_view entry) {
-    constexpr auto limit = static_cast<std::size_t>(kShownEntryLength);
-    if (entry.size() <= limit) return entry.size();
-    const char16_t last = entry[limit - 1];
-    return last >= 0xD800 && last < 0xDC00 ? limit - 1 : limit;
+    constexpr auto kLimit = static_cast<std::size_t>(kShownEntryLength);
+    if (entry.size() <= kLimit) return entry.size();
+    const char16_t last = entry[kLimit - 1];
+    return last >= 0xD800 && last < 0xDC00 ? kLimit - 1 : kLimit;
 }
 
 int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed) {
@@ -141,6 +141,8 @@ const std::vector<TControl*>& Controls(const TForm& form) { return form.controls
 void ShowCurrentException() noexcept {
     try {
         try {
+            // Called only from a handler: the exception being handled.
+            // cppcheck-suppress rethrowNoCurrentException
             throw;
         } catch (const std::bad_alloc&) {
             Application->ShowException(std::runtime_error("Out of memory"));

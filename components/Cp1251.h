@@ -49,8 +49,9 @@ constexpr char16_t Decode(char byte) { return kTable[static_cast<unsigned char>(
 
 namespace detail {
 
-// The upper half of the table by character, for Encode's binary search.
-inline constexpr std::array<Entry, 128> kByCode = [] {
+// The upper half of the table by character, for Encode's binary search. (With the lambda's
+// "()" left out, cppcheck 2.10 takes the loops' "<" for a template's and fails to parse them.)
+inline constexpr std::array<Entry, 128> kByCode = []() {
     std::array<Entry, 128> entries{};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i] = {kTable[0x80 + i], static_cast<unsigned char>(0x80 + i)};

@@ -16,7 +16,7 @@ constexpr char16_t kReplacement = 0xFFFD;
 // cleared first, as every unit is written.
 std::shared_ptr<char16_t[]> NewUnits(std::size_t length) {
     auto units = std::make_shared_for_overwrite<char16_t[]>(length + 1);
-    units[length] = u'\0';
+    units.get()[length] = u'\0';
     return units;
 }
 

@@ -23,8 +23,20 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// The nothrow pair too: a runtime that brings its own operator new (AddressSanitizer's) would
+// otherwise give the blocks the toolkit asks for without throwing, and our delete would hand
+// them to free().
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace contract {
 

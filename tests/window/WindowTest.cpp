@@ -353,6 +353,12 @@ TEST_F(WindowTest, TooFewFileHandlesShowTooManyOpenFiles) {
 // Room for the three files and nothing more: the texts are still decoded and shown, since the
 // decoder was made ready before the files were opened.
 TEST_F(WindowTest, RoomForJustTheDataFilesIsEnough) {
+#ifdef MATCHTEST_SANITIZED
+    // UBSan's vptr check reads an object it has not met the type of yet through a pipe it opens
+    // then: with no descriptor left past the files, the window's start meets types the warm-up
+    // in StartWithRoomFor does not, and a valid object is reported as one with an invalid vptr.
+    GTEST_SKIP() << "UBSan's type check needs a file descriptor of its own";
+#endif
     WriteFixture();
     EXPECT_EQ(StartWithRoomFor(3), "");
     EXPECT_EQ(U(Form1->Label1->Caption()), "Первый вопрос");

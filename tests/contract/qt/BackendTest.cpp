@@ -326,11 +326,13 @@ TEST(QtStrings, ALabelAndFiveListsShareTheDecodedCopy) {
 // Decoding needs no file handle (nor anything else made at run time): a shortage of them is
 // reported by what ran short, never as a missing converter.
 TEST(QtStrings, DecodesWithNoFileHandleLeft) {
+#ifdef MATCHTEST_SANITIZED
+    // UBSan's vptr check reads an object it has not met the type of yet through a pipe it opens
+    // then, and with no descriptor left it reports a valid object as one with an invalid vptr.
+    GTEST_SKIP() << "UBSan's type check needs a file descriptor of its own";
+#endif
     const pid_t child = fork();
     if (child == 0) {
-        // UBSan opens a pipe the first time it checks a type; meet String's types first.
-        const String warm = String::FromUtf8("warm");
-        const String warmCopy = warm;  // NOLINT(performance-unnecessary-copy-initialization)
         const int lowestFree = dup(0);
         if (lowestFree >= 0) close(lowestFree);
         rlimit none{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
