@@ -403,13 +403,14 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     // byte whose continuation would have to be a symbol, and ф to я are no UTF-8 byte at all.
     FileEncoding utf8;
     utf8.In = Encoding::Utf8;
-    bool ascii = true, valid = true, cyrillic = false, western = true;
+    bool ascii = true, valid = true, cyrillic = false, western = true, cp1251 = true;
     for (const std::string_view piece : text) {
         if (AllAscii(piece)) continue;
         ascii = false;
         valid = ForEachChar(utf8, piece, [&](char32_t c) {
             cyrillic = cyrillic || IsCyrillic(c);
             western = western && WesternByte(c) >= 0;
+            cp1251 = cp1251 && forms::cp1251::Has(c);
         });
         if (!valid) break;
     }
@@ -421,15 +422,23 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     }
 
     result.In = Encoding::Utf8;
-    if (cyrillic || !western) return result;
-    // Text that was read in a Western code page and saved as UTF-8: its characters are those
-    // bytes, and the bytes (the first ScoredBytes of them) are the text.
+    // Text that was read in a code page it was not in and saved as UTF-8: its characters are
+    // the bytes of that code page, and the bytes (the first ScoredBytes of them) are the text.
+    // Through a Western code page, Cyrillic text leaves no Cyrillic letter; through
+    // Windows-1251 (a DOS file opened as a Windows one), it leaves the wrong ones.
+    if (!cyrillic && western) {
+        result.ViaCp1251 = false;
+    } else if (cyrillic && cp1251) {
+        result.ViaCp1251 = true;
+    } else {
+        return result;
+    }
     std::vector<std::string> below;
     std::size_t budget = ScoredBytes;
     for (const std::string_view piece : text) {
         std::string bytes;
         ForEachChar(utf8, piece, [&](char32_t c) {
-            if (bytes.size() < budget) bytes += static_cast<char>(WesternByte(c));
+            if (bytes.size() < budget) bytes += static_cast<char>(ThroughByte(result, c));
         });
         budget -= bytes.size();
         below.push_back(std::move(bytes));
@@ -460,6 +469,11 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
         const CodePageGuess guess = GuessCodePage(inner);
         const Encoding via =
             guess.OverWindows1251 >= CodePageMargin ? guess.Best : Encoding::Windows1251;
+        // Through Windows-1251 the text is Windows-1251 itself unless another reads better.
+        if (result.ViaCp1251 && via == Encoding::Windows1251) {
+            result.ViaCp1251 = false;
+            return result;
+        }
         letters = {};
         for (const std::string_view piece : inner) {
             const Letters some = CountLetters(DecodeSingleByte(via, piece));
@@ -473,6 +487,7 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     } else if (letters.Russian >= 2 && letters.Russian * 4 >= letters.Beyond * 3) {
         result.Via = Encoding::Utf8;
     }
+    if (!result.Via) result.ViaCp1251 = false;
     return result;
 }
 
@@ -503,6 +518,10 @@ int WesternByte(char32_t code) {
     if (code > 0xFFFF) return -1;
     const auto at = Cp1252C1.find(static_cast<char16_t>(code));
     return at == std::u16string_view::npos ? -1 : static_cast<int>(0x80 + at);
+}
+
+int ThroughByte(const FileEncoding& encoding, char32_t code) {
+    return encoding.ViaCp1251 ? forms::cp1251::Encode(code) : WesternByte(code);
 }
 
 std::optional<std::string> WesternBytes(std::u32string_view text) {

@@ -67,8 +67,11 @@ struct FileEncoding {
     bool Bom = false;  // begins with a byte order mark (EF BB BF, or FF FE / FE FF for UTF-16)
     // UTF-8 whose characters are all of Latin-1 or Windows-1252, and whose bytes in that code
     // page read as Russian text in Via: text that went through a Western code page on its way
-    // into UTF-8 («Ïðèâåò» for «Привет» from Windows-1251, «ÐŸÑ€Ð¸Ð²ÐµÑ‚» from UTF-8).
+    // into UTF-8 («Ïðèâåò» for «Привет» from Windows-1251, «ÐŸÑ€Ð¸Ð²ÐµÑ‚» from UTF-8). With
+    // ViaCp1251, the code page it went through is Windows-1251 («ЏаЁўҐв» for «Привет» from
+    // CP866, «РџСЂРёРІРµС‚» from UTF-8).
     std::optional<Encoding> Via;
+    bool ViaCp1251 = false;
     CodePageGuess Guess;  // for a single-byte file (or the bytes under Via)
 
     // Whether the program reads the file right as it is (ignoring line ends).
@@ -81,6 +84,9 @@ char32_t SingleByteChar(Encoding encoding, unsigned char byte);
 // The byte of a Western code page (Latin-1, and Windows-1252 in 0x80–0x9F) that stands for
 // `code`, or -1 when none does.
 int WesternByte(char32_t code);
+
+// The byte that a character of text under FileEncoding::Via stands for, or -1.
+int ThroughByte(const FileEncoding& encoding, char32_t code);
 
 // UTF-8 read a byte at a time, with the rules of DecodeUtf8.
 class Utf8Reader {
@@ -196,7 +202,7 @@ bool ForEachChar(const FileEncoding& encoding, std::string_view bytes, Each&& ea
             continue;
         }
         // The character stands for a byte of the text below.
-        const int byte = WesternByte(outer.Code());
+        const int byte = ThroughByte(encoding, outer.Code());
         if (byte < 0) return false;
         if (*encoding.Via != Encoding::Utf8) {
             each(byte < 0x80 ? char32_t(byte)

@@ -194,8 +194,8 @@ std::string FixReport(const std::vector<FixedFile>& files) {
         const Conversion& change = file.Change;
         std::string from = NameOf(change.From.In);
         if (change.From.Via) {
-            from +=
-                std::string(" (текст в ") + NameOf(*change.From.Via) + ", прочитанный как Latin-1)";
+            from += std::string(" (текст в ") + NameOf(*change.From.Via) + ", прочитанный как " +
+                    (change.From.ViaCp1251 ? "Windows-1251)" : "Latin-1)");
         }
         if (change.From.Bom) from += " с меткой в начале";
         out += "  " + file.Name + ": ";

@@ -203,18 +203,26 @@ TEST(Encoding, TextThroughAWesternCodePage) {
     std::u32string koi8Chars;
     for (const char c : koi8) koi8Chars += static_cast<unsigned char>(c);
 
-    const std::tuple<std::u32string, Encoding, std::u32string> cases[] = {
-        {latin1, Encoding::Windows1251, text},  // «Îïðåäåëèòå âèä ãëàãîëà»
-        {cp1252, Encoding::Windows1251, text},
-        {doubledChars, Encoding::Utf8, text},  // «ÐžÐ¿Ñ€ÐµÐ´ÐµÐ»Ð¸Ñ‚Ðµ»
-        {koi8Chars, Encoding::Koi8R, plain},
+    // The same bytes read as Windows-1251: Cyrillic letters, but the wrong ones.
+    const std::u32string utf8As1251 = check::DecodeSingleByte(Encoding::Windows1251, utf8);
+    const std::u32string cp866As1251 =
+        check::DecodeSingleByte(Encoding::Windows1251, EncodeIn(Encoding::Cp866, plain));
+
+    const std::tuple<std::u32string, Encoding, bool, std::u32string> cases[] = {
+        {latin1, Encoding::Windows1251, false, text},  // «Îïðåäåëèòå âèä ãëàãîëà»
+        {cp1252, Encoding::Windows1251, false, text},
+        {doubledChars, Encoding::Utf8, false, text},  // «ÐžÐ¿Ñ€ÐµÐ´ÐµÐ»Ð¸Ñ‚Ðµ»
+        {koi8Chars, Encoding::Koi8R, false, plain},
+        {utf8As1251, Encoding::Utf8, true, text},  // «РћРїСЂРµРґРµР»РёС‚Рµ»
+        {cp866As1251, Encoding::Cp866, true, plain},  // «ЋЇаҐ¤Ґ«ЁвҐ»
     };
-    for (const auto& [chars, via, original] : cases) {
+    for (const auto& [chars, via, viaCp1251, original] : cases) {
         const std::string bytes = U8(chars);
         const check::FileEncoding told = Tell({bytes});
         EXPECT_EQ(told.In, Encoding::Utf8) << bytes;
         ASSERT_TRUE(told.Via) << bytes;
         EXPECT_EQ(*told.Via, via) << bytes;
+        EXPECT_EQ(told.ViaCp1251, viaCp1251) << bytes;
         EXPECT_FALSE(told.Readable());
         EXPECT_EQ(U8(*check::Decode(told, bytes)), U8(original)) << bytes;
     }

@@ -391,6 +391,21 @@ def windows_1251_through_latin_1_into_utf_8(root):
 
 
 @CASES.case
+def dos_text_read_as_windows_1251_into_utf_8(root):
+    """A DOS file opened as a Windows one and saved as UTF-8: the wrong Cyrillic letters."""
+    folder = Folder(root, SAMPLE)
+    text = plain_quotes(folder.read(Q))
+    folder.write(Q, text.encode("cp866").decode("cp1251").encode("utf-8"))
+    run = check(folder)
+    run.expect(1, "Ошибка: Вопросы.txt: файл сохранён в кодировке UTF-8, но русские буквы в нём "
+                  "испорчены ещё до того: текст в CP866 (DOS) прочитали как Windows-1251",
+               " вместо «Определите вид глагола.»", "Верните русские буквы")
+    fix(run, folder, fixed=[Q], after=text.encode("cp1251")).expect(
+        0, "перекодирован из UTF-8 (текст в CP866 (DOS), прочитанный как Windows-1251)",
+        "тест готов")
+
+
+@CASES.case
 def letters_lost_to_question_marks(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 3, "???????? ??? ?????? ?? ????? ????????: -???? ??? -?????.")
