@@ -43,6 +43,7 @@ for _ in $(seq "$runs"); do
     done
 done
 
+export LC_ALL=C  # start_wine's locale writes numbers with a decimal comma
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 app_ms=$(cut -d' ' -f1 matchtest.txt | median)
 bare_ms=$(cut -d' ' -f1 bare.txt | median)

@@ -222,7 +222,8 @@ void TControl::SetAccessibleName(const String& name) {
 
 void TWinControl::SetTabOrder(int order) {
     tabOrder_ = order;
-    win32::ApplyTabOrder(Owner());
+    // Before the form is first shown, Show lays them out once.
+    if (Native(Owner()).shown) win32::ApplyTabOrder(Owner());
 }
 
 }  // namespace forms

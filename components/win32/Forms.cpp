@@ -151,6 +151,13 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 win32::ScrollIntoView(reinterpret_cast<HWND>(lParam));
                 return 0;
             }
+            if (HIWORD(wParam) == CBN_DROPDOWN && lParam != 0) {
+                if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
+                    control != nullptr && Native(*control).kind == ControlKind::ComboBox) {
+                    win32::FitDroppedWidth(Native(*control));
+                }
+                return 0;
+            }
             if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
                 if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
                     control != nullptr && Native(*control).kind == ControlKind::Button &&
@@ -360,7 +367,8 @@ void PlaceControl(const NativeForm& form, const NativeControl& control) {
 void UpdateScrollBars(NativeForm& form) {
     // Showing or hiding one bar resizes the client area, which comes back here as WM_SIZE.
     static int depth = 0;
-    if (depth > 2 || form.hwnd == nullptr) return;
+    // Before the form is first shown nothing is seen: Show sets them once for all the controls.
+    if (depth > 2 || form.hwnd == nullptr || !form.shown) return;
     ++depth;
     const Extent extent = ControlsExtent(*form.form);
     RECT client{};
@@ -522,6 +530,7 @@ void TForm::Show() {
     if (native_->hwnd == nullptr) return;
     const bool first = !native_->shown;
     native_->shown = true;
+    if (first) win32::UpdateScrollBars(*native_);
     win32::ApplyTabOrder(*this);
     ShowWindow(native_->hwnd, SW_SHOWNORMAL);
     UpdateWindow(native_->hwnd);

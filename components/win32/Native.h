@@ -192,6 +192,12 @@ HWND CreateProgramWindow(DWORD exStyle, const wchar_t* cls, const wchar_t* text,
 // empty when it made all.
 std::string WindowFailure();
 
+// Makes a combo box's drop-down list as wide as its widest entry needs, up to the width of the
+// screen's work area (the box itself keeps its size; the list is never narrower than it), when
+// its entries changed since the last time. Called as the list opens (CBN_DROPDOWN): the entries
+// are measured once for each opening after a change, not as each is added.
+void FitDroppedWidth(NativeControl& box);
+
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
 constexpr int kFirstControlId = 100;
@@ -213,12 +219,12 @@ struct NativeControl {
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     TNotifyEvent onClick;                          // a button's
     String caption;                                // a label's, which keeps its UTF-16
-    std::wstring_view drawn;      // what is drawn of it: the beginning of that UTF-16
-    std::vector<String> entries;  // a combo box's entries, whole
-    bool typing = false;          // a combo box's, while a typed character goes into its field
-    bool settingText = false;     // and while the program, or the box itself, sets that field
-    int widestEntry = 0;          // a combo box's widest entry, in pixels, up to the screen's width
-    String accessibleName;        // given to the system's accessibility once it is loaded
+    std::wstring_view drawn;         // what is drawn of it: the beginning of that UTF-16
+    std::vector<String> entries;     // a combo box's entries, whole
+    bool typing = false;             // a combo box's, while a typed character goes into its field
+    bool settingText = false;        // and while the program, or the box itself, sets that field
+    bool droppedWidthStale = false;  // a combo box's entries changed since FitDroppedWidth
+    String accessibleName;           // given to the system's accessibility once it is loaded
 };
 
 struct NativeForm {
@@ -243,7 +249,8 @@ NativeForm* FormOf(HWND hwnd);
 // Puts a control where its logical bounds and the form's scroll position say.
 void PlaceControl(const NativeForm& form, const NativeControl& control);
 
-// Recomputes the scroll bars from the controls' extent and the client area's size.
+// Recomputes the scroll bars from the controls' extent and the client area's size, once the
+// form has been shown (Show sets them first).
 void UpdateScrollBars(NativeForm& form);
 
 // Scrolls the form's client area so that the control that holds `hwnd` (itself, or its edit

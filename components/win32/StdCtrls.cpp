@@ -89,26 +89,38 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return win32::CallPrevious(hwnd, message, wParam, lParam);
 }
 
-// The drop-down list opens as wide as its widest entry needs, up to the width of the screen's
-// work area; the box itself keeps its size (the list is never narrower than the box). `added`
-// is the entry just added, or null after the list was emptied.
-void UpdateDroppedWidth(NativeControl& box, const std::wstring_view* added) {
+}  // namespace
+
+namespace win32 {
+
+void FitDroppedWidth(NativeControl& box) {
+    if (!box.droppedWidthStale) return;
+    box.droppedWidthStale = false;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(box.hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
     const int room = monitor.rcWork.right - monitor.rcWork.left;
-    if (added == nullptr) {
-        box.widestEntry = 0;
-    } else if (box.widestEntry < room) {
-        // No entry shows wider than the screen: a few thousand characters are enough to measure.
-        const SIZE size = win32::FontDc(box.hwnd).Extent(added->substr(0, 4096));
-        box.widestEntry = std::max<int>(box.widestEntry, size.cx);
+    int widest = 0;
+    if (!box.entries.empty()) {
+        const FontDc dc(box.hwnd);
+        for (const String& entry : box.entries) {
+            if (widest >= room) break;
+            // No entry shows wider than the screen: its shown beginning is enough to measure.
+            const std::wstring_view whole = Widen(entry);
+            const std::size_t shown = ShownEntryLength(
+                std::u16string_view(reinterpret_cast<const char16_t*>(whole.data()), whole.size()));
+            widest = std::max<int>(widest, dc.Extent(whole.substr(0, shown)).cx);
+        }
     }
     // The list's border and the items' margins; a scroll bar where the entries overflow it.
-    int needed = box.widestEntry + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
-    if (SendMessageW(box.hwnd, CB_GETCOUNT, 0, 0) > 8) needed += GetSystemMetrics(SM_CXVSCROLL);
+    int needed = widest + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+    if (box.entries.size() > 8) needed += GetSystemMetrics(SM_CXVSCROLL);
     SendMessageW(box.hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::min(needed, room)), 0);
 }
+
+}  // namespace win32
+
+namespace {
 
 // Keeps the open list on the screen: a list wider than the box would run off its right edge.
 LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
@@ -331,7 +343,7 @@ void TComboItems::Add(const String& entry) {
     const LRESULT added =
         SendMessageW(native.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.data()));
     if (added >= 0) native.entries.push_back(entry);
-    UpdateDroppedWidth(native, &shown);
+    native.droppedWidthStale = true;
 }
 
 void TComboItems::Clear() {
@@ -341,7 +353,7 @@ void TComboItems::Clear() {
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
     Native(box_).entries.clear();
     SetWindowTextW(hwnd, shown.c_str());
-    UpdateDroppedWidth(Native(box_), nullptr);
+    Native(box_).droppedWidthStale = true;
 }
 
 int TComboItems::Count() const {
