@@ -42,10 +42,7 @@ constexpr int SameRemarkLimit = 5;
 const char* const Letters[] = {"А", "Б", "В", "Г", "Д"};
 const char32_t LetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
 
-std::string Utf8Of(const fs::path& path) {
-    const auto name = path.generic_u8string();
-    return {name.begin(), name.end()};
-}
+using tool::Utf8Of;
 
 // An outside text (a name, an excerpt) in quotes, its line breaks and controls as visible marks.
 std::string Quoted(const std::string& text) { return "«" + tool::Shown(text) + "»"; }
