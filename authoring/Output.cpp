@@ -5,72 +5,11 @@
 #include <unordered_map>
 
 #include "Encoding.h"
+#include "Utf8.h"
 
 namespace tool {
 
 namespace {
-
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// The code point of the UTF-8 sequence at `at`, advancing past it; a byte that starts no valid
-// sequence (overlong forms, surrogates and values past U+10FFFF included) gives kInvalid and
-// is passed over alone.
-char32_t Next(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    int length = 0;
-    char32_t code = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        ++at;
-        return kInvalid;
-    }
-    if (at + static_cast<std::size_t>(length) > text.size()) {
-        ++at;
-        return kInvalid;
-    }
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return kInvalid;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++at;
-        return kInvalid;
-    }
-    at += static_cast<std::size_t>(length);
-    return code;
-}
-
-void Append(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // Characters that act instead of showing, or show nothing: C1 controls (a terminal may take
 // U+009B for CSI), the bidirectional controls that reorder the text after them, the zero-width
@@ -87,21 +26,21 @@ std::string Marked(std::string_view text, bool keepLineFeeds) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const char32_t code = Next(text, at);
-        if (code == kInvalid) {
-            Append(out, 0xFFFD);
+        const char32_t code = utf8::Next(text, at);
+        if (code == utf8::kInvalid) {
+            utf8::Append(out, 0xFFFD);
         } else if (code == '\n' && keepLineFeeds) {
             out += '\n';
         } else if (code < 0x20) {
-            Append(out, 0x2400 + code);  // the Control Pictures block: ␀ to ␟
+            utf8::Append(out, 0x2400 + code);  // the Control Pictures block: ␀ to ␟
         } else if (code == 0x7F) {
-            Append(out, 0x2421);  // ␡
+            utf8::Append(out, 0x2421);  // ␡
         } else if (Invisible(code)) {
             char mark[16];
             std::snprintf(mark, sizeof mark, "<U+%04X>", static_cast<unsigned>(code));
             out += mark;
         } else {
-            Append(out, code);
+            utf8::Append(out, code);
         }
     }
     return out;
@@ -199,7 +138,7 @@ std::string Encode(std::string_view safeUtf8, Charset charset) {
     std::string out;
     out.reserve(safeUtf8.size());
     for (std::size_t at = 0; at < safeUtf8.size();) {
-        const char32_t code = Next(safeUtf8, at);
+        const char32_t code = utf8::Next(safeUtf8, at);
         if (const auto found = table.find(code); found != table.end()) {
             out += found->second;
         } else if (code >= 0x2400 && code < 0x2420) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "Utf8.h"
 
 namespace check {
 
@@ -11,58 +12,16 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
     std::u32string codes;
     codes.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        if (lead < 0x80) {
-            codes += lead;
-            ++at;
-            continue;
-        }
-        int length = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, code = lead & 0x1F, least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, code = lead & 0x0F, least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, code = lead & 0x07, least = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (at + static_cast<std::size_t>(length) > bytes.size()) return std::nullopt;
-        for (int i = 1; i < length; ++i) {
-            const auto next = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return std::nullopt;
-        }
+        const char32_t code = utf8::Next(bytes, at);
+        if (code == utf8::kInvalid) return std::nullopt;
         codes += code;
-        at += static_cast<std::size_t>(length);
     }
     return codes;
 }
 
 std::string EncodeUtf8(std::u32string_view codes) {
     std::string out;
-    for (const char32_t code : codes) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
+    for (const char32_t code : codes) utf8::Append(out, code);
     return out;
 }
 

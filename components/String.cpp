@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Cp1251.h"
+#include "Utf8.h"
 
 namespace forms {
 
@@ -23,31 +24,8 @@ std::shared_ptr<char16_t[]> NewUnits(std::size_t length) {
 // Reads the UTF-8 sequence at `at` and advances past it. A malformed byte is passed over
 // alone and gives U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int length = 0;
-    char32_t code = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return kReplacement;
-    }
-    if (at + static_cast<std::size_t>(length - 1) > text.size()) return kReplacement;
-    for (int i = 0; i < length - 1; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-        if ((next & 0xC0) != 0x80) return kReplacement;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return kReplacement;
-    }
-    at += static_cast<std::size_t>(length - 1);
-    return code;
+    const char32_t code = utf8::Next(text, at);
+    return code == utf8::kInvalid ? kReplacement : code;
 }
 
 // The next character of UTF-16 `text` at `at`, advancing past it; an unpaired surrogate is
@@ -59,30 +37,6 @@ char32_t NextUtf16(std::u16string_view text, std::size_t& at) {
         return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[at++] - 0xDC00);
     }
     return kReplacement;
-}
-
-std::size_t Utf8Length(char32_t code) {
-    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-}
-
-// Writes the UTF-8 of `code` at `out` and returns the end of what it wrote.
-char* WriteUtf8(char* out, char32_t code) {
-    if (code < 0x80) {
-        *out++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (code >> 6));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (code >> 12));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (code >> 18));
-        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
 }
 
 }  // namespace
@@ -133,10 +87,10 @@ String String::FromAnsi(std::string_view cp1251) {
 std::string String::Utf8() const {
     const std::u16string_view text = Utf16();
     std::size_t size = 0;
-    for (std::size_t at = 0; at < text.size();) size += Utf8Length(NextUtf16(text, at));
+    for (std::size_t at = 0; at < text.size();) size += utf8::Length(NextUtf16(text, at));
     std::string utf8(size, '\0');
     char* out = utf8.data();
-    for (std::size_t at = 0; at < text.size();) out = WriteUtf8(out, NextUtf16(text, at));
+    for (std::size_t at = 0; at < text.size();) out = utf8::Write(out, NextUtf16(text, at));
     return utf8;
 }
 
