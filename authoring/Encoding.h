@@ -38,9 +38,10 @@ std::u32string DecodeSingleByte(Encoding encoding, std::string_view bytes);
 // How Russian a text reads: the log-likelihood, in nats, of its Cyrillic words and of the
 // characters beyond ASCII, under a model of Russian text (how often each letter follows
 // another, begins or ends a word; the case pattern of words; how rare the other characters
-// are, and punctuation glued to the wrong side of a word). ASCII characters other than letters only separate words, so two decodings
-// of the same bytes compare by what differs between them. Higher is more Russian; 0 for text
-// without Cyrillic letters and characters beyond ASCII.
+// are, and punctuation glued to the wrong side of a word). ASCII characters other than
+// letters only separate words, so two decodings of the same bytes compare by what differs
+// between them. Higher is more Russian; 0 for text without Cyrillic letters and characters
+// beyond ASCII.
 double RussianScore(std::u32string_view text);
 
 // Which single-byte Cyrillic code page bytes read best in.

@@ -234,10 +234,11 @@ QIcon ApplicationIcon() {
     while (images.hasNext()) {
         const QResource resource(images.next());
         const QByteArray pixels = resource.uncompressedData();  // read in place
-        const auto side = static_cast<int>(std::lround(std::sqrt(pixels.size() / 4.0)));
+        const auto side =
+            static_cast<int>(std::lround(std::sqrt(static_cast<double>(pixels.size()) / 4.0)));
         if (side == 0 || qsizetype{side} * side * 4 != pixels.size()) continue;
-        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), side, side, side * 4,
-                           QImage::Format_ARGB32);
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), side, side,
+                           qsizetype{side} * 4, QImage::Format_ARGB32);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
