@@ -49,6 +49,20 @@ MONITORINFO OwnerMonitor(HWND owner) {
     return monitor;
 }
 
+// What both boxes do alike: OK, Enter and Esc close the box, and the wheel scrolls its text
+// (if it has one) wherever the focus is. True when the message was handled.
+bool CloseOrScroll(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, HWND text) {
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, IDOK);
+        return true;
+    }
+    if (message == WM_MOUSEWHEEL && text != nullptr) {
+        SendMessageW(text, message, wParam, lParam);
+        return true;
+    }
+    return false;
+}
+
 // The width of `caption` in the title bar's font.
 int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
     NONCLIENTMETRICSW metrics{};
@@ -320,23 +334,13 @@ LRESULT MessageDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 }
             }
             break;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, IDOK);
-                return TRUE;
-            }
-            break;
-        case WM_MOUSEWHEEL:
-            // The wheel scrolls a long text wherever the focus is.
-            if (state != nullptr && state->textControl != nullptr) {
-                SendMessageW(state->textControl, message, wParam, lParam);
-                return TRUE;
-            }
-            break;
         default:
             break;
     }
-    return FALSE;
+    return CloseOrScroll(dialog, message, wParam, lParam,
+                         state != nullptr ? state->textControl : nullptr)
+               ? TRUE
+               : FALSE;
 }
 
 // An empty dialog template: caption, system menu (its close box is Esc), and the font that
@@ -500,23 +504,13 @@ LRESULT TextBoxDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowTextW(dialog, state->caption.c_str());
             LayOutText(dialog, *state);
             return FALSE;  // the focus is set: on "OK"
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, IDOK);
-                return TRUE;
-            }
-            break;
-        case WM_MOUSEWHEEL:
-            // The wheel scrolls the text wherever the focus is.
-            if (state != nullptr && state->textControl != nullptr) {
-                SendMessageW(state->textControl, message, wParam, lParam);
-                return TRUE;
-            }
-            break;
         default:
             break;
     }
-    return FALSE;
+    return CloseOrScroll(dialog, message, wParam, lParam,
+                         state != nullptr ? state->textControl : nullptr)
+               ? TRUE
+               : FALSE;
 }
 
 }  // namespace
