@@ -833,6 +833,11 @@ def denied_file_and_folder(root):
         for path in (locked.path, denied.file(V)):
             os.chown(path, 0, 0)
         user = ["runuser", "-u", "nobody", "--"]
+        # A clone in a folder of root's alone (mktemp -d makes one) keeps the checker itself
+        # from that user: then nothing here can be shown.
+        if subprocess.run(user + [ARGS.checker, "--version"], capture_output=True,
+                          timeout=60).returncode != 0:
+            raise cases.Skip("the user nobody cannot run the checker where it was built")
     else:
         os.chmod(denied.file(V), 0o200)
         os.chmod(locked.path, 0o600)  # no right to enter it
