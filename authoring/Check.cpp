@@ -1397,7 +1397,7 @@ DataFile Unread(const fs::path& folder, FileKind kind) {
 }
 
 // Reads `file`'s entries from `in` as the program does, and counts the lines after them.
-void ReadLines(DataFile& file, std::istream& in) {
+void ReadLines(DataFile& file, quiz::ByteSource& in) {
     try {
         for (int n = 1; n <= file.Needed; ++n) {
             Line line;
@@ -1449,7 +1449,7 @@ std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!opened[i]) continue;
-        std::istream in(opened[i].get());
+        quiz::ByteSource in(*opened[i]);
         ReadLines(files[i], in);
     }
     return files;
@@ -1457,7 +1457,7 @@ std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
 
 DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes) {
     DataFile file = Unread(folder, kind);
-    std::istringstream in{std::string(bytes)};
+    quiz::ByteSource in(bytes);
     ReadLines(file, in);
     return file;
 }

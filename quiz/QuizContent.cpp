@@ -1,45 +1,59 @@
 #include "QuizContent.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
+#include <string_view>
 
 #include "ReadOnlyFile.h"
 
 namespace quiz {
 
-Text ReadLine(std::istream& in) {
+Text ReadLine(ByteSource& in) {
     LineNotes notes;
     return ReadLine(in, notes);
 }
 
-Text ReadLine(std::istream& in, LineNotes& notes) {
-    notes = {};
-    Text line;
-    if (in.bad()) throw EInOutError(ReadFaultCode);
-    if (!in.good()) {  // at the end: empty text, no error
-        notes.PastEnd = true;
-        return line;
-    }
+namespace {
 
-    in.exceptions(std::ios::badbit);
-    try {
-        // A long line from a file goes into one buffer of the file's remaining size, rather
-        // than one that doubles as the line grows (and may end up twice the line's size).
-        // The peek fills the buffer, so that a short line is seen to end there.
-        if (const auto* file = dynamic_cast<const ReadOnlyFile*>(in.rdbuf());
-            file != nullptr && in.peek() != std::istream::traits_type::eof()) {
+// Appends the bytes of `in` up to the next LF to `line` and consumes them and the LF; true
+// when an LF ended them, false when the bytes ran out first.
+bool TakeLine(ByteSource& in, Text& line) {
+    bool reserved = false;
+    for (std::string_view atHand = in.Available(); !atHand.empty(); atHand = in.Available()) {
+        if (const auto lf = atHand.find('\n'); lf != std::string_view::npos) {
+            line.append(atHand.data(), lf);
+            in.Consume(lf + 1);
+            return true;
+        }
+        // A long line goes into one buffer of the file's remaining size, rather than one that
+        // doubles as the line grows (and may end up twice the line's size).
+        if (!reserved) {
+            reserved = true;
             try {
-                line.reserve(file->LineRoomHint());
+                line.reserve(in.LineRoomHint());
             } catch (const std::bad_alloc&) {  // then it grows as it goes
             }
         }
-        std::getline(in, line, '\n');
+        line.append(atHand);
+        in.Consume(atHand.size());
+    }
+    return false;
+}
+
+}  // namespace
+
+Text ReadLine(ByteSource& in, LineNotes& notes) {
+    notes = {};
+    Text line;
+    bool endedAtLf = false;
+    try {
+        endedAtLf = TakeLine(in, line);
     } catch (const EInOutError&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception&) {  // memory running out as the line grows
         throw EInOutError(ReadFaultCode);
     }
-    const bool endedAtLf = !in.eof();
     notes.PastEnd = line.empty() && !endedAtLf;  // nothing was left before the end
 
     if (const auto ctrlZ = line.find('\x1a'); ctrlZ != Text::npos) {
@@ -58,7 +72,7 @@ Text ReadLine(std::istream& in, LineNotes& notes) {
     return line;
 }
 
-void ReadQuizContent(std::istream& questions, std::istream& items, std::istream& variants,
+void ReadQuizContent(ByteSource& questions, ByteSource& items, ByteSource& variants,
                      QuizContent& content, const QuestionsReadHandler& questionsRead) {
     for (int t = 1; t <= TaskCount; ++t) content.Questions[t] = ReadLine(questions);
     if (questionsRead) questionsRead(content);
@@ -74,9 +88,9 @@ void LoadQuizContent(QuizContent& content, const QuestionsReadHandler& questions
     ReadOnlyFile itemsFile(ItemsFileName);
     ReadOnlyFile variantsFile(VariantsFileName);
 
-    std::istream questions(&questionsFile);
-    std::istream items(&itemsFile);
-    std::istream variants(&variantsFile);
+    ByteSource questions(questionsFile);
+    ByteSource items(itemsFile);
+    ByteSource variants(variantsFile);
     ReadQuizContent(questions, items, variants, content, questionsRead);
 }
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <istream>
 #include <string>
 
+#include "ByteSource.h"
 #include "InOutError.h"  // the error every load throws
 #include "OneBased.h"
 #include "QuizTables.h"
@@ -33,13 +33,15 @@ inline const std::filesystem::path VariantsFileName{u8"варианты.txt"};
 
 // Reads the next entry of a data file: the text up to the line break (LF or CR LF), without
 // the break. Every CR is dropped; a byte 26 (Ctrl-Z) ends the entry and the rest of its line
-// is skipped. At the end of the stream it gives empty text, and no error. Only the bytes up
-// to the end of this line are consumed, so a long file costs only the lines that are read.
+// is skipped. At the end of the bytes it gives empty text, and no error. Only the bytes up to
+// the end of this line are consumed, and the source fetches more only while the line has not
+// ended, so a long file costs only the lines that are read. A line that does not end among
+// the bytes at hand is read into room reserved for the rest of the file (ByteSource's
+// LineRoomHint), not into a string that grows as it goes.
 //
-// A stream in a bad state, or a read that fails, throws EInOutError: the one that the
-// stream's buffer threw if it threw one (the stream's exception mask is set to badbit so that
-// it comes through whole), code ReadFaultCode otherwise.
-Text ReadLine(std::istream& in);
+// A failed read throws EInOutError: the one that the source threw if it threw one, code
+// ReadFaultCode otherwise (memory running out included); so does a source that failed before.
+Text ReadLine(ByteSource& in);
 
 // What a ReadLine did to its line, for a program that explains a data file to its author.
 struct LineNotes {
@@ -49,16 +51,16 @@ struct LineNotes {
 };
 
 // ReadLine, telling in `notes` what the line rules did; the entry is the same.
-Text ReadLine(std::istream& in, LineNotes& notes);
+Text ReadLine(ByteSource& in, LineNotes& notes);
 
 // Called once the task texts are read, before the items and options are.
 using QuestionsReadHandler = std::function<void(const QuizContent&)>;
 
-// Fills `content` from the three streams, in order: 15 task texts, then the 75 items (task
-// by task, А to Д within a task), then the 36 options. A stream with too few lines leaves the
+// Fills `content` from the three sources, in order: 15 task texts, then the 75 items (task
+// by task, А to Д within a task), then the 36 options. A source with too few lines leaves the
 // missing entries empty; lines after the last one needed are never read. A failed read throws
 // EInOutError and `content` keeps what was read before it.
-void ReadQuizContent(std::istream& questions, std::istream& items, std::istream& variants,
+void ReadQuizContent(ByteSource& questions, ByteSource& items, ByteSource& variants,
                      QuizContent& content, const QuestionsReadHandler& questionsRead = {});
 
 // Opens "Вопросы.txt", "таблица.txt" and "варианты.txt" in the current working directory, in

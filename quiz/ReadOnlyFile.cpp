@@ -1,8 +1,6 @@
 #include "ReadOnlyFile.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "InOutError.h"
 
@@ -80,26 +78,14 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
 
 ReadOnlyFile::~ReadOnlyFile() { Close(fd_); }
 
-ReadOnlyFile::int_type ReadOnlyFile::underflow() {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    // A small first read: the few lines a data file needs usually fit, and little of a long
-    // file beyond them is copied.
-    const long count = ReadSome(fd_, buffer_.get(), gptr() == nullptr ? FirstReadSize : BufferSize);
+std::string_view ReadOnlyFile::Read() {
+    const long count = ReadSome(fd_, buffer_.get(), readSoFar_ == 0 ? FirstReadSize : BufferSize);
     // A file that opened but cannot be read is a read fault on every system: the C library's
     // errno of a failed read is no reason of its own (on Windows, the read of a device that
     // fails is EINVAL, which would read "Invalid filename").
     if (count < 0) throw EInOutError(ReadFaultCode);
-    if (count == 0) return traits_type::eof();
     readSoFar_ += static_cast<std::uintmax_t>(count);
-    setg(buffer_.get(), buffer_.get(), buffer_.get() + count);
-    return traits_type::to_int_type(*gptr());
-}
-
-std::size_t ReadOnlyFile::LineRoomHint() const {
-    const auto buffered = static_cast<std::size_t>(egptr() - gptr());
-    if (buffered > 0 && std::memchr(gptr(), '\n', buffered) != nullptr) return 0;
-    const std::uintmax_t unread = size_ > readSoFar_ ? size_ - readSoFar_ : 0;
-    return static_cast<std::size_t>(std::min<std::uintmax_t>(buffered + unread, MaxLineRoom));
+    return {buffer_.get(), static_cast<std::size_t>(count)};
 }
 
 }  // namespace quiz

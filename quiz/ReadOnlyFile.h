@@ -1,37 +1,36 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <streambuf>
+#include <string_view>
 
 namespace quiz {
 
-// An existing regular file opened for reading only, as a stream buffer. Others may read (and
-// write) the file while it is open. The file is closed when the object is destroyed. Opening
-// never waits: a pipe, a socket or a device under the name is refused, whoever holds it.
-class ReadOnlyFile final : public std::streambuf {
+// An existing regular file opened for reading only, read in pieces through a buffer of its own.
+// Others may read (and write) the file while it is open. The file is closed when the object is
+// destroyed. Opening never waits: a pipe, a socket or a device under the name is refused,
+// whoever holds it.
+class ReadOnlyFile final {
   public:
     // Throws EInOutError when the file can't be opened: a missing file or folder is 2, a
     // directory, a denied file or anything but a regular file 5, too many open files 4, a name
     // the system rejects 3.
     explicit ReadOnlyFile(const std::filesystem::path& path);
-    ~ReadOnlyFile() override;
+    ~ReadOnlyFile();
 
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    // Room enough for the line at the read position, as a hint for a reader that reserves
-    // before it reads: 0 when the line's end (an LF) is in the buffer, otherwise what is left
-    // of the file as its size was when opened, at most MaxLineRoom. It reads nothing: ask once
-    // the buffer holds the line's beginning (after a peek).
-    std::size_t LineRoomHint() const;
+    // Reads the next bytes of the file into the buffer and gives them, valid until the next
+    // Read; empty at the end of the file. The first read is of at most 4 KiB (the few lines a
+    // data file needs usually fit, and little of a long file beyond them is copied), later ones
+    // of at most 64 KiB. A failed read throws EInOutError(ReadFaultCode).
+    std::string_view Read();
 
-    static constexpr std::size_t MaxLineRoom = std::size_t{1} << 30;
-
-  protected:
-    // Refills the buffer; a failed read throws EInOutError(ReadFaultCode).
-    int_type underflow() override;
+    // What is left of the file after the bytes read so far, as its size was when opened.
+    std::uintmax_t Unread() const noexcept { return size_ > readSoFar_ ? size_ - readSoFar_ : 0; }
 
   private:
     static constexpr std::size_t BufferSize = std::size_t{64} * 1024;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ struct Read {
 struct NotesCase {
     const char* name;
     std::string bytes;
-    std::vector<Read> reads;  // successive reads of the stream
+    std::vector<Read> reads;  // successive reads of the bytes
 };
 
 std::ostream& operator<<(std::ostream& out, const NotesCase& c) { return out << c.name; }
@@ -30,8 +29,8 @@ class LineNotesRules : public testing::TestWithParam<NotesCase> {};
 
 TEST_P(LineNotesRules, TellWhatTheRulesDidAndGiveTheSameEntries) {
     const NotesCase& c = GetParam();
-    std::istringstream withNotes(c.bytes);
-    std::istringstream plain(c.bytes);
+    ByteSource withNotes(c.bytes);
+    ByteSource plain(c.bytes);
     for (std::size_t n = 0; n < c.reads.size(); ++n) {
         const Read& want = c.reads[n];
         LineNotes notes;
@@ -51,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotesCase{"cr lf is a line break, not a lone cr", "a\r\nb\r\n", {{"a"}, {"b"}, {"", true}}},
         NotesCase{"an empty line is a line", "\n\r\n", {{""}, {""}, {"", true}}},
         NotesCase{"last line without a break", "a\nlast", {{"a"}, {"last"}, {"", true}}},
-        NotesCase{"empty stream", "", {{"", true}}},
+        NotesCase{"no bytes at all", "", {{"", true}}},
         NotesCase{"lone crs are counted", "a\rb\rc\r\nd\n", {{"abc", false, false, 2}, {"d"}}},
         NotesCase{"cr cr lf: one lone, one break", "a\r\r\n", {{"a", false, false, 1}}},
         NotesCase{"a cr at the very end is lone", "a\r", {{"a", false, false, 1}, {"", true}}},

@@ -7,7 +7,9 @@
 #endif
 
 #include <filesystem>
-#include <sstream>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "InOutError.h"
 #include "QuizContent.h"
@@ -166,42 +168,41 @@ TEST_F(LoadQuizContentTest, TooManyOpenFilesAndTheOpenedOnesAreClosedAgain) {
 
 #endif
 
-// A stream buffer that serves the given text and fails if asked for anything beyond it.
-class TextThenTrap : public std::streambuf {
-  public:
-    explicit TextThenTrap(std::string text) : text_(std::move(text)) {
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
-    }
+// A source that serves the given text and fails if asked for anything beyond it.
+struct TextThenTrap {
+    explicit TextThenTrap(std::string text)
+        : source([this, text = std::move(text), served = false]() mutable -> std::string_view {
+              if (!served) {
+                  served = true;
+                  return text;
+              }
+              trapped = true;
+              throw EInOutError(ReadFaultCode);
+          }) {}
     bool trapped = false;
-
-  protected:
-    int_type underflow() override {
-        trapped = true;
-        throw EInOutError(ReadFaultCode);
-    }
-
-  private:
-    std::string text_;
+    ByteSource source;
 };
 
 TEST(ReadQuizContentTest, NothingAfterTheLastNeededLineIsTouched) {
-    std::istringstream questions(NumberedLines("q", 15));
-    std::istringstream items(NumberedLines("i", 75));
-    TextThenTrap variantsBuffer(NumberedLines("v", 36));
-    std::istream variants(&variantsBuffer);
+    const std::string questionsBytes = NumberedLines("q", 15);
+    const std::string itemsBytes = NumberedLines("i", 75);
+    ByteSource questions(questionsBytes);
+    ByteSource items(itemsBytes);
+    TextThenTrap variants(NumberedLines("v", 36));
     QuizContent content;
-    ReadQuizContent(questions, items, variants, content);
-    EXPECT_FALSE(variantsBuffer.trapped);
+    ReadQuizContent(questions, items, variants.source, content);
+    EXPECT_FALSE(variants.trapped);
     EXPECT_EQ(content.Variants[36], "v36");
 }
 
 TEST(ReadQuizContentTest, AReadErrorKeepsWhatWasReadBefore) {
-    std::istringstream questions(NumberedLines("q", 15));
-    TextThenTrap itemsBuffer(NumberedLines("i", 7));  // fails on the 8th item
-    std::istream items(&itemsBuffer);
-    std::istringstream variants(NumberedLines("v", 36));
+    const std::string questionsBytes = NumberedLines("q", 15);
+    const std::string variantsBytes = NumberedLines("v", 36);
+    ByteSource questions(questionsBytes);
+    TextThenTrap items(NumberedLines("i", 7));  // fails on the 8th item
+    ByteSource variants(variantsBytes);
     QuizContent content;
-    EXPECT_THROW(ReadQuizContent(questions, items, variants, content), EInOutError);
+    EXPECT_THROW(ReadQuizContent(questions, items.source, variants, content), EInOutError);
     EXPECT_EQ(content.Questions[15], "q15");
     EXPECT_EQ(content.ItemTable[2][2], "i7");
     EXPECT_EQ(content.ItemTable[2][3], "");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "InOutError.h"
@@ -21,13 +23,27 @@ struct LineCase {
 
 std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.name; }
 
+// A source that hands out `bytes` `size` bytes at a time, so that lines, CR LFs and the bytes
+// after a Ctrl-Z cross from one piece to the next.
+ByteSource InPieces(std::string_view bytes, std::size_t size) {
+    return ByteSource([bytes, size]() mutable {
+        const std::string_view piece = bytes.substr(0, size);
+        bytes.remove_prefix(piece.size());
+        return piece;
+    });
+}
+
 class ReadLineRules : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ReadLineRules, GivesTheEntriesOfTheRules) {
     const LineCase& c = GetParam();
-    std::istringstream in(c.bytes);
+    ByteSource whole(c.bytes);
+    ByteSource byteByByte = InPieces(c.bytes, 1);
+    ByteSource threeAtATime = InPieces(c.bytes, 3);
     for (std::size_t n = 0; n < c.entries.size(); ++n) {
-        EXPECT_EQ(ReadLine(in), c.entries[n]) << "entry " << n + 1;
+        EXPECT_EQ(ReadLine(whole), c.entries[n]) << "entry " << n + 1;
+        EXPECT_EQ(ReadLine(byteByByte), c.entries[n]) << "entry " << n + 1 << ", byte by byte";
+        EXPECT_EQ(ReadLine(threeAtATime), c.entries[n]) << "entry " << n + 1 << ", in threes";
     }
 }
 
@@ -64,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ctrl-z after the last line changes nothing", "a\r\nb\r\n\x1a", {"a", "b", ""}},
         LineCase{"no final line break", "a\nlast", {"a", "last", ""}},
         LineCase{"reading past the end gives empty texts", "a\n", {"a", "", "", ""}},
-        LineCase{"empty stream", "", {"", ""}},
+        LineCase{"no bytes at all", "", {"", ""}},
         LineCase{"nul bytes are kept", Bytes({'a', 0, 'b', '\n'}), {Bytes({'a', 0, 'b'})}},
         LineCase{"bytes 0x80 to 0xff are kept", AllHighBytes + "\r\n", {AllHighBytes}},
         LineCase{"a line of 1000 characters is read whole",
@@ -74,32 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
         return "case" + std::to_string(info.index);
     });
 
-// A stream buffer that serves its text and then fails the way a broken disk does.
-class FailingBuffer : public std::streambuf {
-  public:
-    FailingBuffer(std::string text, std::function<void()> fail)
-        : text_(std::move(text)), fail_(std::move(fail)) {
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
-    }
-
-  protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        fail_();
-        return traits_type::eof();
-    }
-
-  private:
-    std::string text_;
-    std::function<void()> fail_;
+// A source that serves its text (if any) and then fails the way a broken disk does, counting
+// the times it was asked for more.
+struct FailingSource {
+    FailingSource(std::string text, std::function<void()> fail)
+        : source([this, text = std::move(text), fail = std::move(fail)]() -> std::string_view {
+              if (++fetches == 1 && !text.empty()) return text;
+              fail();
+              return {};
+          }) {}
+    int fetches = 0;
+    ByteSource source;
 };
 
-TEST(ReadLineErrors, TheBuffersIoErrorComesThroughWithItsCode) {
-    FailingBuffer buffer("ok\npartial", [] { throw EInOutError(21); });
-    std::istream in(&buffer);
-    EXPECT_EQ(ReadLine(in), "ok");
+TEST(ReadLineErrors, TheSourcesIoErrorComesThroughWithItsCode) {
+    FailingSource in("ok\npartial", [] { throw EInOutError(21); });
+    EXPECT_EQ(ReadLine(in.source), "ok");
     try {
-        ReadLine(in);
+        ReadLine(in.source);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode(), 21);
@@ -108,10 +116,9 @@ TEST(ReadLineErrors, TheBuffersIoErrorComesThroughWithItsCode) {
 }
 
 TEST(ReadLineErrors, AnyOtherFailureIsAReadFault) {
-    FailingBuffer buffer("", [] { throw std::runtime_error("device gone"); });
-    std::istream in(&buffer);
+    FailingSource in("", [] { throw std::runtime_error("device gone"); });
     try {
-        ReadLine(in);
+        ReadLine(in.source);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode(), ReadFaultCode);
@@ -132,7 +139,7 @@ TEST(ReadLineErrors, AFileThatOpensButCannotBeReadIsAReadFault) {
     } catch (const EInOutError& e) {
         GTEST_SKIP() << path << " does not open here: " << e.what();
     }
-    std::istream in(file.get());
+    ByteSource in(*file);
     try {
         ReadLine(in);
         FAIL() << "no error";
@@ -142,10 +149,16 @@ TEST(ReadLineErrors, AFileThatOpensButCannotBeReadIsAReadFault) {
     }
 }
 
-TEST(ReadLineErrors, AStreamAlreadyBadIsAnError) {
-    std::istringstream in("text\n");
-    in.setstate(std::ios::badbit);
-    EXPECT_THROW(ReadLine(in), EInOutError);
+TEST(ReadLineErrors, ASourceThatFailedStaysFailedAndIsNotAskedAgain) {
+    FailingSource in("", [] { throw EInOutError(21); });
+    EXPECT_THROW(ReadLine(in.source), EInOutError);
+    try {
+        ReadLine(in.source);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), ReadFaultCode);
+    }
+    EXPECT_EQ(in.fetches, 1);
 }
 
 TEST(IoErrorMessages, AreTheRunTimeLibrarysTexts) {

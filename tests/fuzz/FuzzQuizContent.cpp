@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,28 +62,16 @@ struct ReferenceReader {
     }
 };
 
-// Serves a text in pieces of `chunk` bytes, so that lines cross buffer refills.
-class ChunkedBuffer : public std::streambuf {
-  public:
-    ChunkedBuffer(std::string_view text, std::size_t chunk) : text_(text), chunk_(chunk) {}
-
-  protected:
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        if (next_ >= text_.size()) return traits_type::eof();
-        const std::size_t count = std::min(chunk_, text_.size() - next_);
-        piece_.assign(text_.substr(next_, count));
-        next_ += count;
-        setg(piece_.data(), piece_.data(), piece_.data() + piece_.size());
-        return traits_type::to_int_type(*gptr());
-    }
-
-  private:
-    std::string_view text_;
-    std::size_t chunk_;
-    std::size_t next_ = 0;
-    std::string piece_;
-};
+// Serves a text in pieces of `chunk` bytes, so that lines cross refills. Each piece is copied
+// into one buffer that the next overwrites: a reader that kept a view on an earlier piece
+// would read the wrong bytes.
+ByteSource InChunks(std::string_view text, std::size_t chunk) {
+    return ByteSource([text, chunk, piece = std::string()]() mutable -> std::string_view {
+        piece.assign(text.substr(0, chunk));
+        text.remove_prefix(piece.size());
+        return piece;
+    });
+}
 
 std::string Show(const std::string& text) {
     std::string shown;
@@ -258,11 +244,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t wantConsumed[3] = {};
     const QuizContent want = ReadWithReference(parts, wantConsumed);
 
-    // From string streams, as whole files.
+    // From the bytes in memory, as whole files.
     {
-        std::istringstream questions{std::string(parts.files[0])};
-        std::istringstream items{std::string(parts.files[1])};
-        std::istringstream variants{std::string(parts.files[2])};
+        ByteSource questions(parts.files[0]);
+        ByteSource items(parts.files[1]);
+        ByteSource variants(parts.files[2]);
         QuizContent got;
         bool handlerCalled = false;
         ReadQuizContent(questions, items, variants, got, [&](const QuizContent& partial) {
@@ -276,11 +262,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(handlerCalled, "task texts handler called");
         CheckContent(got, want);
 
-        std::istringstream* const streams[3] = {&questions, &items, &variants};
+        ByteSource* const sources[3] = {&questions, &items, &variants};
         for (int f = 0; f < 3; ++f) {
-            const auto at = streams[f]->rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
-            Check(static_cast<std::size_t>(at) == wantConsumed[f],
-                  "bytes consumed beyond the last needed line",
+            // Bytes in memory are never fetched again: what is left at hand is all that is left.
+            const std::size_t at = parts.files[f].size() - sources[f]->Available().size();
+            Check(at == wantConsumed[f], "bytes consumed beyond the last needed line",
                   "file " + std::to_string(f + 1) + ": " + std::to_string(at) + " vs " +
                       std::to_string(wantConsumed[f]));
         }
@@ -289,12 +275,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // From a buffer that hands out a few bytes at a time.
     {
         const std::size_t chunk = size % 7 + 1;
-        ChunkedBuffer questionsBuffer(parts.files[0], chunk);
-        ChunkedBuffer itemsBuffer(parts.files[1], chunk);
-        ChunkedBuffer variantsBuffer(parts.files[2], chunk);
-        std::istream questions(&questionsBuffer);
-        std::istream items(&itemsBuffer);
-        std::istream variants(&variantsBuffer);
+        ByteSource questions = InChunks(parts.files[0], chunk);
+        ByteSource items = InChunks(parts.files[1], chunk);
+        ByteSource variants = InChunks(parts.files[2], chunk);
         QuizContent got;
         ReadQuizContent(questions, items, variants, got);
         CheckContent(got, want);
