@@ -1438,7 +1438,7 @@ std::array<DataFile, 3> ReadFolder(const fs::path& folder) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i] = Unread(folder, kinds[i]);
         try {
-            opened[i] = std::make_unique<quiz::ReadOnlyFile>(files[i].Path);
+            opened[i] = std::make_unique<quiz::ReadOnlyFile>(files[i].Path.c_str());
         } catch (const quiz::EInOutError& error) {
             files[i].OpenError = error.ErrorCode();
             std::error_code statusError;

@@ -110,7 +110,7 @@ Conversion Convert(std::string_view bytes) {
 
 std::vector<FixedFile> FixFolder(const fs::path& folder) {
     std::vector<FixedFile> files;
-    for (const fs::path& name :
+    for (const fs::path name :
          {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
         FixedFile file;
         file.Name = Utf8Of(name);

@@ -37,7 +37,7 @@ Data TheData;
 
 void CopySample(const fs::path& to) {
     fs::create_directories(to);
-    for (const fs::path& name : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
+    for (const fs::path name : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
         fs::copy_file(SampleDir / name, to / name, fs::copy_options::overwrite_existing);
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "InOutError.h"  // the error every load throws
 #include "OneBased.h"
 #include "QuizTables.h"
+#include "ReadOnlyFile.h"  // FileNameChar
 
 namespace quiz {
 
@@ -26,10 +26,17 @@ struct QuizContent {
     bool operator==(const QuizContent&) const = default;
 };
 
-// The data files, looked up in the current working directory.
-inline const std::filesystem::path QuestionsFileName{u8"Вопросы.txt"};
-inline const std::filesystem::path ItemsFileName{u8"таблица.txt"};
-inline const std::filesystem::path VariantsFileName{u8"варианты.txt"};
+// The data files' names, looked up in the current working directory; in the system's own
+// characters (those of ReadOnlyFile's names), so that opening them needs no std::filesystem.
+#ifdef _WIN32
+inline constexpr FileNameChar QuestionsFileName[] = L"Вопросы.txt";
+inline constexpr FileNameChar ItemsFileName[] = L"таблица.txt";
+inline constexpr FileNameChar VariantsFileName[] = L"варианты.txt";
+#else
+inline constexpr FileNameChar QuestionsFileName[] = "Вопросы.txt";
+inline constexpr FileNameChar ItemsFileName[] = "таблица.txt";
+inline constexpr FileNameChar VariantsFileName[] = "варианты.txt";
+#endif
 
 // Reads the next entry of a data file: the text up to the line break (LF or CR LF), without
 // the break. Every CR is dropped; a byte 26 (Ctrl-Z) ends the entry and the rest of its line

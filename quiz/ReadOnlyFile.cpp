@@ -1,6 +1,8 @@
 #include "ReadOnlyFile.h"
 
 #include <cerrno>
+#include <filesystem>  // only for the check of FileNameChar
+#include <type_traits>
 
 #include "InOutError.h"
 
@@ -18,14 +20,15 @@
 
 namespace quiz {
 
+static_assert(std::is_same_v<FileNameChar, std::filesystem::path::value_type>);
+
 namespace {
 
 #ifdef _WIN32
-int OpenForReading(const std::filesystem::path& path, std::uintmax_t& size) {
+int OpenForReading(const FileNameChar* name, std::uintmax_t& size) {
     int fd = -1;
     // Wide-character name: the Cyrillic names open whatever the system's code page is.
-    const errno_t error =
-        _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    const errno_t error = _wsopen_s(&fd, name, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
     if (error != 0) throw EInOutError(IoErrorCodeFromErrno(error));
     // A device name ("CON", "NUL") opens as a character device; only a disk file is read.
     if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
@@ -41,9 +44,9 @@ long ReadSome(int fd, char* buffer, std::size_t size) {
 }
 void Close(int fd) { _close(fd); }
 #else
-int OpenForReading(const std::filesystem::path& path, std::uintmax_t& size) {
+int OpenForReading(const FileNameChar* name, std::uintmax_t& size) {
     // Without waiting: a FIFO would otherwise block here until a writer comes.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
     struct stat info {};
     int error = 0;
@@ -73,8 +76,8 @@ void Close(int fd) { ::close(fd); }
 
 }  // namespace
 
-ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
-    : buffer_(std::make_unique<char[]>(BufferSize)), fd_(OpenForReading(path, size_)) {}
+ReadOnlyFile::ReadOnlyFile(const FileNameChar* name)
+    : buffer_(std::make_unique<char[]>(BufferSize)), fd_(OpenForReading(name, size_)) {}
 
 ReadOnlyFile::~ReadOnlyFile() { Close(fd_); }
 

@@ -2,11 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 
 namespace quiz {
+
+// A file name as the system takes it, in UTF-16 on Windows and in bytes elsewhere: what
+// std::filesystem::path::c_str() gives. A name made as a std::filesystem::path would bring
+// the C++ library's character conversions, and with them its locale, into a static program.
+#ifdef _WIN32
+using FileNameChar = wchar_t;
+#else
+using FileNameChar = char;
+#endif
 
 // An existing regular file opened for reading only, read in pieces through a buffer of its own.
 // Others may read (and write) the file while it is open. The file is closed when the object is
@@ -17,7 +25,7 @@ class ReadOnlyFile final {
     // Throws EInOutError when the file can't be opened: a missing file or folder is 2, a
     // directory, a denied file or anything but a regular file 5, too many open files 4, a name
     // the system rejects 3.
-    explicit ReadOnlyFile(const std::filesystem::path& path);
+    explicit ReadOnlyFile(const FileNameChar* name);
     ~ReadOnlyFile();
 
     ReadOnlyFile(const ReadOnlyFile&) = delete;

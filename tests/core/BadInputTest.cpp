@@ -339,7 +339,7 @@ TEST_F(BadInputTest, AnythingButARegularFileIsAccessDeniedAndNothingWaits) {
              return fd;
          }},
     };
-    for (const fs::path& file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
+    for (const fs::path file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
         for (const SpecialCase& c : cases) {
             SCOPED_TRACE(file.string() + ": " + c.name);
             for (const auto& entry : fs::directory_iterator(dir.Path())) fs::remove_all(entry);
@@ -384,7 +384,7 @@ TEST_F(BadInputTest, AFileThatCantBeOpenedGivesTheErrorAndNoTexts) {
          3, "Invalid filename"},
 #endif
     };
-    for (const fs::path& file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
+    for (const fs::path file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
         for (const OpenCase& c : cases) {
             SCOPED_TRACE(file.string() + ": " + c.name);
             for (const auto& entry : fs::directory_iterator(dir.Path())) fs::remove_all(entry);
@@ -400,7 +400,7 @@ TEST_F(BadInputTest, AFileThatCantBeOpenedGivesTheErrorAndNoTexts) {
 
 TEST_F(BadInputTest, AnUnreadableFileIsAccessDeniedForEveryFile) {
     if (const char* why = WhyPermissionsCantDenyReading()) GTEST_SKIP() << why;
-    for (const fs::path& file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
+    for (const fs::path file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
         SCOPED_TRACE(file.string());
         WriteGoodFiles();
         fs::permissions(file, fs::perms::none);

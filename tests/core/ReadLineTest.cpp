@@ -129,7 +129,7 @@ TEST(ReadLineErrors, AnyOtherFailureIsAReadFault) {
 // systems (Windows reaches it through Wine's drive of the Unix root).
 TEST(ReadLineErrors, AFileThatOpensButCannotBeReadIsAReadFault) {
 #ifdef _WIN32
-    const char* const path = "Z:\\proc\\self\\mem";
+    const wchar_t* const path = L"Z:\\proc\\self\\mem";
 #else
     const char* const path = "/proc/self/mem";
 #endif
