@@ -116,7 +116,7 @@ void TForm1::ShowCurrentTask(bool questionShown) {
         box->Items().Clear();
         // The list keeps the edit field's text; an answer that is shown but not selected
         // would be recorded as none, so the field starts empty like the list.
-        box->SetText("");
+        if (!box->Text().IsEmpty()) box->SetText("");
     }
     if (!questionShown) Label1->SetCaption(FromFile(view.Question));
     const auto labels = ItemLabels();

@@ -17,8 +17,7 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"FormsWin32Form";
 constexpr wchar_t kApplicationClass[] = L"FormsWin32Application";
-constexpr int kScrollLine = 8;        // pixels per scroll-bar arrow click
-constexpr int kDropDownHeight = 120;  // a combo box's open list, at most
+constexpr int kScrollLine = 8;  // pixels per scroll-bar arrow click
 
 HWND applicationWindow = nullptr;
 
@@ -341,17 +340,21 @@ NativeForm* FormOf(HWND hwnd) {
     return nullptr;
 }
 
-void PlaceControl(const NativeForm& form, const NativeControl& control) {
+void PlaceControl(const NativeForm& form, NativeControl& control) {
     const int x = control.left - form.scrollX, y = control.top - form.scrollY;
+    const bool sameSize =
+        control.placedWidth == control.width && control.placedHeight == control.height;
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (sameSize ? SWP_NOSIZE : 0);
+    control.placedWidth = control.width;
+    control.placedHeight = control.height;
     if (control.kind != ControlKind::ComboBox) {
-        SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height, flags);
         return;
     }
     // A combo box's window height is its closed field and its drop-down list together; the
     // closed field's height follows from its item height, set so that it is the control's.
     SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height + kDropDownHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 flags);
     RECT box{};
     GetWindowRect(control.hwnd, &box);
     const int difference = control.height - (box.bottom - box.top);
@@ -499,8 +502,9 @@ TForm::TForm() : native_(std::make_unique<NativeForm>()) {
     native_->form = this;
     RegisterFormClass();
     // Owned by the application window, so that its button on the taskbar is the application's.
-    win32::CreateProgramWindow(0, kFormClass, L"", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+    // Without scroll bars: UpdateScrollBars shows one when the controls overflow the client area.
+    win32::CreateProgramWindow(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                win32::ApplicationWindow(), nullptr, native_.get());
     SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
 }

@@ -217,6 +217,7 @@ struct NativeControl {
     HWND edit = nullptr;                           // a combo box's edit field
     HWND list = nullptr;                           // and its drop-down list
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
+    int placedWidth = 0, placedHeight = 0;         // the size the window was last given
     TNotifyEvent onClick;                          // a button's
     String caption;                                // a label's, which keeps its UTF-16
     std::wstring_view drawn;         // what is drawn of it: the beginning of that UTF-16
@@ -246,8 +247,13 @@ void TellShownCaption(const NativeControl& label);
 // nullptr.
 NativeForm* FormOf(HWND hwnd);
 
-// Puts a control where its logical bounds and the form's scroll position say.
-void PlaceControl(const NativeForm& form, const NativeControl& control);
+// A combo box's window is its closed field and, below it, room for its open list.
+constexpr int kDropDownHeight = 120;
+
+// Puts a control where its logical bounds and the form's scroll position say. A control whose
+// size has not changed is only moved: resizing a combo box makes the system lay out its field
+// and its list again, which is most of what placing one costs.
+void PlaceControl(const NativeForm& form, NativeControl& control);
 
 // Recomputes the scroll bars from the controls' extent and the client area's size, once the
 // form has been shown (Show sets them first).

@@ -21,15 +21,24 @@ std::wstring WindowText(HWND hwnd) {
     return text;
 }
 
+constexpr int kNewComboWidth = 145, kNewComboHeight = 21;  // a new combo box's size
+
+// A control's window, made at the control's first size (a combo box's closed field; its
+// window has room for the open list below it), in the window font.
 std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const wchar_t* cls,
-                                         DWORD style) {
+                                         DWORD style, int width = 0, int height = 0) {
     NativeForm& form = Native(owner);
     const int id = form.nextId++;
+    const int windowHeight =
+        kind == ControlKind::ComboBox ? height + win32::kDropDownHeight : height;
     const HWND hwnd = win32::CreateProgramWindow(
-        0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, form.hwnd,
+        0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, width, windowHeight, form.hwnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
-    return std::make_unique<NativeControl>(kind, hwnd);
+    auto control = std::make_unique<NativeControl>(kind, hwnd);
+    control->placedWidth = width;
+    control->placedHeight = height;
+    return control;
 }
 
 // True while `hwnd` (the combo box or its edit field) holds the keyboard focus.
@@ -292,7 +301,8 @@ void TButton::SetOnClick(TNotifyEvent handler) { Native(*this).onClick = std::mo
 
 TComboBox::TComboBox(TForm& owner)
     : TWinControl(owner, MakeChild(owner, ControlKind::ComboBox, L"COMBOBOX",
-                                   CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP)) {
+                                   CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
+                                   kNewComboWidth, kNewComboHeight)) {
     NativeControl& n = Native(*this);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
@@ -302,7 +312,7 @@ TComboBox::TComboBox(TForm& owner)
     win32::Subclass(n.hwnd, ComboProc, reinterpret_cast<DWORD_PTR>(&n));
     if (n.edit != nullptr) win32::Subclass(n.edit, EditProc, reinterpret_cast<DWORD_PTR>(&n));
     if (n.list != nullptr) win32::Subclass(n.list, ListProc, 0);
-    SetBounds(0, 0, 145, 21);
+    SetBounds(0, 0, kNewComboWidth, kNewComboHeight);  // the closed field gets its height
 }
 
 int TComboBox::ItemIndex() const {
@@ -347,8 +357,9 @@ void TComboItems::Add(const String& entry) {
 }
 
 void TComboItems::Clear() {
-    // CB_RESETCONTENT empties the edit field too; it keeps what it showed.
     const HWND hwnd = Native(box_).hwnd;
+    if (Native(box_).entries.empty() && SendMessageW(hwnd, CB_GETCOUNT, 0, 0) <= 0) return;
+    // CB_RESETCONTENT empties the edit field too; it keeps what it showed.
     const std::wstring shown = WindowText(hwnd);
     SendMessageW(hwnd, CB_RESETCONTENT, 0, 0);
     Native(box_).entries.clear();
