@@ -1217,15 +1217,14 @@ class Checker {
     // Tells when the file is a document or an archive named .txt, not plain text.
     bool Document() {
         const DataFile& file = *file_;
-        if (file.Lines.empty()) return false;
-        const std::string_view first = file.Lines.front().Text;
-        const auto begins = [&](std::string_view magic) {
-            return first.substr(0, magic.size()) == magic;
-        };
+        const std::string_view head = file.Head;
+        const auto begins = [&](std::string_view magic) { return head.starts_with(magic); };
+        // A name inside an archive: in its first bytes, or further on among the lines read.
         const auto anywhere = [&](std::string_view what) {
-            return std::any_of(file.Lines.begin(), file.Lines.end(), [&](const Line& line) {
-                return line.Text.find(what) != Text::npos;
-            });
+            return head.find(what) != std::string_view::npos ||
+                   std::any_of(file.Lines.begin(), file.Lines.end(), [&](const Line& line) {
+                       return line.Text.find(what) != Text::npos;
+                   });
         };
         std::string what;
         std::string todo;
@@ -1399,6 +1398,7 @@ DataFile Unread(const fs::path& folder, FileKind kind) {
 // Reads `file`'s entries from `in` as the program does, and counts the lines after them.
 void ReadLines(DataFile& file, quiz::ByteSource& in) {
     try {
+        file.Head = std::string(in.Available().substr(0, DataFile::HeadSize));
         for (int n = 1; n <= file.Needed; ++n) {
             Line line;
             line.Text = quiz::ReadLine(in, line.Notes);

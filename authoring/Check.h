@@ -36,6 +36,10 @@ struct DataFile {
     std::filesystem::file_type Type = std::filesystem::file_type::regular;
     std::optional<int> ReadError;  // the code when a read failed, at line Lines.size() + 1
     std::vector<Line> Lines;       // the Needed entries (fewer after a read error)
+    // The file's first bytes as they are, before the line rules drop a CR or end a line at a
+    // Ctrl-Z: what tells a document or an archive from text. At most HeadSize of them.
+    std::string Head;
+    static constexpr std::size_t HeadSize = 4096;
 
     int ExtraLines = 0;          // lines after the last one read, counted up to a limit
     bool ExtraCountCut = false;  // there are more than ExtraLines

@@ -173,6 +173,43 @@ TEST(Check, ControlCharactersAreBoxesAndTabsAreGaps) {
     }
 }
 
+// A document or an archive named .txt is told by its first bytes as they are: a CR or a
+// Ctrl-Z among them (a zip's time stamps hold any byte) changes nothing.
+TEST(Check, ADocumentIsToldFromItsFirstBytes) {
+    using namespace std::string_literals;
+    const std::string zip = "PK\x03\x04\x14\x00\x00\x00\x08\x00\x1a\x1a\r\x1a"s;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;  // "" when it is text
+    };
+    const Case cases[] = {
+        {"a .docx", zip + "[Content_Types].xml\x1a\rPK\x03\x04word/document.xml",
+         "документ Word (.docx)"},
+        {"an .odt", zip + "mimetypeapplication/vnd.oasis.opendocument.text",
+         "документ OpenDocument (.odt)"},
+        {"another zip", zip + "data.txt", "архив ZIP"},
+        {"a .doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1a\xE1\r\n"s, "документ Word (.doc)"},
+        {"an .rtf", "{\\rtf1\\ansi\r\n"s, "документ RTF"},
+        {"a .pdf", "%PDF-1.4\r%\xE2\xE3\x1a\r\n"s, "документ PDF"},
+        {"text that only names a document", Cp("Откройте word/document.xml\r\n"), ""},
+    };
+    for (const Case& c : cases) {
+        StandIn window;
+        auto files = Sample();
+        files[0] = check::ReadBytes(".", FileKind::Questions, c.bytes);
+        const std::string shown = Shown(check::Check(".", files, &window));
+        const bool told = shown.find("это не простой текст") != std::string::npos;
+        if (*c.says == '\0') {
+            EXPECT_FALSE(told) << c.what << "\n" << shown;
+            continue;
+        }
+        EXPECT_NE(shown.find(std::string("это не простой текст, а ") + c.says), std::string::npos)
+            << c.what << "\n"
+            << shown;
+    }
+}
+
 // Lines that shift every entry after them are told of once, with advice that removes them,
 // not as the many wrong letters they cause.
 TEST(Check, HeadersAndBlankSeparatorsAreToldOfOnce) {
