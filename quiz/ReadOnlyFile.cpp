@@ -77,7 +77,10 @@ void Close(int fd) { ::close(fd); }
 }  // namespace
 
 ReadOnlyFile::ReadOnlyFile(const FileNameChar* name)
-    : buffer_(std::make_unique<char[]>(BufferSize)), fd_(OpenForReading(name, size_)) {}
+    // Not zero-filled: only the pages a read fills are touched, so the three files open at once
+    // cost their few lines, not three whole buffers.
+    : buffer_(std::make_unique_for_overwrite<char[]>(BufferSize)),
+      fd_(OpenForReading(name, size_)) {}
 
 ReadOnlyFile::~ReadOnlyFile() { Close(fd_); }
 
