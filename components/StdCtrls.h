@@ -11,7 +11,9 @@ namespace forms {
 // character widths of the font apart. Nothing else is interpreted.
 class TLabel : public TControl {
   public:
+    // Made at the form's top left, NewWidth × NewHeight, until given its bounds.
     explicit TLabel(TForm& owner);
+    static constexpr int NewWidth = 65, NewHeight = 17;
 
     void SetCaption(const String& caption);
     const String& Caption() const { return caption_; }
@@ -26,7 +28,9 @@ class TLabel : public TControl {
 // and goes no further. The caption's "&" marks are read as a label's.
 class TButton : public TWinControl {
   public:
+    // Made at the form's top left, NewWidth × NewHeight, until given its bounds.
     explicit TButton(TForm& owner);
+    static constexpr int NewWidth = 75, NewHeight = 25;
 
     void SetCaption(const String& caption);
     const String& Caption() const { return caption_; }
@@ -64,7 +68,10 @@ class TComboItems {
 // the box has the focus.
 class TComboBox : public TWinControl {
   public:
+    // Made at the form's top left, NewWidth wide with its closed field NewHeight high, until
+    // given its bounds.
     explicit TComboBox(TForm& owner);
+    static constexpr int NewWidth = 145, NewHeight = 21;
 
     TComboItems& Items() { return items_; }
     const TComboItems& Items() const { return items_; }

@@ -441,7 +441,9 @@ ComboWidget& Combo(const TControl& control) {
 
 // ---- TLabel
 
-TLabel::TLabel(TForm& owner) : TControl(owner, std::make_unique<NativeControl>(new LabelWidget)) {}
+TLabel::TLabel(TForm& owner) : TControl(owner, std::make_unique<NativeControl>(new LabelWidget)) {
+    SetBounds(0, 0, NewWidth, NewHeight);
+}
 
 void TLabel::SetCaption(const String& caption) {
     if (caption == caption_) return;  // a long text costs nothing twice
@@ -452,7 +454,9 @@ void TLabel::SetCaption(const String& caption) {
 // ---- TButton
 
 TButton::TButton(TForm& owner)
-    : TWinControl(owner, std::make_unique<NativeControl>(new ButtonWidget)) {}
+    : TWinControl(owner, std::make_unique<NativeControl>(new ButtonWidget)) {
+    SetBounds(0, 0, NewWidth, NewHeight);
+}
 
 void TButton::SetCaption(const String& caption) {
     caption_ = caption;
@@ -499,7 +503,9 @@ String TComboItems::operator[](int index) const {
 }
 
 TComboBox::TComboBox(TForm& owner)
-    : TWinControl(owner, std::make_unique<NativeControl>(new ComboWidget(*this))) {}
+    : TWinControl(owner, std::make_unique<NativeControl>(new ComboWidget(*this))) {
+    SetBounds(0, 0, NewWidth, NewHeight);
+}
 
 int TComboBox::ItemIndex() const { return Combo(*this).currentIndex(); }
 

@@ -21,12 +21,10 @@ std::wstring WindowText(HWND hwnd) {
     return text;
 }
 
-constexpr int kNewComboWidth = 145, kNewComboHeight = 21;  // a new combo box's size
-
 // A control's window, made at the control's first size (a combo box's closed field; its
 // window has room for the open list below it), in the window font.
 std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const wchar_t* cls,
-                                         DWORD style, int width = 0, int height = 0) {
+                                         DWORD style, int width, int height) {
     NativeForm& form = Native(owner);
     const int id = form.nextId++;
     const int windowHeight =
@@ -36,8 +34,8 @@ std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const w
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
     auto control = std::make_unique<NativeControl>(kind, hwnd);
-    control->placedWidth = width;
-    control->placedHeight = height;
+    control->width = control->placedWidth = width;
+    control->height = control->placedHeight = height;
     return control;
 }
 
@@ -270,7 +268,9 @@ void TellShownCaption(const NativeControl& label) {
 // TLabel
 
 TLabel::TLabel(TForm& owner)
-    : TControl(owner, MakeChild(owner, ControlKind::Label, L"STATIC", SS_OWNERDRAW)) {}
+    : TControl(owner,
+               MakeChild(owner, ControlKind::Label, L"STATIC", SS_OWNERDRAW, NewWidth, NewHeight)) {
+}
 
 void TLabel::SetCaption(const String& caption) {
     if (caption == caption_) return;  // a long text costs nothing twice
@@ -285,8 +285,8 @@ void TLabel::SetCaption(const String& caption) {
 // TButton
 
 TButton::TButton(TForm& owner)
-    : TWinControl(owner,
-                  MakeChild(owner, ControlKind::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP)) {
+    : TWinControl(owner, MakeChild(owner, ControlKind::Button, L"BUTTON",
+                                   BS_PUSHBUTTON | WS_TABSTOP, NewWidth, NewHeight)) {
     win32::Subclass(Native(*this).hwnd, ButtonProc, 0);
 }
 
@@ -302,7 +302,7 @@ void TButton::SetOnClick(TNotifyEvent handler) { Native(*this).onClick = std::mo
 TComboBox::TComboBox(TForm& owner)
     : TWinControl(owner, MakeChild(owner, ControlKind::ComboBox, L"COMBOBOX",
                                    CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
-                                   kNewComboWidth, kNewComboHeight)) {
+                                   NewWidth, NewHeight)) {
     NativeControl& n = Native(*this);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
@@ -312,7 +312,7 @@ TComboBox::TComboBox(TForm& owner)
     win32::Subclass(n.hwnd, ComboProc, reinterpret_cast<DWORD_PTR>(&n));
     if (n.edit != nullptr) win32::Subclass(n.edit, EditProc, reinterpret_cast<DWORD_PTR>(&n));
     if (n.list != nullptr) win32::Subclass(n.list, ListProc, 0);
-    SetBounds(0, 0, kNewComboWidth, kNewComboHeight);  // the closed field gets its height
+    SetBounds(0, 0, NewWidth, NewHeight);  // the closed field gets its height
 }
 
 int TComboBox::ItemIndex() const {

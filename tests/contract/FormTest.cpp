@@ -93,6 +93,38 @@ TEST(Form, TheTitleIsShownAsWritten) {
     }
 }
 
+// A control not yet given its bounds lies at the top left, at its kind's size, on every
+// backend (a combo box's: its closed field).
+TEST(Form, ANewControlHasItsKindsSize) {
+    forms::TForm form;
+    form.SetBounds(192, 125, 600, 300);
+    struct Case {
+        const char* what;
+        forms::TControl* control;
+        contract::Rect size;
+    };
+    const Case cases[] = {
+        {"a label",
+         new forms::TLabel(form),
+         {0, 0, forms::TLabel::NewWidth, forms::TLabel::NewHeight}},
+        {"a button",
+         new forms::TButton(form),
+         {0, 0, forms::TButton::NewWidth, forms::TButton::NewHeight}},
+        {"a combo box",
+         new forms::TComboBox(form),
+         {0, 0, forms::TComboBox::NewWidth, forms::TComboBox::NewHeight}},
+    };
+    contract::ShowActive(form);
+    for (const Case& c : cases) {
+        const forms::TControl& control = *c.control;
+        EXPECT_EQ(
+            (contract::Rect{control.Left(), control.Top(), control.Width(), control.Height()}),
+            c.size)
+            << c.what;
+        EXPECT_EQ(contract::ShownBounds(control), c.size) << c.what << " as shown";
+    }
+}
+
 TEST_F(LaidOutForm, ControlsKeepTheirPlacesAndSizes) {
     contract::ShowActive(form);
     EXPECT_EQ(first->Left(), 720);
