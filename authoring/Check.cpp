@@ -280,6 +280,27 @@ std::string Meant(const FileEncoding& encoding, std::string_view line, std::size
     return Shorten(EncodeUtf8(text), width);
 }
 
+// What a file's bytes are, told from its lines.
+FileEncoding EncodingOf(const DataFile& file) {
+    std::vector<std::string_view> texts;
+    texts.reserve(file.Lines.size());
+    std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(texts),
+                   [](const Line& line) { return std::string_view(line.Text); });
+    return TellEncoding(texts);
+}
+
+// The beginning of line `n` of a file in `encoding` as its author wrote it, for a list that
+// helps to find one's way in the file: as the window shows it when the program reads the file
+// right, decoded from its own encoding otherwise (UTF-16 has no lines to show).
+std::string AsWritten(const FileEncoding& encoding, std::string_view line, int n,
+                      std::size_t width) {
+    if (encoding.Readable() || encoding.In == check::Encoding::Utf16Le ||
+        encoding.In == check::Encoding::Utf16Be)
+        return Excerpt(line, width);
+    if (n == 1 && encoding.Bom) line.remove_prefix(std::min<std::size_t>(3, line.size()));
+    return Meant(encoding, line, width);
+}
+
 class Checker {
   public:
     Checker(fs::path folder, const std::array<DataFile, 3>& files, Window* window)
@@ -682,11 +703,7 @@ class Checker {
     // Tells when the file is not in Windows-1251, what it is, and what shows in the window.
     Coding Encoding() {
         const DataFile& file = *file_;
-        std::vector<std::string_view> texts;
-        texts.reserve(file.Lines.size());
-        std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(texts),
-                       [](const Line& line) { return std::string_view(line.Text); });
-        const FileEncoding told = TellEncoding(texts);
+        const FileEncoding& told = EncodingOf(file.Kind);
         const int example = FirstNonAscii();
         // Line `example` as the window shows it and as it was written.
         const auto shownAndMeant = [&](const FileEncoding& as) {
@@ -1190,16 +1207,23 @@ class Checker {
                                            : shorten);
     }
 
+    // What a file's bytes are, told once.
+    const FileEncoding& EncodingOf(FileKind kind) const {
+        std::optional<FileEncoding>& told = encodings_[static_cast<std::size_t>(kind)];
+        if (!told) told = check::EncodingOf(files_[static_cast<std::size_t>(kind)]);
+        return *told;
+    }
+
     // Each task on a line: its text, first item and options, to see where entries stop
-    // belonging together.
+    // belonging together. A file in another encoding shows its texts as they were written.
     std::vector<std::string> TasksAtAGlance() const {
         const auto text = [&](FileKind kind, int n, std::size_t width) {
             const DataFile& file = files_[static_cast<std::size_t>(kind)];
             if (file.OpenError || n > static_cast<int>(file.Lines.size())) return std::string("—");
             const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
-            return line.Notes.PastEnd   ? std::string("(нет строки)")
-                   : IsBlank(line.Text) ? std::string("(пусто)")
-                                        : Quoted(Excerpt(line.Text, width));
+            if (line.Notes.PastEnd) return std::string("(нет строки)");
+            if (IsBlank(line.Text)) return std::string("(пусто)");
+            return Quoted(AsWritten(EncodingOf(kind), line.Text, n, width));
         };
         std::vector<std::string> out{"задания с их текстами (вопрос | пункт А | варианты):"};
         for (int t = 1; t <= TaskCount; ++t) {
@@ -1367,6 +1391,7 @@ class Checker {
 
     fs::path folder_;
     const std::array<DataFile, 3>& files_;
+    mutable std::array<std::optional<FileEncoding>, 3> encodings_;  // by EncodingOf
     Window* window_;
     const DataFile* file_ = nullptr;
     std::vector<Finding> findings_;

@@ -785,6 +785,18 @@ ADVICE = [
          "«Евразия»"], [],
      [with_lines(V, lambda lines: lines[:9] + [open(os.path.join(SAMPLE, V), "rb").read()
                                                .split(b"\r\n")[9]] + lines[9:])]),
+    # The tasks at a glance show a file in another code page as it was written, or the teacher
+    # could not tell which task is which.
+    ("a_line_missing_while_the_questions_are_in_koi8",
+     [each_line(Q, lambda n, l: plain_quotes(l).encode("koi8_r")),
+      with_lines(V, lambda lines: lines[:9] + lines[10:])],
+     1, ["Вопросы.txt: файл, судя по частоте русских букв и их сочетаний, сохранён в кодировке "
+         "KOI8-R", "варианты.txt, строка 36: в файле 35 строк",
+         "  5: «Соотнесите произведение и его…» | «А) «Капитанская доч…» | «Л. Н. Толстой» / "
+         "«Евразия»"], ["  5: «уППФОЕУЙФЕ"],
+     [lambda folder: shutil.copy(os.path.join(SAMPLE, Q), folder.file(Q)),
+      with_lines(V, lambda lines: lines[:9] + [open(os.path.join(SAMPLE, V), "rb").read()
+                                               .split(b"\r\n")[9]] + lines[9:])]),
 ]
 
 
