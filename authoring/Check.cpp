@@ -613,7 +613,8 @@ class Checker {
 
     // What --fix does for a file, and what else does it.
     enum class Repair {
-        Convert,   // to Windows-1251; an editor can save it so too
+        Convert,   // from UTF-8 or UTF-16 to Windows-1251; an editor can save it so too
+        Recode,    // from another Cyrillic code page, which Notepad cannot even read; --fix alone
         Mark,      // the byte order mark taken off; so can an editor
         LineEnds,  // to CR LF; so can an editor
         Restore,   // the letters, from what a Western code page made of them; --fix alone
@@ -628,13 +629,15 @@ class Checker {
         std::string todo, editor;
         switch (repair) {
             case Repair::Convert:
+            case Repair::Recode:
             case Repair::Mark:
                 todo =
                     repair == Repair::Mark ? "Уберите метку" : "Перекодируйте файл в Windows-1251";
 #ifdef _WIN32
-                editor =
-                    "откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
-                    "«Кодировка: ANSI» (в русской Windows это Windows-1251)";
+                if (repair != Repair::Recode)
+                    editor =
+                        "откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
+                        "«Кодировка: ANSI» (в русской Windows это Windows-1251)";
 #else
                 editor = "сохраните файл в редакторе в кодировке Windows-1251, см. " + GuidePath();
 #endif
@@ -739,7 +742,7 @@ class Checker {
                     ", а программа читает Windows-1251: русские буквы в окне будут другими "
                     "буквами и знаками. Остальное в этом файле будет проверено, когда он будет в "
                     "Windows-1251.",
-                Repair::Convert, examples(told));
+                Repair::Recode, examples(told));
             return Coding::Garbled;
         }
         if (told.Via) {

@@ -370,7 +370,9 @@ def other_cyrillic_code_pages_are_named_and_fixed(root):
                       f"сохранён в кодировке {shown}, а программа читает Windows-1251",
                    f"например, строка 1 в окне: «{first.encode(codec).decode('cp1251', 'replace')}"
                    if codec != "mac_cyrillic" else "например, строка 1 в окне: «",
-                   f" вместо «{first}»", absent=("начинается не с буквы",))
+                   f" вместо «{first}»",
+                   # Notepad cannot read these code pages: --fix is the way, also on Windows.
+                   absent=("начинается не с буквы", "Блокнот"))
         fix(run, folder, fixed=[name], after=text.encode("cp1251")).expect(
             0, f"перекодирован из {shown} в Windows-1251", "тест готов")
         shutil.rmtree(folder.path)
