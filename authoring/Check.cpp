@@ -497,7 +497,7 @@ class Checker {
                                   "а не в папках внутри неё");
                 todo = "Запускайте программу из папки " + Quoted(sub) +
                        " (или переложите файлы оттуда сюда). Проверить ту папку:";
-                commands.push_back("matchtest-check " + CommandPath(sub));
+                commands.push_back(CheckerCommand() + " " + CommandPath(sub));
             } else if (*file.OpenError == 5) {
                 todo = ReadRight(commands);
             } else {
@@ -624,7 +624,7 @@ class Checker {
     // Notepad comes first: its "Save as" does it without a command.
     Finding& AddFixable(std::string where, std::string what, Repair repair,
                         std::vector<std::string> details = {}) {
-        std::string command = "matchtest-check --fix";
+        std::string command = CheckerCommand() + " --fix";
         if (folder_ != fs::path(".")) command += " " + CommandPath(Utf8Of(folder_));
         std::string todo, editor;
         switch (repair) {

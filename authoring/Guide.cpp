@@ -67,4 +67,15 @@ const std::string& GuidePath() {
     return path;
 }
 
+const std::string& CheckerCommand() {
+    static const std::string command = [] {
+#ifdef _WIN32
+        const std::filesystem::path folder = ProgramFolder();
+        if (!folder.empty()) return "\"" + Utf8(folder / L"matchtest-check.exe") + "\"";
+#endif
+        return std::string("matchtest-check");
+    }();
+    return command;
+}
+
 }  // namespace check

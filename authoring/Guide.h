@@ -12,4 +12,10 @@ namespace check {
 // "docs/TEACHERS.md".
 const std::string& GuidePath();
 
+// The checker as a command the teacher can type in a terminal: "matchtest-check", which is on
+// the PATH once installed; on Windows, where it stays in the folder it was unpacked to and a
+// new command prompt starts elsewhere, the full path of matchtest-check.exe beside this
+// program, quoted.
+const std::string& CheckerCommand();
+
 }  // namespace check

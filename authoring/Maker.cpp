@@ -10,6 +10,7 @@
 #include "Description.h"
 #include "Encoding.h"
 #include "Fit.h"
+#include "Guide.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "String.h"
@@ -195,8 +196,8 @@ Outcome DescribeTest(const fs::path& folder) {
     if (!encodings.empty()) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                      "  Что сделать: сначала перекодируйте файлы: matchtest-check --fix " +
-                      tool::Shown(check::ShellQuote(tool::Utf8Of(folder))) + ".\n";
+                      "  Что сделать: сначала перекодируйте файлы: " + check::CheckerCommand() +
+                      " --fix " + tool::Shown(check::ShellQuote(tool::Utf8Of(folder))) + ".\n";
         return outcome;
     }
     Described described = Describe(files);

@@ -270,8 +270,10 @@ def fix(run, folder, fixed=(), kept=(), after=None):
     hold the sample's own bytes (or `after`), with their originals as .bak, and the files `kept`
     must be untouched."""
     quoted = f'"{folder.path}"' if ARGS.runner else f"'{folder.path}'"
-    command = f"\n      matchtest-check --fix {quoted}\n"
-    assert command in run.out, f"no {command!r} in the report:\n" + run.out
+    # On Windows the checker is named by its full path: a new command prompt starts elsewhere.
+    program = r'"[A-Z]:\\[^"]*\\matchtest-check\.exe"' if ARGS.runner else "matchtest-check"
+    command = f"\n      {program} --fix {re.escape(quoted)}\n"
+    assert re.search(command, run.out), f"no {command!r} in the report:\n" + run.out
     before = {name: folder.read(name) for name in (Q, T, V)}
     result = check(folder, "--fix", "--no-key")
     for name in fixed:

@@ -390,7 +390,8 @@ def describe_reports_what_it_cannot_carry(root):
             text = f.read().decode("cp1251")
         write(path, text.encode("utf-8"))
     run = make("--describe", utf8).expect(1, "таблица.txt: файл не в кодировке Windows-1251",
-                                          "matchtest-check --fix")
+                                          "matchtest-check.exe\" --fix" if ARGS.wine
+                                          else "matchtest-check --fix")
     cases.check(run.raw == b"", f"printed: {run.out!r}")
 
 
