@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -550,6 +551,28 @@ int Run(const Tool& tool, int argc, char** argv) {
         status = 2;
     }
     return status;
+}
+
+bool SplitCommandLine::Has(std::string_view option) const {
+    return std::find(Options.begin(), Options.end(), option) != Options.end();
+}
+
+SplitCommandLine SplitArguments(const Session& session,
+                                std::initializer_list<std::string_view> known) {
+    SplitCommandLine split;
+    bool endOfOptions = false;
+    for (const std::string& argument : session.Arguments()) {
+        if (!endOfOptions && std::find(known.begin(), known.end(), argument) != known.end()) {
+            if (!split.Has(argument)) split.Options.push_back(argument);
+        } else if (!endOfOptions && argument == "--") {
+            endOfOptions = true;
+        } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
+            throw UsageError("неизвестный параметр «" + Shown(argument) + "»");
+        } else {
+            split.Others.push_back(argument);
+        }
+    }
+    return split;
 }
 
 }  // namespace tool

@@ -32,8 +32,8 @@
 // A tool's whole main.cpp around its work:
 //
 //     int Make(tool::Session& session) {
-//         for (const std::string& argument : session.Arguments()) ...  // the tool's options
-//         if (...) throw tool::UsageError("неизвестный параметр «" + tool::Shown(arg) + "»");
+//         const tool::SplitCommandLine arguments = tool::SplitArguments(session, {"--force"});
+//         if (arguments.Others.size() > 2) throw tool::UsageError("укажите описание и папку");
 //         session.StartToolkit();  // only if it measures texts
 //         session.Out() << "Тест записан в папку «" << tool::Shown(tool::Utf8Of(folder)) << "»\n";
 //         return 0;
@@ -44,6 +44,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,6 +57,21 @@ class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+class Session;
+
+// A command line split into a tool's options and its other arguments.
+struct SplitCommandLine {
+    std::vector<std::string> Options;  // those given, each once, as written
+    std::vector<std::string> Others;   // the rest, in order
+    bool Has(std::string_view option) const;
+};
+
+// The session's arguments split: each of `known` given is an option (given twice, once);
+// after "--", and for a lone "-", every argument is one of the others. Any other argument that
+// begins with "-" throws UsageError, naming it.
+SplitCommandLine SplitArguments(const Session& session,
+                                std::initializer_list<std::string_view> known);
 
 // Where a body writes: UTF-8 text, made safe on its way out (Output.h).
 class Stream {

@@ -49,33 +49,17 @@ std::string Abridged(const std::string& utf8) {
 }
 
 int CheckFolder(tool::Session& session) {
-    std::string folderArgument;
-    bool withKey = true;
-    bool fix = false;
-    bool endOfOptions = false;
-    int folders = 0;
-    for (const std::string& argument : session.Arguments()) {
-        if (!endOfOptions && argument == "--no-key") {
-            withKey = false;
-        } else if (!endOfOptions && argument == "--fix") {
-            fix = true;
-        } else if (!endOfOptions && argument == "--") {
-            endOfOptions = true;
-        } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
-            throw tool::UsageError("неизвестный параметр «" + tool::Shown(argument) + "»");
-        } else {
-            folderArgument = argument;
-            ++folders;
-        }
-    }
-    if (folders > 1) throw tool::UsageError("укажите одну папку");
+    const tool::SplitCommandLine arguments = tool::SplitArguments(session, {"--no-key", "--fix"});
+    const bool withKey = !arguments.Has("--no-key");
+    const bool fix = arguments.Has("--fix");
+    if (arguments.Others.size() > 1) throw tool::UsageError("укажите одну папку");
 
     // In a window, where no prompt shows the current folder, the folder is named in full.
     std::error_code whole;
     const std::filesystem::path folder =
-        folders > 0          ? tool::PathOf(folderArgument)
-        : session.InWindow() ? std::filesystem::absolute(".", whole).lexically_normal()
-                             : std::filesystem::path(".");
+        !arguments.Others.empty() ? tool::PathOf(arguments.Others.front())
+        : session.InWindow()      ? std::filesystem::absolute(".", whole).lexically_normal()
+                                  : std::filesystem::path(".");
     // A path the system can't take is said so, not taken for a missing folder or file.
     for (const auto& path : {folder, folder / quiz::QuestionsFileName, folder / quiz::ItemsFileName,
                              folder / quiz::VariantsFileName}) {
@@ -105,7 +89,7 @@ int CheckFolder(tool::Session& session) {
     // Started from Explorer in a folder that holds no test (a double click where the program
     // was unpacked): how to check one.
     std::error_code missing;
-    if (session.InWindow() && folders == 0 &&
+    if (session.InWindow() && arguments.Others.empty() &&
         !std::filesystem::exists(folder / quiz::QuestionsFileName, missing) &&
         !std::filesystem::exists(folder / quiz::ItemsFileName, missing) &&
         !std::filesystem::exists(folder / quiz::VariantsFileName, missing)) {

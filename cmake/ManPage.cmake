@@ -33,3 +33,19 @@ function(matchtest_man_page source)
     add_custom_target(${target} ALL DEPENDS "${compressed}")
     install(FILES "${compressed}" DESTINATION "${destination}")
 endfunction()
+
+# matchtest_teachers_tool(<name>): a teacher's tool of the folder it is called in: the program
+# <name> from main.cpp on the shared authoring library, with the project's version, installed
+# beside the others, and its manual pages, <name>.1 in the folder and docs/man/ru/<name>.1, with
+# the version filled in.
+function(matchtest_teachers_tool name)
+    add_executable(${name} main.cpp)
+    target_link_libraries(${name} PRIVATE authoring)
+    target_compile_definitions(${name} PRIVATE MATCHTEST_VERSION="${PROJECT_VERSION}")
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+    configure_file(${name}.1 ${CMAKE_CURRENT_BINARY_DIR}/${name}.1 @ONLY)
+    matchtest_man_page(${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/man/ru/${name}.1 ru-src/${name}.1 @ONLY)
+    matchtest_man_page(${CMAKE_CURRENT_BINARY_DIR}/ru-src/${name}.1 LANGUAGE ru)
+endfunction()

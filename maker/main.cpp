@@ -45,23 +45,11 @@ const char* const Usage =
     "3 — неверные параметры.\n";
 
 int MakeOrDescribe(tool::Session& session) {
-    bool force = false;
-    bool describe = false;
-    bool endOfOptions = false;
-    std::vector<std::string> paths;
-    for (const std::string& argument : session.Arguments()) {
-        if (!endOfOptions && argument == "--force") {
-            force = true;
-        } else if (!endOfOptions && argument == "--describe") {
-            describe = true;
-        } else if (!endOfOptions && argument == "--") {
-            endOfOptions = true;
-        } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
-            throw tool::UsageError("неизвестный параметр «" + tool::Shown(argument) + "»");
-        } else {
-            paths.push_back(argument);
-        }
-    }
+    const tool::SplitCommandLine arguments =
+        tool::SplitArguments(session, {"--force", "--describe"});
+    const bool force = arguments.Has("--force");
+    const bool describe = arguments.Has("--describe");
+    const std::vector<std::string>& paths = arguments.Others;
 
     make::Outcome outcome;
     if (describe) {
