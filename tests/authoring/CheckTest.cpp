@@ -10,6 +10,7 @@
 
 #include "Check.h"
 #include "Cp1251.h"
+#include "Guide.h"
 #include "Text.h"
 
 namespace {
@@ -286,7 +287,10 @@ TEST(Check, CommandsTakeAnyPathAndSuitTheSystem) {
 #ifdef _WIN32
         for (const char* unix : {"sed ", "iconv ", "mv ", "chmod "})
             EXPECT_EQ(command.find(unix), std::string::npos) << command;
-        EXPECT_NE(command.find("matchtest-check --fix \"-тест\""), std::string::npos) << command;
+        // The checker by its full path: a new command prompt starts in another folder.
+        EXPECT_NE(command.find(check::CheckerCommand() + " --fix \"-тест\""), std::string::npos)
+            << command;
+        EXPECT_NE(command.find("\\matchtest-check.exe\" --fix"), std::string::npos) << command;
 #else
         EXPECT_EQ(command, "matchtest-check --fix './-тест'");
 #endif
