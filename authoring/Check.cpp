@@ -280,15 +280,6 @@ std::string Meant(const FileEncoding& encoding, std::string_view line, std::size
     return Shorten(EncodeUtf8(text), width);
 }
 
-// What a file's bytes are, told from its lines.
-FileEncoding EncodingOf(const DataFile& file) {
-    std::vector<std::string_view> texts;
-    texts.reserve(file.Lines.size());
-    std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(texts),
-                   [](const Line& line) { return std::string_view(line.Text); });
-    return TellEncoding(texts);
-}
-
 // The beginning of line `n` of a file in `encoding` as its author wrote it, for a list that
 // helps to find one's way in the file: as the window shows it when the program reads the file
 // right, decoded from its own encoding otherwise (UTF-16 has no lines to show).
@@ -1488,6 +1479,14 @@ DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes
     quiz::ByteSource in(bytes);
     ReadLines(file, in);
     return file;
+}
+
+FileEncoding EncodingOf(const DataFile& file) {
+    std::vector<std::string_view> texts;
+    texts.reserve(file.Lines.size());
+    std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(texts),
+                   [](const Line& line) { return std::string_view(line.Text); });
+    return TellEncoding(texts);
 }
 
 std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,

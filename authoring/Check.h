@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Encoding.h"
 #include "Metrics.h"
 #include "QuizContent.h"
 
@@ -58,6 +59,9 @@ std::array<DataFile, 3> ReadFolder(const std::filesystem::path& folder);
 // File `kind` read as the program would read it from `bytes` if it stood in `folder`: a file
 // that is about to be written there.
 DataFile ReadBytes(const std::filesystem::path& folder, FileKind kind, std::string_view bytes);
+
+// What a file's bytes are, told from the entries read.
+FileEncoding EncodingOf(const DataFile& file);
 
 // How the window shows a text: the task text in Label1, an item in its label (position 1
 // to 5), an option in the closed field of a combo box.

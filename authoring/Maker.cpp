@@ -183,11 +183,7 @@ Outcome DescribeTest(const fs::path& folder) {
     // first, it is told as its author wrote it.
     std::string encodings;
     for (const check::DataFile& file : files) {
-        std::vector<std::string_view> lines;
-        lines.reserve(file.Lines.size());
-        std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(lines),
-                       [](const check::Line& line) { return std::string_view(line.Text); });
-        const check::FileEncoding encoding = check::TellEncoding(lines);
+        const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
         encodings += "\nОшибка: " + file.Name + ": файл не в кодировке Windows-1251 (похоже, " +
                      check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
