@@ -257,15 +257,6 @@ bool IsDocumentName(const std::string& name) {
            std::end(kDocuments);
 }
 
-// A path as a command's argument on this system.
-std::string CommandPath(const std::string& path) {
-#ifdef _WIN32
-    return "\"" + path + "\"";
-#else
-    return ShellPath(path);
-#endif
-}
-
 // The beginning of a line of a file in `encoding` as an editor that reads it right shows it:
 // at most `width` characters, "…" after them when there are more. Only that much is decoded.
 std::string Meant(const FileEncoding& encoding, std::string_view line, std::size_t width) {
@@ -615,8 +606,7 @@ class Checker {
     // Notepad comes first: its "Save as" does it without a command.
     Finding& AddFixable(std::string where, std::string what, Repair repair,
                         std::vector<std::string> details = {}) {
-        std::string command = CheckerCommand() + " --fix";
-        if (folder_ != fs::path(".")) command += " " + CommandPath(Utf8Of(folder_));
+        const std::string command = FixCommand(folder_);
         std::string todo, editor;
         switch (repair) {
             case Repair::Convert:
@@ -1479,6 +1469,12 @@ DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes
     quiz::ByteSource in(bytes);
     ReadLines(file, in);
     return file;
+}
+
+std::string FixCommand(const fs::path& folder) {
+    std::string command = CheckerCommand() + " --fix";
+    if (folder != fs::path(".")) command += " " + CommandPath(Utf8Of(folder));
+    return command;
 }
 
 FileEncoding EncodingOf(const DataFile& file) {

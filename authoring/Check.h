@@ -63,6 +63,10 @@ DataFile ReadBytes(const std::filesystem::path& folder, FileKind kind, std::stri
 // What a file's bytes are, told from the entries read.
 FileEncoding EncodingOf(const DataFile& file);
 
+// The command that converts the data files of `folder` to Windows-1251 (--fix), as a teacher
+// types it on this system: the folder quoted for its shell, and left out for the current one.
+std::string FixCommand(const std::filesystem::path& folder);
+
 // How the window shows a text: the task text in Label1, an item in its label (position 1
 // to 5), an option in the closed field of a combo box.
 class Window {

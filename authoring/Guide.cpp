@@ -67,14 +67,16 @@ const std::string& GuidePath() {
     return path;
 }
 
-const std::string& CheckerCommand() {
-    static const std::string command = [] {
+std::string ToolCommand(std::string_view tool) {
 #ifdef _WIN32
-        const std::filesystem::path folder = ProgramFolder();
-        if (!folder.empty()) return "\"" + Utf8(folder / L"matchtest-check.exe") + "\"";
+    const std::filesystem::path folder = ProgramFolder();
+    if (!folder.empty()) return "\"" + Utf8(folder / (std::string(tool) + ".exe")) + "\"";
 #endif
-        return std::string("matchtest-check");
-    }();
+    return std::string(tool);
+}
+
+const std::string& CheckerCommand() {
+    static const std::string command = ToolCommand("matchtest-check");
     return command;
 }
 

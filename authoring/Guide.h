@@ -3,6 +3,7 @@
 // Where the teacher's guide is on this machine, for the tools' messages to name it.
 
 #include <string>
+#include <string_view>
 
 namespace check {
 
@@ -12,10 +13,13 @@ namespace check {
 // "docs/TEACHERS.md".
 const std::string& GuidePath();
 
-// The checker as a command the teacher can type in a terminal: "matchtest-check", which is on
-// the PATH once installed; on Windows, where it stays in the folder it was unpacked to and a
-// new command prompt starts elsewhere, the full path of matchtest-check.exe beside this
-// program, quoted.
+// A teacher's tool, "matchtest-check" or "matchtest-make", as a command the teacher can type
+// in a terminal: its name, which is on the PATH once installed; on Windows, where the tools
+// stay in the folder they were unpacked to and a new command prompt starts elsewhere, the full
+// path of the .exe beside this program, quoted.
+std::string ToolCommand(std::string_view tool);
+
+// ToolCommand("matchtest-check"), made once.
 const std::string& CheckerCommand();
 
 }  // namespace check

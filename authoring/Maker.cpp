@@ -131,10 +131,12 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         outcome.Out = "Тест по описанию " + Quoted(name) + " не записан: " + written.Error + "\n";
         if (written.Existed) {
             outcome.Out +=
-                "Что сделать: чтобы заменить их, добавьте --force (matchtest-make --force " +
-                tool::Shown(check::ShellQuote(tool::Utf8Of(path))) + " " +
-                tool::Shown(check::ShellQuote(tool::Utf8Of(folder))) +
-                "), или назовите другую папку.\n";
+                "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "
+                "папку):\n      " +
+                tool::Shown(check::ToolCommand("matchtest-make") + " --force " +
+                            check::CommandPath(tool::Utf8Of(path)) + " " +
+                            check::CommandPath(tool::Utf8Of(folder))) +
+                "\n";
         }
         return outcome;
     }
@@ -192,8 +194,8 @@ Outcome DescribeTest(const fs::path& folder) {
     if (!encodings.empty()) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                      "  Что сделать: сначала перекодируйте файлы: " + check::CheckerCommand() +
-                      " --fix " + tool::Shown(check::ShellQuote(tool::Utf8Of(folder))) + ".\n";
+                      "  Что сделать: сначала перекодируйте файлы:\n      " +
+                      tool::Shown(check::FixCommand(folder)) + "\n";
         return outcome;
     }
     Described described = Describe(files);

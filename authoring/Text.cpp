@@ -144,6 +144,15 @@ std::string ShellPath(std::string_view path) {
     return ShellQuote(path);
 }
 
+std::string CommandPath(std::string_view path) {
+#ifdef _WIN32
+    const std::string_view before = !path.empty() && path.front() == '-' ? ".\\" : "";
+    return "\"" + std::string(before) + std::string(path) + "\"";
+#else
+    return ShellPath(path);
+#endif
+}
+
 std::size_t Width(std::string_view utf8) {
     // cppcheck takes a caller's temporary string, alive to the end of the call, for gone.
     // cppcheck-suppress danglingTemporaryLifetime

@@ -44,6 +44,11 @@ std::string ShellQuote(std::string_view text);
 // path that begins with "-", so that no command takes it for an option.
 std::string ShellPath(std::string_view path);
 
+// A path as one argument of a command typed on this system: ShellPath, or on Windows the path
+// in double quotes (no file name there holds one), with ".\" before a relative path that
+// begins with "-".
+std::string CommandPath(std::string_view path);
+
 // The number of characters (code points) of UTF-8 text.
 std::size_t Width(std::string_view utf8);
 

@@ -288,7 +288,7 @@ TEST(Check, CommandsTakeAnyPathAndSuitTheSystem) {
         for (const char* unix : {"sed ", "iconv ", "mv ", "chmod "})
             EXPECT_EQ(command.find(unix), std::string::npos) << command;
         // The checker by its full path: a new command prompt starts in another folder.
-        EXPECT_NE(command.find(check::CheckerCommand() + " --fix \"-тест\""), std::string::npos)
+        EXPECT_NE(command.find(check::CheckerCommand() + " --fix \".\\-тест\""), std::string::npos)
             << command;
         EXPECT_NE(command.find("\\matchtest-check.exe\" --fix"), std::string::npos) << command;
 #else
@@ -350,6 +350,13 @@ TEST(Text, ExcerptsAndShellPaths) {
     EXPECT_EQ(check::ShellPath("-x/a b"), "'./-x/a b'");
     EXPECT_EQ(check::ShellPath("/tmp/-x"), "'/tmp/-x'");
     EXPECT_EQ(check::ShellPath("it's"), "'it'\\''s'");
+    // One argument of a command on this system, never taken for an option.
+#ifdef _WIN32
+    EXPECT_EQ(check::CommandPath("-x\\a b"), "\".\\-x\\a b\"");
+    EXPECT_EQ(check::CommandPath("C:\\-x"), "\"C:\\-x\"");
+#else
+    EXPECT_EQ(check::CommandPath("-x/a b"), "'./-x/a b'");
+#endif
 }
 
 }  // namespace

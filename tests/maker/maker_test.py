@@ -284,6 +284,76 @@ def an_existing_test_is_replaced_only_with_force(root):
     cases.check(os.path.exists(os.path.join(out, "заметки.txt")), "another file was removed")
 
 
+def advice_command(run):
+    """The command on the line after «Что сделать» in a report."""
+    lines = (run.out + run.err).splitlines()
+    for n, line in enumerate(lines[:-1]):
+        if "Что сделать" in line:
+            return lines[n + 1].strip()
+    raise cases.Failure("no command after «Что сделать»:\n" + run.out + run.err)
+
+
+def unpacked_tools(root):
+    """Copies of the maker and the checker side by side in a folder of their own, as they are
+    unpacked on Windows (in the build tree each has a folder of its own); the maker's copy."""
+    folder = os.path.join(root, "программы")
+    os.mkdir(folder)
+    for tool in (ARGS.maker, ARGS.checker):
+        shutil.copy2(tool, folder)
+    return os.path.join(folder, os.path.basename(ARGS.maker))
+
+
+def run_as_typed(command, cwd, tools):
+    """Runs a command line as the teacher's shell does, bash or under Wine its cmd, with the
+    tools' folder on the PATH."""
+    env = dict(os.environ)
+    env["PATH"] = os.pathsep.join([tools, env.get("PATH", "")])
+    for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+    if ARGS.wine:
+        # As typed at cmd's prompt: a batch file in the console's code page (Wine would quote
+        # the quotes of a command handed to cmd /c as an argument).
+        typed = os.path.join(cwd, "typed.bat")
+        write(typed, "@" + command + "\r\n", encoding=ENCODING)
+        shell = [ARGS.wine, "cmd", "/c", "typed.bat"]
+    else:
+        shell = ["bash", "-c", command]
+    result = subprocess.run(shell, cwd=cwd, env=env, capture_output=True, timeout=60)
+    cases.check(result.returncode == 0, f"{command}: status {result.returncode}\n"
+                + result.stdout.decode(ENCODING, errors="replace")
+                + result.stderr.decode(ENCODING, errors="replace"))
+
+
+@CASES.case
+def the_advice_commands_work_as_typed(root):
+    """The commands that the reports give, typed as they stand, do what they say, also for
+    names that begin with "-" and hold a space and a quote: --force replaces the test, and
+    --fix converts a test saved in UTF-8 so that --describe takes it."""
+    maker = unpacked_tools(root)
+    tools = os.path.dirname(maker)
+    name = "-тест 'а'"
+    folder = os.path.join(root, name)
+    shutil.copytree(sample(), folder)
+    write(os.path.join(root, "-д.txt"), sample_description().replace(
+        "Определите вид глагола.", "Определите вид глагола (новый текст)."))
+    refused = make("--", "-д.txt", name, cwd=root, program=maker).expect(2, "--force")
+    run_as_typed(advice_command(refused), root, tools)
+    with open(os.path.join(folder, "Вопросы.txt"), "rb") as f:
+        cases.check(f.read().startswith("Определите вид глагола (новый текст).".encode("cp1251")),
+                    "not replaced by the command as typed")
+
+    for data in FILES:
+        path = os.path.join(folder, data)
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1251")
+        write(path, text.encode("utf-8"))
+    refused = make("--describe", "--", name, cwd=root, program=maker).expect(1, "--fix")
+    run_as_typed(advice_command(refused), root, tools)
+    described = make("--describe", "--", name, cwd=root).expect(0)
+    cases.check("Определите вид глагола (новый текст).".encode() in described.raw,
+                "--describe after --fix: " + described.raw.decode(errors="replace"))
+
+
 @CASES.case
 def a_failed_write_leaves_the_old_files(root):
     """Writing that fails halfway (files limited to 500 bytes) leaves the old test whole."""
