@@ -19,7 +19,7 @@ ByteSource::ByteSource(Refill refill) noexcept : refill_(std::move(refill)) {}
 std::string_view ByteSource::Available() {
     if (next_ == end_) {
         if (failed_) throw EInOutError(ReadFaultCode);
-        if (file_ == nullptr && !refill_) return {};
+        if (ended_ || (file_ == nullptr && !refill_)) return {};
         std::string_view piece;
         try {
             piece = file_ != nullptr ? file_->Read() : refill_();
@@ -30,6 +30,7 @@ std::string_view ByteSource::Available() {
             failed_ = true;
             throw EInOutError(ReadFaultCode);
         }
+        ended_ = piece.empty();
         next_ = piece.data();
         end_ = piece.data() + piece.size();
     }

@@ -30,9 +30,10 @@ class ByteSource {
     ByteSource& operator=(const ByteSource&) = delete;
 
     // The bytes at hand, not yet read. When none are, it fetches the next piece first; empty at
-    // the end. A fetch that fails throws EInOutError: the one it threw if it threw one, code
-    // ReadFaultCode otherwise; after that every call throws EInOutError(ReadFaultCode) and
-    // fetches nothing more.
+    // the end, and once the end is reached nothing more is fetched (the entries a short file
+    // lacks cost no reads). A fetch that fails throws EInOutError: the one it threw if it threw
+    // one, code ReadFaultCode otherwise; after that every call throws
+    // EInOutError(ReadFaultCode) and fetches nothing more.
     std::string_view Available();
 
     // Marks the first `count` bytes at hand as read; `count` is at most the number at hand.
@@ -52,6 +53,7 @@ class ByteSource {
     ReadOnlyFile* file_ = nullptr;  // the file, for a file's source
     Refill refill_;                 // the function, for a function's source
     bool failed_ = false;
+    bool ended_ = false;  // a fetch gave nothing: the end
 };
 
 }  // namespace quiz

@@ -161,6 +161,16 @@ TEST(ReadLineErrors, ASourceThatFailedStaysFailedAndIsNotAskedAgain) {
     EXPECT_EQ(in.fetches, 1);
 }
 
+// A file with fewer lines than the program needs: the entries after its end cost no reads.
+TEST(ReadLineEnd, ASourceAtItsEndIsNotAskedAgain) {
+    int fetches = 0;
+    ByteSource in([&fetches]() -> std::string_view { return ++fetches == 1 ? "a\nb" : ""; });
+    EXPECT_EQ(ReadLine(in), "a");
+    EXPECT_EQ(ReadLine(in), "b");
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(ReadLine(in), "") << "entry " << n + 3;
+    EXPECT_EQ(fetches, 2);
+}
+
 TEST(IoErrorMessages, AreTheRunTimeLibrarysTexts) {
     const std::pair<int, const char*> cases[] = {{2, "File not found"},
                                                  {3, "Invalid filename"},
