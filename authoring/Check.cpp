@@ -471,7 +471,7 @@ class Checker {
                        name + ".";
             } else if (!near.empty()) {
                 todo = "Переименуйте " + Quoted(near.front().first) + " в " + name +
-                       " (буквы и расширение — точно так).";
+                       " (буквы и расширение — точно так)." + InExplorer(near.front().first);
             } else if (!below.empty()) {
                 const std::string sub = Utf8Of(below.front());
                 details.push_back("файл " + name + " есть во вложенной папке " + Quoted(sub) +
@@ -545,6 +545,25 @@ class Checker {
         }
         std::sort(found.begin(), found.end());
         return found;
+    }
+
+    // For a file named as this one with ".txt" once more: how to rename it in Explorer, which
+    // by default hides the last extension and so shows it under the very name it should have.
+    // Empty for any other name, and on other systems.
+    std::string InExplorer(const std::string& nearName) const {
+#ifdef _WIN32
+        const std::optional<std::u32string> near = DecodeUtf8(nearName);
+        const std::u32string wanted = *DecodeUtf8(file_->Name);
+        if (!near || near->size() <= 4 || FoldName(near->substr(near->size() - 4)) != U".тхт" ||
+            FoldName(near->substr(0, near->size() - 4)) != FoldName(wanted))
+            return {};
+        return " Если Проводник не показывает расширения, этот файл виден в нём как " +
+               Quoted(EncodeUtf8(near->substr(0, near->size() - 4))) + ": там введите имя " +
+               Quoted(EncodeUtf8(wanted.substr(0, wanted.find(U'.')))) + ".";
+#else
+        (void)nearName;
+        return {};
+#endif
     }
 
     // Files of the folder whose names an author may have meant for this one, with why.

@@ -211,6 +211,20 @@ def near_names_are_offered(root):
 
 
 @CASES.case
+def a_doubled_extension(root):
+    """«.txt» once more, as Notepad adds it where Explorer hides extensions: renamed, and on
+    Windows how to do it in Explorer, which shows the file under the name it should have."""
+    folder = Folder(root, SAMPLE)
+    os.rename(folder.file(T), folder.file(T + ".txt"))
+    in_explorer = ("Если Проводник не показывает расширения, этот файл виден в нём как "
+                   "«таблица.txt»: там введите имя «таблица».")
+    check(folder).expect(2, "рядом есть «таблица.txt.txt»: расширение .txt повторено дважды",
+                         "Переименуйте «таблица.txt.txt» в «таблица.txt»",
+                         *([in_explorer] if ARGS.runner else []),
+                         absent=() if ARGS.runner else ("Проводник",))
+
+
+@CASES.case
 def name_in_the_windows_code_page_is_recognised(root):
     folder = Folder(root, SAMPLE)
     os.rename(folder.file(V), os.path.join(folder.path.encode(), V.encode("cp1251")))
