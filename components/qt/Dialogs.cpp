@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -255,6 +257,30 @@ namespace qt {
 
 namespace {
 
+// The rows that `lines` take in a field that wraps them at `lineWidth` pixels as `wrap` says,
+// counted up to `most`: a line laid out as the field lays it out.
+int WrappedRows(const QStringList& lines, const QFont& font, QTextOption::WrapMode wrap,
+                int lineWidth, int most) {
+    QTextOption option;
+    option.setWrapMode(wrap);
+    int rows = 0;
+    for (const QString& line : lines) {
+        if (rows >= most) break;
+        QTextLayout layout(line, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int taken = 0;
+        for (QTextLine row = layout.createLine(); row.isValid() && rows + taken < most;
+             row = layout.createLine()) {
+            row.setLineWidth(lineWidth);
+            ++taken;
+        }
+        layout.endLayout();
+        rows += std::max(1, taken);
+    }
+    return rows;
+}
+
 // The box of ShowText: a read-only text field and "OK" under it.
 class TextBox : public QDialog {
   public:
@@ -305,9 +331,15 @@ class TextBox : public QDialog {
         const int roomHeight = available.height() - frameAllowance - margins.top() -
                                margins.bottom() - layout->spacing() - ok->sizeHint().height();
         const int width = std::clamp(widest + chrome, 1, std::max(1, roomWidth));
+        // A line wider than the field wraps, and its rows count; beyond what the room holds
+        // the text scrolls, so rows are counted no further.
+        const int rows = widest + chrome <= width
+                             ? static_cast<int>(lines.size())
+                             : WrappedRows(lines, text_->font(), text_->wordWrapMode(),
+                                           width - chrome + metrics.averageCharWidth(),
+                                           roomHeight / std::max(1, metrics.lineSpacing()) + 1);
         const int height =
-            std::clamp(metrics.lineSpacing() * static_cast<int>(lines.size()) + inner, 1,
-                       std::max(1, roomHeight));
+            std::clamp(metrics.lineSpacing() * rows + inner, 1, std::max(1, roomHeight));
         text_->setFixedSize(width, height);
         ok->setFocus();
         adjustSize();

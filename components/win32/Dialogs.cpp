@@ -470,11 +470,21 @@ void LayOutText(HWND dialog, TextBoxState& state) {
         (work.bottom - work.top) - (frame.bottom - frame.top) - 3 * kMargin - kButtonHeight;
     const int textWidth =
         std::clamp(widest + 1 + aroundX, kButtonWidth, std::max(kButtonWidth, roomWidth));
-    const int textHeight = std::clamp(static_cast<int>(metrics.tmHeight) * lines + aroundY, 1,
-                                      std::max(1, roomHeight));
+    const auto heightFor = [&](int rows) {
+        return std::clamp(static_cast<int>(metrics.tmHeight) * rows + aroundY, 1,
+                          std::max(1, roomHeight));
+    };
+    int textHeight = heightFor(lines);
     SetWindowPos(state.textControl, nullptr, kMargin, kMargin, textWidth, textHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(state.textControl, state.text.c_str());
+    // A line wider than the field wraps, and its rows count, as the field has laid them out.
+    if (widest + 1 + aroundX > textWidth) {
+        textHeight =
+            heightFor(static_cast<int>(SendMessageW(state.textControl, EM_GETLINECOUNT, 0, 0)));
+        SetWindowPos(state.textControl, nullptr, 0, 0, textWidth, textHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
     const int clientWidth = textWidth + 2 * kMargin;
     const int clientHeight = textHeight + 3 * kMargin + kButtonHeight;
     const HWND ok =

@@ -199,14 +199,19 @@ TEST_F(Dialogs, TheErrorBoxHasAnIconAndAddsTheFullStop) {
 }
 
 // A report in the text box: shown as written, selectable whole from the keyboard, scrolling
-// when it is taller than the screen, closed by Enter, Esc, Space or OK; its box stays on the
-// screen with OK in view.
+// only when it is taller than the screen (a line wider than the box counts as the rows it
+// wraps to), closed by Enter, Esc, Space or OK; its box stays on the screen with OK in view.
 TEST_F(Dialogs, ShowTextHoldsALongReportToSelectAndScroll) {
     std::string report = "Проверка теста в папке «пример»\n\n";
     for (int i = 1; i <= 120; ++i) {
         report += "  Д) строка " + std::to_string(i) + "   → строка 36 (вариант 3): глагол\n";
     }
     report += std::string(300, 'x') + "\nИтог: тест готов, ошибок нет.";
+    // A few lines, one of them wider than the box can be: it wraps, and the box is as tall
+    // as its rows, so nothing scrolls.
+    std::string wrapped = "Что сделать: чтобы заменить их, добавьте --force:\n     ";
+    for (int i = 0; i < 60; ++i) wrapped += " \"Z:/папка/описание " + std::to_string(i) + ".txt\"";
+    wrapped += "\nИтог: тест не записан.";
     struct Case {
         const char* name;
         String text;
@@ -216,6 +221,7 @@ TEST_F(Dialogs, ShowTextHoldsALongReportToSelectAndScroll) {
     const std::vector<Case> cases = {
         {"long", String::FromUtf8(report), true, CloseBy::Enter},
         {"short", "Итог: тест готов, ошибок нет.\nВторая строка", false, CloseBy::Escape},
+        {"a line that wraps", String::FromUtf8(wrapped), false, CloseBy::Enter},
         {"by OK", "Ошибок нет", false, CloseBy::OkButton},
         {"by Space", "Ошибок нет", false, CloseBy::Space},
     };
