@@ -119,6 +119,17 @@ class Program:
         check(found is not None, f'no window "{title}" appeared')
         return found[1]
 
+    def wait_focus(self, title, seconds=10):
+        """The controls of the window titled `title` once one of them has the focus, or as
+        they are when `seconds` have passed. Under Wine the focus can come a moment after the
+        window shows: it is given when X focuses the window."""
+        deadline = time.time() + seconds
+        children = self.wait_window(title)
+        while not any(c["focused"] for c in children) and time.time() < deadline:
+            time.sleep(0.1)
+            children = self.wait_window(title)
+        return children
+
     def wait_gone(self, title, seconds=10):
         deadline = time.time() + seconds
         while time.time() < deadline:
@@ -166,7 +177,7 @@ def case_start(program, args):
     questions = lines_of(os.path.join(sample, "Вопросы.txt"))
     items = lines_of(os.path.join(sample, "таблица.txt"))
     options = lines_of(os.path.join(sample, "варианты.txt"))
-    labels, combos, button = window_state(program.wait_window("Form1"))
+    labels, combos, button = window_state(program.wait_focus("Form1"))
     check(labels[0]["text"] == questions[0], f"task text: {labels[0]['text']!r}")
     check([l["text"] for l in labels[1:]] == items[0:5], f"items: {labels[1:]}")
     for combo in combos:
@@ -208,7 +219,7 @@ def case_full_pass(program, args):
             keys += ["Tab"] + ["Down"] * choice
         keys += ["Tab", "Return"]  # after the fifth list the focus wraps round to "Далее"
         program.keys("Form1", *keys)
-    box = program.wait_window(TITLE)
+    box = program.wait_focus(TITLE)
     texts = [c["text"] for c in box if c["class"] == "static" and c["text"]]
     expected = "Ошибок 2\nОшибки:\nЗадание 3позиция 2\nЗадание 11позиция 5"
     check(texts == [expected], f"report: {texts!r}")
