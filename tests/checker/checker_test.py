@@ -78,6 +78,7 @@ class Run:
         self.code = result.returncode
         # Under Wine the report comes in the console's code page, in Windows' text mode.
         self.out = result.stdout.decode(ENCODING, "replace").replace("\r\n", "\n")
+        self.err = result.stderr.decode(ENCODING, "replace")
         self.args = args
 
     def expect(self, code, *texts, absent=()):
@@ -96,7 +97,8 @@ class Run:
         problems += [f"missing: {t!r}" for t in texts if t not in self.out]
         problems += [f"present: {t!r}" for t in absent if t in self.out]
         if problems:
-            raise AssertionError("\n".join(problems) + "\n--- report:\n" + self.out)
+            errors = f"--- errors:\n{self.err}" if self.err else ""
+            raise AssertionError("\n".join(problems) + "\n--- report:\n" + self.out + errors)
         return self
 
 
