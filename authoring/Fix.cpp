@@ -8,6 +8,7 @@
 #include "Cp1251.h"
 #include "QuizContent.h"
 #include "Text.h"
+#include "Tool.h"
 
 namespace check {
 
@@ -50,8 +51,7 @@ std::string WhyNotWritten(const std::error_code& error) {
         error == std::errc::read_only_file_system) {
         return "нет права на запись в папку";
     }
-    if (error == std::errc::no_space_on_device) return "на диске нет места";
-    return error.message();
+    return tool::FileError(error);
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                 if (written) {
                     std::error_code ignored;
                     fs::permissions(temporary, fs::status(path, ignored).permissions(), ignored);
-                    fs::rename(temporary, path, error);
+                    tool::Rename(temporary, path, error);
                     written = !error;
                 }
                 if (written) {

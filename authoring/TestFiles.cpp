@@ -52,16 +52,6 @@ std::vector<int> LinesOf(const check::Finding& finding) {
     return lines;
 }
 
-std::string ErrorText(const std::error_code& error) {
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
-        return "нет права на запись";
-    }
-    if (error == std::errc::read_only_file_system) return "носитель только для чтения";
-    if (error == std::errc::no_space_on_device) return "на диске нет места";
-    if (error == std::errc::filename_too_long) return "слишком длинное имя";
-    return error.message();
-}
-
 }  // namespace
 
 Entries EntriesOf(const Description& description, const Fitting& fitting) {
@@ -142,7 +132,8 @@ std::vector<check::Finding> CheckEntries(const fs::path& folder, const Entries& 
 }
 
 Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& files, bool force) {
-    const fs::path names[] = {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName};
+    const std::array<fs::path, 3> names = {quiz::QuestionsFileName, quiz::ItemsFileName,
+                                           quiz::VariantsFileName};
     const std::string shown = "«" + tool::Shown(tool::Utf8Of(folder)) + "»";
     Written written;
     std::error_code error;
@@ -154,7 +145,8 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
     if (!fs::exists(status)) {
         fs::create_directories(folder, error);
         if (error) {
-            written.Error = "не удалось создать папку " + shown + ": " + ErrorText(error) + ".";
+            written.Error =
+                "не удалось создать папку " + shown + ": " + tool::FileError(error) + ".";
             return written;
         }
     } else if (!force) {
@@ -188,25 +180,53 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
         }
     }
 
-    // Every file to a temporary one of its own, then all three into place.
+    // Every file to a temporary one of its own; then the old files aside, each under a
+    // temporary name; then the new ones into place. A file that cannot be moved aside (on
+    // Windows, one an editor holds open) stops the writing while every name still holds its
+    // old file, and should a new file fail to go into place, the old ones come back: a test is
+    // never left half old, half new. The old files are removed last.
     std::random_device random;
+    const auto freeName = [&](const fs::path& name, const char* suffix) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path free(".");
+            free += name;
+            free += ".";
+            free += std::to_string(random());
+            free += suffix;
+            std::error_code ignored;
+            if (!fs::exists(fs::symlink_status(folder / free, ignored))) return folder / free;
+        }
+        return fs::path();
+    };
     std::array<fs::path, 3> temporary;
+    std::array<fs::path, 3> aside;
     const auto removeTemporary = [&] {
         for (const fs::path& path : temporary) {
             std::error_code ignored;
             if (!path.empty()) fs::remove(path, ignored);
         }
     };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        for (int attempt = 0; attempt < 100 && temporary[i].empty(); ++attempt) {
-            fs::path name(".");
-            name += names[i];
-            name += ".";
-            name += std::to_string(random());
-            name += ".tmp";
-            fs::path path = folder / name;
-            if (!fs::exists(fs::symlink_status(path, error))) temporary[i] = std::move(path);
+    // Puts back the old files moved aside, the first `placed` names holding new ones; what is
+    // said of the folder's old files after a failure.
+    const auto restore = [&](std::size_t placed) {
+        std::string kept;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::error_code failed;
+            if (!aside[i].empty()) {
+                tool::Rename(aside[i], folder / names[i], failed);
+            } else if (i < placed) {
+                fs::remove(folder / names[i], failed);
+            }
+            if (failed && !aside[i].empty()) {
+                kept += " Прежний «" + tool::Utf8Of(names[i]) + "» остался под именем «" +
+                        tool::Shown(tool::Utf8Of(aside[i].filename())) + "».";
+            }
         }
+        removeTemporary();
+        return kept.empty() ? std::string(" Прежние файлы папки не тронуты.") : kept;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        temporary[i] = freeName(names[i], ".tmp");
         std::ofstream out(temporary[i], std::ios::binary | std::ios::trunc);
         if (out) out.write(files[i].data(), static_cast<std::streamsize>(files[i].size()));
         if (out) out.close();
@@ -215,20 +235,37 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
             removeTemporary();
             written.Error =
                 "не удалось записать " + shown + ": " +
-                ErrorText(std::error_code(code != 0 ? code : EIO, std::generic_category())) +
+                tool::FileError(std::error_code(code != 0 ? code : EIO, std::generic_category())) +
                 ". Прежние файлы папки не тронуты.";
             return written;
         }
     }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!fs::exists(fs::symlink_status(folder / names[i], error))) continue;
+        fs::path path = freeName(names[i], ".old");
+        error.clear();
+        if (!path.empty()) tool::Rename(folder / names[i], path, error);
+        if (path.empty() || error) {
+            const std::string reason =
+                tool::FileError(error ? error : std::make_error_code(std::errc::file_exists));
+            written.Error = "не удалось заменить «" + tool::Utf8Of(names[i]) + "» в папке " +
+                            shown + ": " + reason + "." + restore(0);
+            return written;
+        }
+        aside[i] = std::move(path);
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        fs::rename(temporary[i], folder / names[i], error);
+        tool::Rename(temporary[i], folder / names[i], error);
         if (error) {
-            removeTemporary();
             written.Error = "не удалось записать «" + tool::Utf8Of(names[i]) + "» в папку " +
-                            shown + ": " + ErrorText(error) + ".";
+                            shown + ": " + tool::FileError(error) + "." + restore(i);
             return written;
         }
         temporary[i].clear();
+    }
+    for (const fs::path& path : aside) {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove(path, ignored);
     }
     written.Ok = true;
     return written;

@@ -42,9 +42,10 @@ struct Written {
 };
 
 // Writes the three files into `folder`, made when missing. Each is written to a temporary file
-// in the folder first; only when all three are written are they renamed into place, so that a
-// failure leaves the files that were there as they were. Without `force`, a folder that holds
-// any of the three files is left alone.
+// in the folder first; only when all three are written are the old ones moved aside and the
+// new ones renamed into place, and the old ones removed once all three are, so that a failure
+// (a write, or on Windows a file an editor holds open) leaves the files that were there as
+// they were. Without `force`, a folder that holds any of the three files is left alone.
 Written WriteTest(const std::filesystem::path& folder, const std::array<std::string, 3>& files,
                   bool force);
 

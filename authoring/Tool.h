@@ -48,6 +48,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tool {
@@ -138,5 +139,15 @@ bool MemoryRanOut();
 // path, made absolute, longer than 259 UTF-16 units (a program that is not made for longer
 // paths opens no file past that, whatever the file system holds).
 std::string TooLong(const std::filesystem::path& path);
+
+// Renames the file `from` to `to`, replacing a file of that name, as std::filesystem::rename
+// does; `error` is set on failure. On Windows the system's reason is kept in the portable
+// codes (the library reports every failure there but a denied access as an I/O error): a file
+// that another program holds open, an editor say, is std::errc::device_or_resource_busy.
+void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+            std::error_code& error);
+
+// Why a file could not be written, replaced or renamed, in the report's words.
+std::string FileError(const std::error_code& error);
 
 }  // namespace tool

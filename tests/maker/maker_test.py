@@ -63,7 +63,7 @@ ENCODING = None  # of the reports: UTF-8, or under Wine the console's code page
 
 
 class Run:
-    def __init__(self, args, cwd=None, limit=None, program=None):
+    def __init__(self, args, cwd=None, limit=None, program=None, wrapper=()):
         env = dict(os.environ)
         if not ARGS.wine:  # the texts are measured with no display at all
             for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
@@ -75,7 +75,8 @@ class Run:
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        result = subprocess.run(wine + [program or ARGS.maker] + args, cwd=cwd, env=env,
+        result = subprocess.run(list(wrapper) + wine + [program or ARGS.maker] + args, cwd=cwd,
+                                env=env,
                                 capture_output=True, timeout=60,
                                 preexec_fn=limited if limit is not None else None)
         self.code = result.returncode
@@ -365,6 +366,41 @@ def a_failed_write_leaves_the_old_files(root):
     make("--force", changed, out, limit=500).expect(2, "не удалось записать",
                                                     "Прежние файлы папки не тронуты")
     cases.check(contents(out) == before, "the old files changed, or a temporary file was left")
+
+
+@CASES.case
+def a_file_that_cannot_be_replaced_leaves_the_old_test(root):
+    """The second of the three files cannot be replaced (on Windows an editor holds it open,
+    on Linux a file is mounted over it): status 2, and the old test whole, with none of its
+    files new and nothing left beside them."""
+    out = os.path.join(root, "out")
+    shutil.copytree(sample(), out)
+    before = contents(out)
+    changed = write(os.path.join(root, "d.txt"), sample_description().replace(
+        "Определите вид глагола.", "Определите вид глагола (новый текст)."))
+    held = os.path.join(out, "таблица.txt")
+    said = ["не удалось заменить «таблица.txt»", "Прежние файлы папки не тронуты"]
+    if ARGS.wine:
+        holder = subprocess.Popen([ARGS.wine, ARGS.probe, "--hold", held],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            cases.check(holder.stdout.readline().strip() == b"held", "the file was not held")
+            run = make("--force", changed, out)
+        finally:
+            holder.stdin.close()
+            holder.wait(30)
+        said.append("файл открыт в другой программе; закройте его там и повторите")
+    else:
+        # In a mount namespace of the case's own, with a file mounted over the second one.
+        other = write(os.path.join(root, "other"), "other")
+        mount = ["unshare", "-rm", "sh", "-c", 'mount --bind "$0" "$1" && shift && exec "$@"',
+                 other, held]
+        if shutil.which("unshare") is None or subprocess.run(
+                mount + ["true"], capture_output=True).returncode != 0:
+            raise cases.Skip("no mount namespace of its own can be made here")
+        run = make("--force", changed, out, wrapper=mount)
+    run.expect(2, *said)
+    cases.check(contents(out) == before, "the old files changed, or a file was left beside them")
 
 
 @CASES.case

@@ -15,10 +15,15 @@
 //   taskbar <title>      one line per window of its process that has a taskbar button
 //                        (visible, top-level, and unowned and no tool window, or marked
 //                        WS_EX_APPWINDOW)
+//
+// `window_probe --hold FILE` holds FILE open as an editor does (others may read and write it,
+// not rename or delete it), prints "held" once it does, and lets it go when its standard input
+// ends. Exit code 1 when FILE does not open.
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <shellapi.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -146,9 +151,33 @@ void PrintTree(HWND window) {
         std::printf("taskbar %s\n", Utf8(title).c_str());
 }
 
+// The file named by the command line's second argument, in any script.
+int Hold() {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr || count < 3) return 2;
+    // Under Wine the first program to use the desktop starts the process that keeps it, which
+    // takes that program's standard handles with it: made now, by this program, so that a
+    // program run while the file is held does not, and its output ends when it does.
+    GetDesktopWindow();
+    const HANDLE file = CreateFileW(wide[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LocalFree(wide);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    char byte = 0;
+    DWORD read = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read != 0) {
+    }
+    CloseHandle(file);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--hold") return Hold();
     const bool tree = argc > 1 && std::string(argv[1]) == "--taskbar";
     if (tree) {
         --argc;
