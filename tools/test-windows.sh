@@ -3,7 +3,8 @@
 # runs them all under Wine in an X server of their own, and then makes the zip for Windows
 # users in build/windows: the workflow "windows".
 #   tools/test-windows.sh                the whole workflow
-#   tools/test-windows.sh CTEST_ARG...   the build, then only ctest, with these arguments
+#   tools/test-windows.sh CTEST_ARG...   the build, then only ctest, with these arguments (each
+#                                        test run once; the workflow runs a failed one again)
 # Installs the Debian packages it needs when they are missing and apt-get can (as root).
 # Exits 77 (skipped) and builds nothing when the cross-compiler or Wine can't be had.
 set -euo pipefail
@@ -40,5 +41,5 @@ if [ $# -eq 0 ]; then
 else
     cmake --preset windows > /dev/null
     cmake --build --preset windows
-    ctest --preset windows "$@"
+    ctest --preset windows-once "$@"
 fi
