@@ -147,6 +147,16 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                 file.Result = FixedFile::Outcome::Unconvertible;
                 break;
             case Conversion::Outcome::Converted: {
+                // A file another program holds open cannot be replaced, nor its backup (a
+                // second link to it) removed again: nothing is made.
+                if (tool::HeldOpen(path)) {
+                    file.Result = FixedFile::Outcome::Failed;
+                    file.Error =
+                        "не удалось записать новый файл: " +
+                        tool::FileError(std::make_error_code(std::errc::device_or_resource_busy));
+                    file.Change.Bytes.clear();
+                    break;
+                }
                 // The original is kept aside first, the new text written beside it and then
                 // renamed over it: at every moment the name holds a whole file.
                 const fs::path backup = FreeName(path, ".bak");

@@ -77,6 +77,20 @@ void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
 #endif
 }
 
+bool HeldOpen(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // Opening for deletion is refused while another handle to it does not share deletion.
+    const HANDLE file =
+        CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(file);
+#else
+    (void)path;
+#endif
+    return false;
+}
+
 std::string FileError(const std::error_code& error) {
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
         return "нет права на запись";
@@ -86,7 +100,7 @@ std::string FileError(const std::error_code& error) {
     if (error == std::errc::filename_too_long) return "слишком длинное имя";
 #ifdef _WIN32
     if (error == std::errc::device_or_resource_busy) {
-        return "файл открыт в другой программе; закройте его там и повторите";
+        return "файл открыт в другой программе (закройте его там и повторите)";
     }
 #endif
     return error.message();

@@ -147,6 +147,11 @@ std::string TooLong(const std::filesystem::path& path);
 void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
             std::error_code& error);
 
+// Whether another program holds the file `path` open so that it cannot be renamed, replaced or
+// removed: on Windows, one that opened it without letting others delete it (as an editor may);
+// never elsewhere, where an open file can always be renamed.
+bool HeldOpen(const std::filesystem::path& path);
+
 // Why a file could not be written, replaced or renamed, in the report's words.
 std::string FileError(const std::error_code& error);
 

@@ -461,6 +461,31 @@ def fix_keeps_an_older_backup(root):
 
 
 @CASES.case
+def fix_leaves_a_file_held_open_alone(root):
+    """On Windows, a file an editor holds open cannot be replaced: --fix says so, converts the
+    others, and leaves the held one as it was, with no backup beside it."""
+    if not ARGS.runner:
+        raise cases.Skip("only Windows lets a program hold a file against renaming")
+    folder = Folder(root, SAMPLE)
+    to_utf8(folder, T)
+    to_utf8(folder, V)
+    held = folder.read(T)
+    holder = subprocess.Popen([ARGS.runner, ARGS.probe, "--hold", folder.file(T)],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        assert holder.stdout.readline().strip() == b"held", "the file was not held"
+        run = check(folder, "--fix")
+    finally:
+        holder.stdin.close()
+        holder.wait(30)
+    run.expect(1, "таблица.txt: не удалось записать новый файл: файл открыт в другой программе "
+               "(закройте его там и повторите); файл оставлен как был")
+    assert folder.read(T) == held, "the held file changed"
+    assert not os.path.exists(folder.file(T + ".bak")), "a backup of the held file was left"
+    assert folder.read(V) == SAMPLE_BYTES[V], "the other file was not converted"
+
+
+@CASES.case
 def nul_bytes(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(V, 3, b"sl\x00itno")
@@ -1176,4 +1201,5 @@ if __name__ == "__main__":
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
     parser.add_argument("--runner", default="", help="what runs the checker (Wine for an .exe)")
+    parser.add_argument("--probe", default="", help="window_probe.exe, with --runner")
     sys.exit(CASES.main(run, parser))

@@ -389,7 +389,7 @@ def a_file_that_cannot_be_replaced_leaves_the_old_test(root):
         finally:
             holder.stdin.close()
             holder.wait(30)
-        said.append("файл открыт в другой программе; закройте его там и повторите")
+        said.append("файл открыт в другой программе (закройте его там и повторите)")
     else:
         # In a mount namespace of the case's own, with a file mounted over the second one.
         other = write(os.path.join(root, "other"), "other")
