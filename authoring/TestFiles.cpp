@@ -240,28 +240,32 @@ Written WriteTest(const fs::path& folder, const std::array<std::string, 3>& file
             return written;
         }
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    std::size_t stuck = names.size();  // the file that could not be moved aside
+    for (std::size_t i = 0; i < names.size() && stuck == names.size(); ++i) {
         if (!fs::exists(fs::symlink_status(folder / names[i], error))) continue;
-        fs::path path = freeName(names[i], ".old");
-        error.clear();
-        if (!path.empty()) tool::Rename(folder / names[i], path, error);
-        if (path.empty() || error) {
-            const std::string reason =
-                tool::FileError(error ? error : std::make_error_code(std::errc::file_exists));
-            written.Error = "не удалось заменить «" + tool::Utf8Of(names[i]) + "» в папке " +
-                            shown + ": " + reason + "." + restore(0);
-            return written;
-        }
-        aside[i] = std::move(path);
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        tool::Rename(temporary[i], folder / names[i], error);
+        aside[i] = freeName(names[i], ".old");
+        error = std::make_error_code(std::errc::file_exists);
+        if (!aside[i].empty()) tool::Rename(folder / names[i], aside[i], error);
         if (error) {
-            written.Error = "не удалось записать «" + tool::Utf8Of(names[i]) + "» в папку " +
-                            shown + ": " + tool::FileError(error) + "." + restore(i);
-            return written;
+            aside[i].clear();
+            stuck = i;
         }
-        temporary[i].clear();
+    }
+    if (stuck < names.size()) {
+        written.Error = "не удалось заменить «" + tool::Utf8Of(names[stuck]) + "» в папке " +
+                        shown + ": " + tool::FileError(error) + "." + restore(0);
+        return written;
+    }
+    std::size_t placed = 0;
+    while (placed < files.size()) {
+        tool::Rename(temporary[placed], folder / names[placed], error);
+        if (error) break;
+        temporary[placed++].clear();
+    }
+    if (placed < files.size()) {
+        written.Error = "не удалось записать «" + tool::Utf8Of(names[placed]) + "» в папку " +
+                        shown + ": " + tool::FileError(error) + "." + restore(placed);
+        return written;
     }
     for (const fs::path& path : aside) {
         std::error_code ignored;
