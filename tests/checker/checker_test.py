@@ -470,14 +470,11 @@ def fix_leaves_a_file_held_open_alone(root):
     to_utf8(folder, T)
     to_utf8(folder, V)
     held = folder.read(T)
-    holder = subprocess.Popen([ARGS.runner, ARGS.probe, "--hold", folder.file(T)],
-                              stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    try:
-        assert holder.stdout.readline().strip() == b"held", "the file was not held"
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                                    "win32"))
+    import tools_test
+    with tools_test.held_open(ARGS.runner, ARGS.probe, folder.file(T)):
         run = check(folder, "--fix")
-    finally:
-        holder.stdin.close()
-        holder.wait(30)
     run.expect(1, "таблица.txt: не удалось записать новый файл: файл открыт в другой программе "
                "(закройте его там и повторите); файл оставлен как был")
     assert folder.read(T) == held, "the held file changed"

@@ -37,7 +37,7 @@ DESCRIPTION = "описание.txt"
 
 def wine_tools():
     """The Wine cases of the teachers' tools (tests/win32/tools_test.py): the console's code
-    page, and the box a tool shows."""
+    page, the box a tool shows, and a file held open."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                     "win32"))
     import tools_test
@@ -381,14 +381,8 @@ def a_file_that_cannot_be_replaced_leaves_the_old_test(root):
     held = os.path.join(out, "таблица.txt")
     said = ["не удалось заменить «таблица.txt»", "Прежние файлы папки не тронуты"]
     if ARGS.wine:
-        holder = subprocess.Popen([ARGS.wine, ARGS.probe, "--hold", held],
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        try:
-            cases.check(holder.stdout.readline().strip() == b"held", "the file was not held")
+        with wine_tools().held_open(ARGS.wine, ARGS.probe, held):
             run = make("--force", changed, out)
-        finally:
-            holder.stdin.close()
-            holder.wait(30)
         said.append("файл открыт в другой программе (закройте его там и повторите)")
     else:
         # In a mount namespace of the case's own, with a file mounted over the second one.

@@ -11,6 +11,7 @@ tools/test-windows.sh makes; exits 77 (skipped) without them.
 """
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -41,6 +42,20 @@ def console_encoding():
     found = re.search(rb"OEMCP\s+REG_SZ\s+(\d+)", result.stdout)
     check(found, f"no OEM code page in Wine's registry: {result.stdout!r}")
     return CYRILLIC_CODE_PAGES.get(int(found.group(1)), "utf-8")
+
+
+@contextlib.contextmanager
+def held_open(wine, probe, path):
+    """Within the block, `path` is held open by a program under Wine as an editor holds a file
+    (window_probe.exe --hold): others may read and write it, but not rename or remove it."""
+    holder = subprocess.Popen([wine, probe, "--hold", path], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE)
+    try:
+        check(holder.stdout.readline().strip() == b"held", f"{path} was not held open")
+        yield
+    finally:
+        holder.stdin.close()
+        holder.wait(30)
 
 
 def folder(args, root, name):
