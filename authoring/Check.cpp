@@ -68,7 +68,8 @@ std::string Ranges(std::vector<int> numbers) {
 }
 
 std::string LinesWord(const std::vector<int>& lines) {
-    return lines.size() == 1 ? "строка " + Ranges(lines) : "строки " + Ranges(lines);
+    std::string word = lines.size() == 1 ? "строка " : "строки ";
+    return word += Ranges(lines);
 }
 
 // The task of an entry of the options file (1..36), and the option's number within it.
