@@ -36,10 +36,10 @@ std::vector<TaskOption> OptionsOf(const Task& task) {
         }
         at->Items.push_back(i);
     }
-    std::transform(task.Wrong.begin(), task.Wrong.end(), std::back_inserter(options),
-                   [](const WrongOption& wrong) {
-                       return TaskOption{{wrong.Text, wrong.Line, true}, {}};
-                   });
+    const auto wrongOption = [](const WrongOption& wrong) {
+        return TaskOption{{wrong.Text, wrong.Line, true}, {}};
+    };
+    std::transform(task.Wrong.begin(), task.Wrong.end(), std::back_inserter(options), wrongOption);
     return options;
 }
 

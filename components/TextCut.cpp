@@ -36,8 +36,8 @@ std::u16string CutLongWords(std::u16string_view text,
 }
 
 std::u16string CutLongWords(std::u16string_view text, std::size_t longest, std::size_t limit) {
-    return CutLongWords(
-        text, [longest](std::u16string_view) { return longest; }, limit);
+    const auto sameForEvery = [longest](std::u16string_view) { return longest; };
+    return CutLongWords(text, sameForEvery, limit);
 }
 
 std::size_t ShownLength(int width, int lines) {

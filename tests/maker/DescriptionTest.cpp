@@ -103,7 +103,8 @@ TEST(Description, FaultsNameTheirLines) {
          {{2, "раньше первого задания"}}},
         {"text before the first task, told once",
          [](Lines& l) {
-             l.insert(l.begin() + 1, {"Русский язык", "5 класс"});
+             l.insert(l.begin() + 1, "5 класс");
+             l.insert(l.begin() + 1, "Русский язык");
          },
          {{2, "раньше первого задания"}}},
         {"sixteen tasks",
@@ -157,7 +158,8 @@ TEST(Description, WhatATeacherMayWrite) {
          "пункт 1 -> ответ 1"},
         {"comments anywhere, indented too",
          [](Lines& l) {
-             l.insert(l.begin() + 3, {"   # пояснение", ""});
+             l.insert(l.begin() + 3, "");
+             l.insert(l.begin() + 3, "   # пояснение");
          },
          ""},
     };
