@@ -228,7 +228,8 @@ def main():
                 failures.append(f"Description line longer than 80 characters: {line!r}")
         depends = [d.split()[0] for d in fields["Depends"].split(", ") if d]
         for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
-            if library not in depends:
+            # Debian 13 renamed the libraries of the 64-bit time_t change: libqt6core6t64.
+            if library not in depends and library + "t64" not in depends:
                 failures.append(f"Depends lacks {library}: {fields['Depends']!r}")
 
         # The sample files, byte for byte (Windows-1251 with CR LF must survive packaging).
