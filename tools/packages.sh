@@ -34,3 +34,6 @@ TEST_PACKAGES=("${CTEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${STATIC_CHECK_PACK
 # for the end-to-end cases.
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest xvfb
                   xauth xdotool imagemagick locales python3)
+# tools/test-releases.sh: the chroots, the clone in each, an X server for tools/run.sh's window
+# and the finding of that window.
+RELEASES_PACKAGES=(debootstrap git xvfb xauth xdotool)
