@@ -48,6 +48,7 @@ unmount_all() {
     mounted=()
 }
 on_exit() {
+    [ -z "${root:-}" ] || end_chroot_processes "$root"
     unmount_all
     stop_xvfb
 }
@@ -58,17 +59,25 @@ mount_in() {  # mount_in TARGET MOUNT-ARGUMENTS...
     mount "${@:2}" "$1" && mounted+=("$1")
 }
 
-# in_chroot ROOT [NAME=VALUE...] COMMAND: runs COMMAND with bash in the clone, as root, with
-# nothing in its environment but the NAME=VALUE given.
+# in_chroot ROOT COMMAND: runs COMMAND with bash in the clone, as root, with nothing in its
+# environment.
 in_chroot() {
-    local root="$1"
-    shift
-    local settings=()
-    while [[ "${1:-}" == *=* ]]; do
-        settings+=("$1")
-        shift
+    chroot "$1" /usr/bin/env -i /bin/bash -c "cd /root/matchtest && $2"
+}
+
+# end_chroot_processes ROOT: ends what still runs inside ROOT (a D-Bus daemon or a wineserver
+# that a test left), so that its mounts can go.
+end_chroot_processes() {
+    local process pids=()
+    for process in /proc/[0-9]*; do
+        [ "$(readlink "$process/root" 2> /dev/null)" = "$1" ] && pids+=("${process#/proc/}")
     done
-    chroot "$root" /usr/bin/env -i "${settings[@]}" /bin/bash -c "cd /root/matchtest && $1"
+    [ ${#pids[@]} -eq 0 ] && return 0
+    echo "ending what still runs in $1: ${pids[*]}"
+    kill "${pids[@]}" 2> /dev/null
+    sleep 2
+    kill -9 "${pids[@]}" 2> /dev/null
+    return 0
 }
 
 # run_program ROOT LOG: tools/run.sh, with the program's window on an X server of this
@@ -148,6 +157,7 @@ for release in "${releases[@]}"; do
         result+=("test: FAILED (${stages:-status $status})")
     fi
     if install_package "$root" "$out/$release-package.log"; then result+=("package: passed"); else result+=("package: FAILED"); fi
+    end_chroot_processes "$root"
     unmount_all
     verdict[$release]="$(IFS=';'; echo "${result[*]}" | sed 's/;/, /g')"
     echo "$release: ${verdict[$release]}"
