@@ -23,7 +23,7 @@ Kind KindOfPlace(int t);
 // The kind of a described task: its answers by how many items they are right for, and its
 // wrong options.
 Kind KindOf(const Task& task);
-// The kind in words: "ответы к 3 и 2 пунктам, без лишних вариантов".
+// The kind in words: "2 ответа — к 3 и 2 пунктам, без лишних вариантов".
 std::string KindName(const Kind& kind);
 
 // One option of a place: a task's answer (the first item line that gives it) or one of its
@@ -44,7 +44,7 @@ struct Placement {
 
 struct Fitting {
     std::array<Placement, quiz::TaskCount> Places;  // Places[t - 1]
-    std::vector<check::Finding> Faults;             // when the tasks do not fit the places
+    std::vector<Finding> Faults;                    // when the tasks do not fit the places
 };
 
 // Fits a description without faults (fifteen tasks of five items): each task goes to a place
