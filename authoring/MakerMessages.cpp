@@ -80,9 +80,9 @@ std::string Marked(const std::string& utf8) {
         const char32_t code = (*codes)[i];
         const bool latin = (code >= U'A' && code <= U'Z') || (code >= U'a' && code <= U'z');
         if (latin && cyrillic) {
-            out += U"[лат. " + std::u32string(1, code) + U"]";
+            out.append(U"[лат. ").append(1, code).append(U"]");
         } else if (code == U'і' || code == U'І') {
-            out += U"[" + std::u32string(1, code) + U"]";
+            out.append(U"[").append(1, code).append(U"]");
         } else if (code == U'\u00A0') {
             out += U"[неразрывный пробел]";
         } else if (code == U'\t') {
@@ -91,7 +91,9 @@ std::string Marked(const std::string& utf8) {
             std::size_t run = i;
             while (run < codes->size() && (*codes)[run] == U' ') ++run;
             if (run - i >= 2) {
-                out += U"[" + check::DecodeUtf8(std::to_string(run - i)).value() + U" пробела]";
+                const auto count = check::DecodeUtf8(
+                    CountOf(static_cast<long long>(run - i), "пробел", "пробела", "пробелов"));
+                out.append(U"[").append(count.value_or(U"")).append(U"]");
                 i = run - 1;
             } else {
                 out += code;
