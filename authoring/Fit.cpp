@@ -89,10 +89,6 @@ Placement Place(const Task& task, int index, int t) {
     return best;
 }
 
-std::string CountOf(int count, const char* one, const char* few, const char* many) {
-    return std::to_string(count) + " " + check::Plural(count, one, few, many);
-}
-
 using KindMap = std::map<Kind, std::vector<int>, std::greater<>>;
 
 std::vector<int> TaskLines(const Description& description, const std::vector<int>& indexes) {
@@ -257,34 +253,6 @@ Kind KindOf(const Task& task) {
                    [](const TaskOption& option) { return static_cast<int>(option.Items.size()); });
     std::sort(kind.begin(), kind.end(), std::greater<>());
     return kind;
-}
-
-std::string KindName(const Kind& kind) {
-    std::vector<int> right;
-    int wrong = 0;
-    for (const int count : kind) {
-        if (count > 0) {
-            right.push_back(count);
-        } else {
-            ++wrong;
-        }
-    }
-    std::string name = CountOf(static_cast<int>(right.size()), "ответ", "ответа", "ответов");
-    if (right.size() == 1) {
-        name += " — ко всем " + std::to_string(right.front()) + " пунктам";
-    } else if (!right.empty()) {
-        name += " — к ";
-        for (std::size_t i = 0; i < right.size(); ++i) {
-            name += i == 0 ? "" : i + 1 == right.size() ? " и " : ", ";
-            name += std::to_string(right[i]);
-        }
-        name += " ";
-        name += check::Plural(right.back(), "пункту", "пунктам", "пунктам");
-    }
-    name += wrong == 0
-                ? ", без лишних вариантов"
-                : ", и " + CountOf(wrong, "лишний вариант", "лишних варианта", "лишних вариантов");
-    return name;
 }
 
 Fitting Fit(const Description& description) {

@@ -23,8 +23,6 @@ Kind KindOfPlace(int t);
 // The kind of a described task: its answers by how many items they are right for, and its
 // wrong options.
 Kind KindOf(const Task& task);
-// The kind in words: "2 ответа — к 3 и 2 пунктам, без лишних вариантов".
-std::string KindName(const Kind& kind);
 
 // One option of a place: a task's answer (the first item line that gives it) or one of its
 // wrong options.

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "Fit.h"
 #include "Guide.h"
 #include "QuizTables.h"
 #include "Text.h"
@@ -103,6 +102,35 @@ std::string Marked(const std::string& utf8) {
         }
     }
     return Quoted(check::EncodeUtf8(out));
+}
+
+// A kind of task in words: "2 ответа — к 3 и 2 пунктам, без лишних вариантов".
+std::string KindName(const std::vector<int>& kind) {
+    std::vector<int> right;
+    int wrong = 0;
+    for (const int count : kind) {
+        if (count > 0) {
+            right.push_back(count);
+        } else {
+            ++wrong;
+        }
+    }
+    std::string name = CountOf(static_cast<int>(right.size()), "ответ", "ответа", "ответов");
+    if (right.size() == 1) {
+        name += " — ко всем " + std::to_string(right.front()) + " пунктам";
+    } else if (!right.empty()) {
+        name += " — к ";
+        for (std::size_t i = 0; i < right.size(); ++i) {
+            name += i == 0 ? "" : i + 1 == right.size() ? " и " : ", ";
+            name += std::to_string(right[i]);
+        }
+        name += " ";
+        name += check::Plural(right.back(), "пункту", "пунктам", "пунктам");
+    }
+    name += wrong == 0
+                ? ", без лишних вариантов"
+                : ", и " + CountOf(wrong, "лишний вариант", "лишних варианта", "лишних вариантов");
+    return name;
 }
 
 std::vector<std::string> KindDetails(const Finding& f) {
