@@ -1,5 +1,6 @@
 #include "MakerMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Guide.h"
@@ -393,9 +394,9 @@ check::Finding Worded(const Finding& f) {
 }
 
 std::vector<check::Finding> Worded(const std::vector<Finding>& findings) {
-    std::vector<check::Finding> worded;
-    worded.reserve(findings.size());
-    for (const Finding& finding : findings) worded.push_back(Worded(finding));
+    std::vector<check::Finding> worded(findings.size());
+    std::transform(findings.begin(), findings.end(), worded.begin(),
+                   [](const Finding& finding) { return Worded(finding); });
     return worded;
 }
 
