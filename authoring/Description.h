@@ -73,6 +73,10 @@ enum class Rule {
     // the places; Answers: the answers of the tasks concerned; Count: wrong options to add
     // to (above 0) or take from (below 0) one of the tasks on Lines, 0 when that is no help.
     KindsDoNotFit,
+    // Two options of a task that a pupil cannot tell apart, though they differ (a Latin
+    // letter, a no-break space, a tab, a doubled blank): Line the later one's (an answer's
+    // first item, or a wrong option), Lines[0] the earlier one's; Texts the two; How.
+    OptionsLookAlike,
 };
 
 // How two answers of a task that look alike differ.
@@ -115,6 +119,7 @@ struct Finding {
     check::Encoding Encoding = check::Encoding::Windows1251;
     std::vector<KindRow> Kinds;
     std::vector<TaskAnswers> Answers;
+    std::vector<Difference> How;
 
     friend bool operator==(const Finding&, const Finding&) = default;
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 #include "Text.h"
 
@@ -181,6 +182,34 @@ TaskAnswers AnswersOf(const Task& task) {
     return answers;
 }
 
+// Whether a pupil can see the difference: ё, і and case show; the rest hardly does.
+bool Hidden(const std::vector<Difference>& how) {
+    return std::any_of(how.begin(), how.end(), [](Difference d) {
+        return d == Difference::LatinLetter || d == Difference::NoBreakSpace ||
+               d == Difference::Tab || d == Difference::DoubledBlank;
+    });
+}
+
+// The options of a task (its answers and wrong options) that a pupil would take for one.
+void LookAlikes(const Task& task, std::vector<Finding>& faults) {
+    std::unordered_map<std::u32string, std::u32string> first;  // as seen: the first such
+    std::unordered_map<std::u32string, int> lines;             // an option: its line
+    for (const TaskOption& option : OptionsOf(task)) {
+        const std::u32string text = DecodeCp1251(option.Option.Text);
+        lines.emplace(text, option.Option.Line);
+        const auto [at, added] = first.emplace(AsSeen(text), text);
+        if (added) continue;
+        std::vector<Difference> how = HowTheyDiffer(at->second, text);
+        if (!Hidden(how)) continue;
+        Finding& fault = faults.emplace_back();
+        fault.Rule = Rule::OptionsLookAlike;
+        fault.Line = option.Option.Line;
+        fault.Lines.push_back(lines.at(at->second));
+        fault.Texts = {check::EncodeUtf8(at->second), check::EncodeUtf8(text)};
+        fault.How = std::move(how);
+    }
+}
+
 // The fault when the description's tasks are not the kinds of the places.
 Finding KindFault(const Description& description, const KindMap& places, const KindMap& tasks) {
     Finding fault;
@@ -274,6 +303,9 @@ Fitting Fit(const Description& description) {
                 Place(description.Tasks[static_cast<std::size_t>(ofKind[i])], ofKind[i], t);
         }
     }
+    for (const Task& task : description.Tasks) LookAlikes(task, fitting.Faults);
+    std::stable_sort(fitting.Faults.begin(), fitting.Faults.end(),
+                     [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
     return fitting;
 }
 

@@ -42,7 +42,8 @@ struct Placement {
 
 struct Fitting {
     std::array<Placement, quiz::TaskCount> Places;  // Places[t - 1]
-    std::vector<Finding> Faults;                    // when the tasks do not fit the places
+    // When the tasks do not fit the places, or a task's options look alike.
+    std::vector<Finding> Faults;
 };
 
 // Fits a description without faults (fifteen tasks of five items): each task goes to a place

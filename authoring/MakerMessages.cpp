@@ -387,6 +387,19 @@ check::Finding Worded(const Finding& f) {
             todo = KindToDo(f);
             details = KindDetails(f);
             break;
+        case Rule::OptionsLookAlike: {
+            std::string how;
+            for (const Difference d : f.How) how += (how.empty() ? "" : ", ") + DifferenceName(d);
+            what = "вариант " + Marked(text(0)) + " в строке " + other() + " и вариант " +
+                   Marked(text(1)) +
+                   " в этой строке ученик увидит одинаковыми, но это разные "
+                   "варианты (" +
+                   how + ").";
+            todo =
+                "Если это один ответ, напишите его одинаково (буквы одной раскладки, один обычный "
+                "пробел между словами); если разные — сделайте их различимыми.";
+            break;
+        }
     }
     check::Finding finding = Fault(f.Line, std::move(what), std::move(todo), std::move(details));
     finding.Problem = IsProblem(f.Rule);

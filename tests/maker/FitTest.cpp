@@ -446,4 +446,50 @@ TEST(Fit, AnswersThatLookAlikeAreNamed) {
     }
 }
 
+// A test that fits, but where two options of a task would look the same to the pupil.
+TEST(Fit, OptionsThatLookTheSameAreAFault) {
+    using D = make::Difference;
+    struct Case {
+        const char* Name;
+        void (*Change)(model::Test&);
+        std::vector<std::pair<int, int>> Lines;  // the fault's line and the earlier option's
+        std::vector<D> How;
+    };
+    // Place 1's items (lines 4 to 8) are right for options 1 1 2 2 1; place 4's task is on
+    // lines 24 to 30, its wrong option on 30.
+    const Case cases[] = {
+        {"two answers, a Latin letter",
+         [](model::Test& t) { t[0].Items[2].second = t[0].Items[3].second = "oтвет 1"; },
+         {{6, 4}},
+         {D::LatinLetter}},
+        {"a wrong option like an answer, a no-break space",
+         [](model::Test& t) { t[3].Wrong = {"ответ\u00A01"}; },
+         {{30, 25}},
+         {D::NoBreakSpace}},
+        {"a wrong option like an answer but for ё: seen",
+         [](model::Test& t) { t[3].Wrong = {"отвёт 1"}; },
+         {},
+         {}},
+        {"two answers but for the case: seen",
+         [](model::Test& t) { t[0].Items[2].second = t[0].Items[3].second = "Ответ 1"; },
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        model::Test test = model::InPlace();
+        c.Change(test);
+        const Made made = MakeFrom(model::DescriptionOf(test));
+        ASSERT_TRUE(made.Description.Faults.empty()) << c.Name;
+        std::vector<std::pair<int, int>> lines;
+        for (const make::Finding& f : made.Fitting.Faults) {
+            EXPECT_EQ(f.Rule, make::Rule::OptionsLookAlike) << c.Name;
+            lines.emplace_back(f.Line, f.Lines.at(0));
+            EXPECT_EQ(f.How, c.How) << c.Name;
+            EXPECT_NE(make::Worded(f).What.find("ученик увидит одинаковыми"), std::string::npos)
+                << c.Name;
+        }
+        EXPECT_EQ(lines, c.Lines) << c.Name;
+    }
+}
+
 }  // namespace
