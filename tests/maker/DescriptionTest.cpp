@@ -355,4 +355,18 @@ TEST(Description, FilesNotInEitherEncodingAreFaults) {
               (Found{{2, Rule::ItemCount}, {3, Rule::TaskCount}}));
 }
 
+TEST(Description, WindowsDeviceNames) {
+    const std::pair<std::u32string, bool> cases[] = {
+        {U"AUX.txt", true},       {U"con", true},
+        {U"NUL", true},           {U"Com1.описание.txt", true},
+        {U"lpt9", true},          {U"PRN .txt", true},
+        {U"COM0", false},         {U"AUX1.txt", false},
+        {U"описание.txt", false}, {U"CONSOLE.txt", false},
+        {U"x.AUX", false},
+    };
+    for (const auto& [name, device] : cases) {
+        EXPECT_EQ(make::IsWindowsDeviceName(name), device) << check::EncodeUtf8(name);
+    }
+}
+
 }  // namespace
