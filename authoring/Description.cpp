@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Cp1251.h"
 #include "Guide.h"
@@ -110,11 +111,15 @@ Marker MarkerAt(std::u32string_view text) {
     const unsigned positions = MarkerPositions(text[0]);
     if (text[1] == U')') return {blanksFrom(2), positions, true, U')'};
     // Unsure: "А." or "А:" then a blank, or "А -" / "А-" then a blank; and a text after it.
+    // A digit only with a full stop: "1:" and "1 -" begin a ratio or a sum.
+    const bool digit = text[0] >= U'1' && text[0] <= U'5';
     std::size_t at = 1;
     char32_t close = 0;
-    if (text[1] == U'.' || text[1] == U':') {
+    if (text[1] == U'.' || (text[1] == U':' && !digit)) {
         close = text[1];
         at = 2;
+    } else if (digit) {
+        return none;
     } else {
         at = blanksFrom(1);
         if (at >= text.size() || !IsDash(text[at])) return none;
@@ -363,6 +368,12 @@ class Reader {
         for (std::size_t i = 0; series && i < markers.size(); ++i) {
             series = markers[i].Length > 0 && (markers[i].Positions >> i & 1u) != 0 &&
                      markers[i].Close == markers[0].Close;
+        }
+        // Items that would be equal without their starts ("1 - 1", "2 - 1", ...) are no series.
+        std::unordered_set<std::string_view> rests;
+        for (std::size_t i = 0; series && i < markers.size(); ++i) {
+            series =
+                rests.insert(std::string_view(task.Items[i].Text).substr(markers[i].Length)).second;
         }
         for (std::size_t i = 0; i < markers.size(); ++i) {
             if (markers[i].Length == 0) continue;

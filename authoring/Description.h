@@ -141,9 +141,9 @@ bool HasProblems(const std::vector<Finding>& findings);
 //
 // An item may begin with a letter or number its teacher put before it, which is dropped:
 // А–Д, the Latin A–E or a digit 1–5, either case, as "А)" or "(А)" (a blank after it or not),
-// always; as "А.", "А:" or "А -" (a blank after it), only when all five items of the task
-// begin so in the order А to Д (else such a start is kept, and a note names it: it may be
-// the text's own, as in "г. Москва").
+// always; as "А.", "А:" or "А -" (a blank after it; a digit only as "1."), only when all
+// five items of the task begin so in the order А to Д and stay distinct without it (else such
+// a start is kept, and a note names it: it may be the text's own, as in "г. Москва").
 Description ReadDescription(std::string_view bytes);
 
 // Why a description's file could not be read (None: it was).

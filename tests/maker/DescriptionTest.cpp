@@ -157,6 +157,16 @@ TEST(Description, FaultsNameTheirLines) {
           {6, Rule::LetterKept},
           {7, Rule::LetterKept},
           {8, Rule::LetterKept}}},
+        {"a series that would leave equal items",
+         [](Lines& l) {
+             for (std::size_t p = 0; p < 5; ++p)
+                 l[3 + p] = std::string("АБВГД").substr(2 * p, 2) + ". x = ответ";
+         },
+         {{4, Rule::LetterKept},
+          {5, Rule::LetterKept},
+          {6, Rule::LetterKept},
+          {7, Rule::LetterKept},
+          {8, Rule::LetterKept}}},
     };
     for (const Case& c : cases) {
         Lines lines = Base();
@@ -213,6 +223,12 @@ TEST(Description, WhatATeacherMayWrite) {
              Lettered(l, {"1. ", "2. ", "3. ", "4. ", "5. "});
          },
          "пункт 1 -> ответ 1"},
+        {"numbered sums are the text's",
+         [](Lines& l) {
+             Lettered(l, {"1 - ", "2 - ", "3 - ", "4 - ", "5 - "});
+         },
+         "1 - пункт 1 -> ответ 1"},
+        {"a ratio is the text's", [](Lines& l) { l[3] = "1: 2 = ответ 1"; }, "1: 2 -> ответ 1"},
         {"a number with a hyphen is the text's", [](Lines& l) { l[3] = "1-й пункт = ответ 1"; },
          "1-й пункт -> ответ 1"},
         {"an abbreviation of no letter is the text's",
