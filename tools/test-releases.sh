@@ -86,7 +86,7 @@ end_chroot_processes() {
 # of its own, so that the whole of it ends with its process group.
 run_program() {
     local root="$1" log="$2"
-    start_xvfb "$out/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp || return 1
+    start_xvfb "${log%.log}-xvfb.log" -screen 0 1280x1024x24 -nolisten tcp || return 1
     setsid chroot "$root" /usr/bin/env -i "DISPLAY=$DISPLAY" /bin/bash -c \
         'cd /root/matchtest && exec bash tools/run.sh' > "$log" 2>&1 &
     local program=$! shown=1 _
