@@ -113,7 +113,9 @@ run_program() {
 
 # install_package ROOT LOG: the README's package, built and installed, and a program of it run.
 install_package() {
+    # The commands as typed at a shell, which has PATH exported (bash -c from env -i has not).
     in_chroot "$1" 'set -e
+        export PATH
         cmake --workflow --preset package
         deb=$(ls build/package/matchtest_*_amd64.deb)
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$deb"
