@@ -120,11 +120,16 @@ bool FormsMayClose();
 // a press at the same server time that the toolkit did not pair (X without it, or under load). A
 // key is named by the toolkit's code for it (the X key code, the virtual key), times are the window
 // system's milliseconds. A backend feeds it every key event once, before any control sees it.
+enum class RepeatMarks {
+    Some,   // the toolkit marks some repeats (X): the others are told by the rules above
+    Every,  // the system marks every repeat (Windows): an unmarked press is a new one
+};
 class KeyPresses {
   public:
     // A press of `key` at `time`; `marked`: the toolkit calls it a repeat. True when it is a
     // new press.
-    bool Press(unsigned key, unsigned long time, bool marked);
+    bool Press(unsigned key, unsigned long time, bool marked,
+               RepeatMarks marks = RepeatMarks::Some);
     // A release of `key` at `time`. True when it ends a hold that began with a new press and
     // has not ended yet: a repeat's release that no mark told ends it early, and then the
     // hold's own release ends nothing. (A button that fires on release fires once.)

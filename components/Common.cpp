@@ -238,13 +238,14 @@ KeyPresses::State& KeyPresses::Of(unsigned key) {
     return keys_.emplace_back(key, State{}).second;
 }
 
-bool KeyPresses::Press(unsigned key, unsigned long time, bool marked) {
+bool KeyPresses::Press(unsigned key, unsigned long time, bool marked, RepeatMarks marks) {
     State& state = Of(key);
     // A release that never reached the program (the focus went elsewhere with the key down)
     // holds the key down no longer than this: the keyboard repeats far sooner.
     constexpr unsigned long kLongestRepeatGap = 2000;
-    const bool repeat = marked || (state.down && time - state.pressedAt < kLongestRepeatGap) ||
-                        (state.released && state.releasedAt == time);
+    const bool repeat = marked || (marks == RepeatMarks::Some &&
+                                   ((state.down && time - state.pressedAt < kLongestRepeatGap) ||
+                                    (state.released && state.releasedAt == time)));
     state.down = true;
     state.pressedAt = time;
     if (!repeat) state.counted = true;

@@ -435,9 +435,10 @@ bool KeyIgnored(const MSG& message) {
     switch (message.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
-            // Bit 30: the key was down before, which marks the keyboard's repeats.
+            // Bit 30: the key was down before, which marks every one of the keyboard's
+            // repeats (a press after a release that went to another program is a new one).
             const bool repeat = (message.lParam & (LPARAM{1} << 30)) != 0;
-            return ModalBoxIgnores(key, Keys().Press(key, time, repeat));
+            return ModalBoxIgnores(key, Keys().Press(key, time, repeat, RepeatMarks::Every));
         }
         case WM_KEYUP:
         case WM_SYSKEYUP:

@@ -56,8 +56,8 @@ TEST_F(Dialogs, EnterEscSpaceAndOkCloseIt) {
     }
 }
 
-// The report of 75 mistakes, in either box: Tab reaches its text, PageDown scrolls it down and
-// Ctrl+End to its end.
+// The report of 75 mistakes, in either box: Tab reaches its text, Ctrl+Home scrolls it to its
+// start, PageDown down and Ctrl+End to its end.
 TEST_F(Dialogs, ATallTextIsReachedAndScrolledFromTheKeyboard) {
     const String text = String::FromUtf8("Ошибок 75\nОшибки:\n" + Lines(75));
     struct Case {
@@ -68,11 +68,12 @@ TEST_F(Dialogs, ATallTextIsReachedAndScrolledFromTheKeyboard) {
                           {"ShowText", [&] { forms::ShowText(text); }}};
     for (const Case& c : cases) {
         bool focused = false;
-        int top = -1, paged = -1, end = -1;
+        int top = -1, paged = -1, end = -1;  // how far the text is scrolled
         const contract::Box box = contract::ReadAndClose(c.opens, CloseBy::OkButton, [&] {
-            top = contract::BoxTextScrolled();
             contract::Press(contract::Key::Tab);
             focused = contract::BoxTextFocused();
+            contract::Press(contract::Key::CtrlHome);
+            top = contract::BoxTextScrolled();
             contract::Press(contract::Key::PageDown);
             paged = contract::BoxTextScrolled();
             contract::Press(contract::Key::CtrlEnd);

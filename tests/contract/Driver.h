@@ -64,6 +64,7 @@ enum class Key {
     CtrlA,
     F4,
     PageDown,
+    CtrlHome,
     CtrlEnd,
 };
 

@@ -84,6 +84,8 @@ KeyOf Translate(Key key) {
             return {Qt::Key_F4, Qt::NoModifier, QString()};
         case Key::PageDown:
             return {Qt::Key_PageDown, Qt::NoModifier, QString()};
+        case Key::CtrlHome:
+            return {Qt::Key_Home, Qt::ControlModifier, QString()};
         case Key::CtrlEnd:
             return {Qt::Key_End, Qt::ControlModifier, QString()};
     }

@@ -80,6 +80,8 @@ KeyOf Translate(Key key) {
             return {VK_F4, 0};
         case Key::PageDown:
             return {VK_NEXT, 0, false, false, true};
+        case Key::CtrlHome:
+            return {VK_HOME, 0, false, true, true};
         case Key::CtrlEnd:
             return {VK_END, 0, false, true, true};
     }
