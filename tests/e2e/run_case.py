@@ -723,6 +723,57 @@ def case_held_keys(s, tasks):
     check.done()
 
 
+def unpaired_repeats(s, wid, key, count):
+    """While `key` is held down (XTest), `count` repeats as an X server without detectable
+    auto-repeat sends them, a release and a press at one server time, but with the press
+    coming a moment after the release, as under load: the toolkit cannot pair them."""
+    from Xlib import X, XK, Xatom, display
+    from Xlib.protocol import event
+    connection = display.Display(s.env["DISPLAY"])
+    try:
+        window = connection.create_resource_object("window", int(wid))
+        root = connection.screen().root
+        code = connection.keysym_to_keycode(XK.string_to_keysym(key))
+        # The server's time now, from a property change of our own.
+        root.change_attributes(event_mask=X.PropertyChangeMask)
+        atom = connection.intern_atom("MATCHTEST_NOW")
+        root.change_property(atom, Xatom.STRING, 8, b"")
+        connection.flush()
+        now = connection.next_event().time
+        for n in range(count):
+            at = now + 40 * (n + 1)
+            for kind in (event.KeyRelease, event.KeyPress):
+                window.send_event(kind(time=at, root=root, window=window, same_screen=1,
+                                       child=X.NONE, root_x=0, root_y=0, event_x=0,
+                                       event_y=0, state=0, detail=code), propagate=True)
+                connection.flush()
+                time.sleep(0.03)
+    finally:
+        connection.close()
+
+
+@CASES.case
+def case_unpaired_key_repeats(s, tasks):
+    """Enter and Space held on «Далее» whose repeats the toolkit cannot pair (each a release
+    and a press at one server time, the press late): each hold still moves on one task."""
+    check = Check()
+    wid = start(s)
+    for n, task in enumerate(tasks[:4]):
+        wait_for_task(s, task)
+        key = "Return" if n % 2 == 0 else "space"
+        s.xdotool("keydown", key)
+        unpaired_repeats(s, wid, key, 10)
+        s.xdotool("keyup", key)
+        wait_for_task(s, tasks[n + 1])
+        time.sleep(0.2)
+        shown = controls(s)[0][0].name
+        check.equal(f"task after holding {key} on task {task.number}", shown,
+                    tasks[n + 1].question)
+        if shown != tasks[n + 1].question:
+            break
+    check.done()
+
+
 def small_screen_case(scale):
     def case(s, tasks):
         """On a screen smaller than the window's design-time bounds the whole window is on the
