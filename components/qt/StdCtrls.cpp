@@ -330,7 +330,7 @@ class ComboWidget : public QComboBox {
             if (marked.isValid() && marked.row() != currentIndex()) setCurrentIndex(marked.row());
             return true;
         }
-        if (moves || closes) return QComboBox::eventFilter(watched, event);
+        if (closes) return QComboBox::eventFilter(watched, event);
         const std::unique_ptr<QEvent> copy(event->clone());
         QApplication::sendEvent(lineEdit(), copy.get());
         return true;
