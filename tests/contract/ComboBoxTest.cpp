@@ -526,9 +526,9 @@ const std::initializer_list<const char*> kAspects = {"несовершенный
                                                      "возвратный вид"};
 
 // The keys in an open list are the platform's own list's: the field follows the highlight,
-// Tab closes the list keeping the highlighted entry and moves the focus on, Escape, F4 and
-// Alt+Up keep it too, End moves the caret in the field (choosing nothing), and typing goes
-// to the field, which completes.
+// Tab closes the list keeping the highlighted entry and moves the focus on, Escape, F4,
+// Alt+Up and Alt+Down keep it too, Home and End move the caret in the field (choosing
+// nothing), and typing goes to the field, which completes.
 TEST_F(ComboOnForm, KeysInTheOpenList) {
     struct Case {
         const char* name;
@@ -551,6 +551,8 @@ TEST_F(ComboOnForm, KeysInTheOpenList) {
         {.name = "F4 Down Escape", .keys = {Key::Down, Key::Escape}, .index = 0},
         {.name = "F4 Down F4", .keys = {Key::Down, Key::F4}, .index = 0},
         {.name = "F4 Down Alt+Up", .keys = {Key::Down, Key::AltUp}, .index = 0},
+        {.name = "F4 Down Alt+Down", .keys = {Key::Down, Key::AltDown}, .index = 0},
+        {.name = "F4 Down Home", .keys = {Key::Down, Key::Home}, .open = true, .index = 0},
         {.name = "F4 Escape", .keys = {Key::Escape}},
         {.name = "F4 End Return", .keys = {Key::End, Key::Enter}},
         {.name = "F4 End", .keys = {Key::End}, .open = true},
