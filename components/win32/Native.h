@@ -231,7 +231,7 @@ struct NativeControl {
     bool typing = false;             // a combo box's, while a typed character goes into its field
     bool settingText = false;        // and while the program, or the box itself, sets that field
     bool droppedWidthStale = false;  // a combo box's entries changed since FitDroppedWidth
-    int marked = -1;                 // the entry last put in its field from its open list
+    int marked = -1;                 // the entry its open list, or an edit, last selected
     String accessibleName;           // given to the system's accessibility once it is loaded
 };
 

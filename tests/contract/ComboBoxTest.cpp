@@ -662,6 +662,30 @@ TEST_F(ComboOnForm, HoweverTheListClosesTheFieldShowsTheSelection) {
     }
 }
 
+// A list closed away from it keeps the highlighted entry by its place: an empty one, or one
+// whose text an earlier entry has too.
+TEST_F(ComboOnForm, AListClosedAwayKeepsTheHighlightedEntryByItsPlace) {
+    struct Case {
+        int downs;  // after F4
+        int index;
+    };
+    for (const Case& c : std::vector<Case>{{2, 1}, {3, 2}}) {
+        for (const bool byTab : {false, true}) {
+            Start({"Груша", "", "Груша"});
+            contract::Press(Key::F4);
+            for (int i = 0; i < c.downs; ++i) contract::Press(Key::Down);
+            if (byTab) {
+                contract::Press(Key::Tab);
+            } else {
+                contract::ClickOnForm(form);
+            }
+            EXPECT_FALSE(contract::ListIsOpen(*box)) << c.downs << (byTab ? ", Tab" : ", a click");
+            EXPECT_EQ(box->ItemIndex(), c.index) << c.downs << (byTab ? ", Tab" : ", a click");
+            EXPECT_EQ(box->Text(), box->Items()[c.index]) << c.downs;
+        }
+    }
+}
+
 // A choice made with the arrows selects the whole field, so typing replaces it, and completes.
 TEST_F(ComboOnForm, TypingAfterAChoiceByTheArrowsReplacesIt) {
     struct Case {
