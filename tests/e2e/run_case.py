@@ -306,7 +306,8 @@ def case_screen_reader(s, tasks):
 def case_list_keys(s, tasks):
     """The keys of a drop-down list: F4 and Alt+Down open it, Esc closes it without choosing
     when nothing is highlighted, arrows move through the entries open or closed (in the open
-    list the field follows the highlight), Enter takes the highlighted one."""
+    list the field follows the highlight), Enter takes the highlighted one, and Tab closes the
+    list on it and moves on."""
     check = Check()
     start(s)
     task = tasks[0]
@@ -324,6 +325,9 @@ def case_list_keys(s, tasks):
         (["Return"], second, False),
         (["F4"], second, True),
         (["F4"], second, False),
+        (["F4"], second, True),
+        (["Up"], first, True),
+        (["Tab"], first, False),  # closes the list on the highlighted entry, and moves on
     ]
     done = []
     for keys, current, expanded in steps:
@@ -336,6 +340,7 @@ def case_list_keys(s, tasks):
         except AssertionError as error:
             check.failures.append(str(error).split("\n")[0])
             break
+    check.true("Tab moved on to the second list", controls(s)[1][1].focused)
     check.equal("other lists", [c.current for c in controls(s)[1][1:]], [""] * 4)
     check.equal("boxes", s.boxes(), [])
     check.done()
