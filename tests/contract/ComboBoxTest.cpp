@@ -522,8 +522,8 @@ TEST_F(ComboOnForm, ADisabledBoxTakesNoTyping) {
 }
 
 // The two options of a task as the sample has them, and a third.
-const std::initializer_list<const char*> kAspects = {"несовершенный вид", "совершенный вид",
-                                                     "возвратный вид"};
+const std::initializer_list<const char*> kVerbKinds = {"несовершенный вид", "совершенный вид",
+                                                       "возвратный вид"};
 
 // The keys in an open list are the platform's own list's: the field follows the highlight,
 // Tab closes the list keeping the highlighted entry and moves the focus on, Escape, F4,
@@ -562,7 +562,7 @@ TEST_F(ComboOnForm, KeysInTheOpenList) {
         {.name = "F4, typing сол, Escape", .typed = "сол", .after = {Key::Escape}, .text = "сол"},
     };
     for (const Case& c : cases) {
-        Start(kAspects);
+        Start(kVerbKinds);
         contract::Press(Key::F4);
         ASSERT_TRUE(contract::ListIsOpen(*box)) << c.name;
         for (const Key key : c.keys) contract::Press(key);
@@ -607,7 +607,7 @@ TEST_F(ComboOnForm, HoweverTheListClosesTheFieldShowsTheSelection) {
         for (const Case& c : cases) {
             const std::string name =
                 std::string(c.name) + (chosenBefore ? ", Down Down F4 Up" : ", F4 Down");
-            Start(kAspects);
+            Start(kVerbKinds);
             recorded = -2;
             if (chosenBefore) {
                 contract::Press(Key::Down);
@@ -700,7 +700,7 @@ TEST_F(ComboOnForm, TypingAfterAChoiceByTheArrowsReplacesIt) {
         {{Key::Down}, "x", -1},
     };
     for (const Case& c : cases) {
-        Start(kAspects);
+        Start(kVerbKinds);
         for (const Key key : c.keys) contract::Press(key);
         EXPECT_EQ(contract::SelectedText(*box), box->Text()) << c.typed << ": the whole field";
         contract::Type(c.typed);
@@ -726,7 +726,7 @@ TEST_F(ComboOnForm, OnlyTheFocusedFieldShowsASelection) {
         {"typing, then a click", How::Typing, false},
     };
     for (const Case& c : cases) {
-        Start(kAspects);
+        Start(kVerbKinds);
         switch (c.how) {
             case How::Arrows:
                 contract::Press(Key::Down);
