@@ -11,6 +11,7 @@
 #include "Encoding.h"
 #include "Fit.h"
 #include "Guide.h"
+#include "KeySheet.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "String.h"
@@ -158,6 +159,18 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         out << "\n";
     }
     if (!findings.empty()) out << List(findings, name);
+    // The key beside the folder: the folder itself goes to the pupils.
+    const fs::path sheet = KeySheetPath(folder);
+    const std::string unwritten = WriteKeySheet(
+        sheet, KeySheetBytes(KeySheetText(Shown(folder), name, description, fitting)));
+    if (unwritten.empty()) {
+        out << "\nКлюч для учителя записан рядом с папкой теста: " << Quoted(Shown(sheet))
+            << " (ученикам его не давать).\n";
+    } else {
+        outcome.Code = 2;
+        out << "\nОшибка: ключ для учителя не записан в " << Quoted(Shown(sheet)) << ": "
+            << unwritten << ". Сам тест записан.\n";
+    }
     out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder)) << ".\n";
     outcome.Out = out.str();
     return outcome;

@@ -200,9 +200,28 @@ def description_encodings_and_line_ends(root):
 @CASES.case
 def a_teachers_own_order_is_fitted(root):
     """Tasks in another order, items shuffled, letters written: fitted, reported as moved."""
+    out = os.path.join(root, "out")
+    make(write(os.path.join(root, "d.txt"), shuffled_description(7)),
+         out).expect(0, "Тест собран", "пункты переставлены под ключ")
+    Run(["--no-key", out], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
+    # Described and made again, the fitted test stands as it is.
+    assert_goes_round(root, out, "переставлены")
+
+
+# The key built into the program: the right option of positions 1 to 5 of tasks 1 to 15,
+# and how many options each task has.
+KEY = ((1, 1, 2, 2, 1), (2, 1, 2, 1, 2), (1, 2, 2, 1, 1), (1, 3, 3, 1, 3), (1, 2, 2, 1, 2),
+       (2, 1, 2, 1, 1), (1, 2, 1, 1, 2), (2, 1, 2, 1, 2), (2, 2, 1, 1, 2), (2, 1, 3, 1, 2),
+       (4, 3, 2, 2, 1), (2, 2, 1, 1, 1), (1, 2, 3, 1, 3), (2, 1, 2, 2, 1), (1, 2, 2, 3, 3))
+OPTION_COUNTS = (2, 2, 2, 3, 2, 2, 2, 2, 2, 3, 4, 2, 3, 2, 3)
+
+
+def shuffled_description(seed):
+    """The sample's description with its tasks in another order, their items shuffled and
+    lettered."""
     blocks = sample_description().split("\n\n")
     head, tasks = blocks[0], blocks[1:]
-    rng = random.Random(7)
+    rng = random.Random(seed)
     shuffled = []
     for task in tasks:
         lines = task.strip("\n").split("\n")
@@ -211,12 +230,69 @@ def a_teachers_own_order_is_fitted(root):
         items = [f"{'АБВГД'[i]}) {item}" for i, item in enumerate(items)]
         shuffled.append("\n".join([lines[0]] + items + lines[6:]))
     rng.shuffle(shuffled)
-    out = os.path.join(root, "out")
-    make(write(os.path.join(root, "d.txt"), head + "\n\n" + "\n\n".join(shuffled) + "\n"),
-         out).expect(0, "Тест собран", "пункты переставлены под ключ")
-    Run(["--no-key", out], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
-    # Described and made again, the fitted test stands as it is.
-    assert_goes_round(root, out, "переставлены")
+    return head + "\n\n" + "\n\n".join(shuffled) + "\n"
+
+
+def data_lines(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read().decode("cp1251").split("\r\n")
+
+
+@CASES.case
+def the_key_sheet_reads_back_against_the_made_files(root):
+    """Beside the folder, never in it, and named in the report: for each place the teacher's
+    task (its number and line in the description), and for each position the item and the
+    answer that stand there in the made files, where the key expects them."""
+    text = shuffled_description(7)
+    description = write(os.path.join(root, "d.txt"), text)
+    out = os.path.join(root, "физика")
+    run = make(description, out).expect(0, "Тест собран", "Ключ для учителя записан")
+    sheet_path = os.path.join(root, "физика-ключ.txt")
+    cases.check(os.path.basename(sheet_path) in run.out, "the report does not name the sheet")
+    cases.check(sorted(os.listdir(out)) == sorted(FILES), f"in the folder: {os.listdir(out)}")
+    with open(sheet_path, "rb") as f:
+        raw = f.read()
+    if ARGS.wine:  # for Notepad: a byte order mark and CR LF
+        cases.check(raw.startswith(b"\xef\xbb\xbf"), "no byte order mark")
+        cases.check(raw.count(b"\n") == raw.count(b"\r\n"), "not CR LF throughout")
+        raw = raw[3:].replace(b"\r\n", b"\n")
+    else:
+        cases.check(b"\r" not in raw and not raw.startswith(b"\xef\xbb\xbf"),
+                    "not plain UTF-8 with LF")
+    sheet = raw.decode("utf-8").split("\n")
+    # The description's tasks, numbered, with their lines.
+    tasks = [(n, line) for n, line in enumerate(text.split("\n"), 1)
+             if line.startswith("Задание:")]
+    questions = data_lines(out, "Вопросы.txt")
+    table = data_lines(out, "таблица.txt")
+    variants = data_lines(out, "варианты.txt")
+    first = 0
+    for t in range(1, 16):
+        header = next((line for line in sheet if line.startswith(f"Задание {t} (")), None)
+        cases.check(header is not None, f"no place {t} in the sheet")
+        told, task_text = header.split("): ", 1)
+        number = int(told.split("задание ")[1].split(",")[0])
+        line = int(told.split("строка ")[1])
+        cases.check(tasks[number - 1] == (line, "Задание: " + task_text),
+                    f"place {t}: not task {number} at line {line}: {header}")
+        cases.check(questions[t - 1] == task_text, f"place {t}: Вопросы.txt has {questions[t - 1]}")
+        at = sheet.index(header)
+        for p in range(1, 6):
+            row = sheet[at + p]
+            prefix = f"  {'АБВГД'[p - 1]} (позиция {p}): "
+            cases.check(row.startswith(prefix), f"place {t}, position {p}: {row!r}")
+            item, rest = row[len(prefix):].split(" → ")
+            answer, option = rest.rsplit(" (вариант ", 1)
+            cases.check(int(option.rstrip(")")) == KEY[t - 1][p - 1], f"{row}: not the key's")
+            cases.check(table[5 * (t - 1) + p - 1] == f"{'АБВГД'[p - 1]}) {item}",
+                        f"{row}: таблица.txt has {table[5 * (t - 1) + p - 1]}")
+            cases.check(variants[first + KEY[t - 1][p - 1] - 1] == answer,
+                        f"{row}: варианты.txt has {variants[first + KEY[t - 1][p - 1] - 1]}")
+        first += OPTION_COUNTS[t - 1]
+    # Made again with --force, the sheet is replaced, and no temporary file is left beside it.
+    make("--force", description, out).expect(0, "Ключ для учителя записан")
+    cases.check(sorted(os.listdir(root)) == sorted(["d.txt", "физика", "физика-ключ.txt"]),
+                f"beside the folder: {os.listdir(root)}")
 
 
 FAULTS = {
