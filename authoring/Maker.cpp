@@ -67,9 +67,16 @@ Outcome NotMade(const std::string& name, const std::vector<check::Finding>& find
     Outcome outcome;
     outcome.Code = 1;
     const int problems = Problems(findings);
+#ifdef _WIN32
+    const char* const again =
+        ". Исправьте описание, сохраните его и снова перетащите на "
+        "matchtest-make.exe.\n";
+#else
+    const char* const again = ". Исправьте описание и запустите matchtest-make снова.\n";
+#endif
     outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
                   List(findings, name) + "\nИтог: найдено ошибок: " + std::to_string(problems) +
-                  ". Исправьте описание и запустите matchtest-make снова.\n";
+                  again;
     return outcome;
 }
 
@@ -94,6 +101,21 @@ bool ReadAll(const fs::path& path, std::string& bytes, std::string& error) {
     return true;
 }
 
+// Whether `folder` holds the three data files with these very bytes.
+bool Holds(const fs::path& folder, const std::array<std::string, 3>& files) {
+    const std::array<fs::path, 3> names = {quiz::QuestionsFileName, quiz::ItemsFileName,
+                                           quiz::VariantsFileName};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string bytes, error;
+        std::error_code code;
+        if (!fs::is_regular_file(folder / names[i], code) ||
+            !ReadAll(folder / names[i], bytes, error) || bytes != files[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string Excerpt(const quiz::Text& cp1251) {
     return check::Shorten(check::EncodeUtf8(DecodeCp1251(cp1251)), 60);
 }
@@ -105,7 +127,7 @@ fs::path DefaultFolder(const fs::path& description) {
     return description.parent_path() / description.stem();
 }
 
-Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
+Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& making,
                  const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
@@ -126,11 +148,19 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
 
     std::array<std::string, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
-    const Written written = WriteTest(folder, files, force);
+    // Made again from the same description, the test is already there: nothing to replace.
+    const bool same = Holds(folder, files);
+    const Written written =
+        same ? Written{true, false, {}} : WriteTest(folder, files, making.Force);
     if (!written.Ok) {
         outcome.Code = 2;
         outcome.Out = "Тест по описанию " + Quoted(name) + " не записан: " + written.Error + "\n";
-        if (written.Existed) {
+        if (written.Existed && making.InWindow) {
+            outcome.Out += "Что сделать: чтобы заменить их, уберите эти три файла из папки " +
+                           Quoted(Shown(folder)) +
+                           " (или переименуйте папку) и снова перетащите описание на "
+                           "matchtest-make.exe.\n";
+        } else if (written.Existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "
                 "папку):\n      " +
@@ -143,7 +173,8 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
     }
 
     std::ostringstream out;
-    out << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
+    out << "Тест собран: в папке " << Quoted(Shown(folder))
+        << (same ? " уже были эти же" : " записаны") << " "
         << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
         << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
@@ -171,7 +202,17 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         out << "\nОшибка: ключ для учителя не записан в " << Quoted(Shown(sheet)) << ": "
             << unwritten << ". Сам тест записан.\n";
     }
-    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder)) << ".\n";
+#ifdef _WIN32
+    out << "\nИтог: тест готов. Чтобы открыть его, положите в папку " << Quoted(Shown(folder))
+        << " копию matchtest.exe (или ярлык на него, у которого «Рабочая папка» — эта папка) и "
+           "откройте её двойным щелчком.\n";
+#else
+    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder))
+        << " (или откройте его так: "
+        << tool::Shown(check::ToolCommand("matchtest-make") + " --try " +
+                       check::CommandPath(tool::Utf8Of(folder)))
+        << ").\n";
+#endif
     outcome.Out = out.str();
     return outcome;
 }

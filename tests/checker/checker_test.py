@@ -73,6 +73,8 @@ class Run:
             base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
                                                                   "WAYLAND_DISPLAY")}
         env = dict(base, **(env or {}))
+        if not ARGS.runner:  # installed: the advice names the checker as on the PATH
+            env["PATH"] = os.pathsep.join([os.path.dirname(ARGS.checker), env.get("PATH", "")])
         result = subprocess.run(command + args, cwd=cwd, env=env, capture_output=True,
                                 timeout=60)
         self.code = result.returncode

@@ -63,11 +63,12 @@ ENCODING = None  # of the reports: UTF-8, or under Wine the console's code page
 
 
 class Run:
-    def __init__(self, args, cwd=None, limit=None, program=None, wrapper=()):
-        env = dict(os.environ)
+    def __init__(self, args, cwd=None, limit=None, program=None, wrapper=(), env=None):
+        extra, env = env or {}, dict(os.environ)
         if not ARGS.wine:  # the texts are measured with no display at all
             for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
                 env.pop(name, None)
+        env.update(extra)
         wine = [ARGS.wine] if ARGS.wine else []
 
         def limited():
@@ -147,7 +148,7 @@ def assert_sample_files(folder):
 @CASES.case
 def help_version_and_wrong_use(root):
     """--help and --version say their piece; a wrong command line is status 3 and the usage."""
-    make("--help").expect(0, "Использование: matchtest-make [--force] ОПИСАНИЕ [ПАПКА]",
+    make("--help").expect(0, "Использование: matchtest-make [--force] [--try] ОПИСАНИЕ [ПАПКА]",
                           "--describe", "Код выхода")
     make("--version").expect(0, f"matchtest-make {ARGS.version}")
     for args in (["--bogus"], ["--describe"], ["--describe", "a", "b"], ["a", "b", "c"],
@@ -496,6 +497,119 @@ def a_missing_description_is_status_2(root):
     make(os.path.join(root, "папка.txt")).expect(2, "это папка")
 
 
+# ---- a folder for a description, and trying a test
+
+
+@CASES.case
+def a_folder_for_a_description_is_told_what_can_be_done(root):
+    """A test's folder given (dropped) where the description goes: status 2 and what to do
+    with it, not the usage; a folder with a description in it, how to make its test."""
+    folder = os.path.join(root, "тест")
+    shutil.copytree(sample(), folder)
+    run = make(folder).expect(2, "это папка, а не описание теста", "проверить тест в ней",
+                              "--describe", "--try", absent=("Использование",))
+    # The commands, as typed (the build's tools by their paths): each does its part.
+    given = [line.strip() for line in run.out.splitlines() if line.startswith("      ")]
+    cases.check(len(given) == 4, f"commands: {given}")
+    for command in given:
+        if "--try" in command:
+            continue
+        result = subprocess.run(["bash", "-c", command], capture_output=True, timeout=60)
+        cases.check(result.returncode == 0, f"{command}: status {result.returncode}")
+    os.mkdir(os.path.join(root, "пусто"))
+    make(os.path.join(root, "пусто")).expect(2, "ничего: в ней нет ни теста, ни описания")
+
+
+def fake_pupils_program(folder):
+    """A «matchtest» in `folder` that notes where it was started, and its Qt platform."""
+    program = os.path.join(folder, "matchtest")
+    write(program, '#!/bin/sh\n{ pwd; echo "platform=${QT_QPA_PLATFORM-unset}"; } '
+                   '> "$TRY_RECORD.part" && mv "$TRY_RECORD.part" "$TRY_RECORD"\n')
+    os.chmod(program, 0o755)
+    return program
+
+
+def started_in(record):
+    """The lines the fake program noted, once it has run."""
+    deadline = time.time() + 20
+    while not os.path.exists(record):
+        if time.time() > deadline:
+            raise cases.Failure("the pupils' program was not started")
+        time.sleep(0.05)
+    with open(record, encoding="utf-8") as f:
+        return f.read().split("\n")[:2]
+
+
+@CASES.case
+def try_starts_the_pupils_program_in_the_test_folder(root):
+    """--try makes the test and starts matchtest beside the maker in the test's folder (not
+    in the offscreen platform the maker measures in); made again from the same description it
+    needs no --force; a folder is tried as it is."""
+    if ARGS.wine:
+        raise cases.Skip("Linux: the maker's --try")
+    maker = unpacked_tools(root)
+    fake_pupils_program(os.path.dirname(maker))
+    out = os.path.join(root, "тест")
+    description = write(os.path.join(root, "d.txt"), sample_description())
+    for n, args in enumerate([[description, out], [description, out], [out]]):
+        record = os.path.join(root, f"record{n}")
+        env = {"DISPLAY": ":77", "TRY_RECORD": record}
+        said = ["Тест открыт так, как его увидит ученик", "запущена в папке"]
+        if len(args) == 2:
+            said.append("уже были эти же" if n else "записаны")
+        make("--try", *args, program=maker, env=env).expect(0, *said)
+        cases.check(started_in(record) == [os.path.realpath(out), "platform=unset"],
+                    f"{args}: started as {started_in(record)}")
+    assert_sample_files(out)
+
+
+@CASES.case
+def try_says_what_is_missing(root):
+    """No pupils' program beside the maker nor on the PATH, no display, no test in the folder:
+    status 2, and what is missing; where the program is expected is named."""
+    if ARGS.wine:
+        raise cases.Skip("Linux: the maker's --try")
+    maker = unpacked_tools(root)
+    out = os.path.join(root, "тест")
+    shutil.copytree(sample(), out)
+    bare = {"DISPLAY": ":77", "PATH": "/usr/bin:/bin"}
+    make("--try", out, program=maker, env=bare).expect(
+        2, "программа matchtest не найдена", os.path.dirname(maker), "PATH")
+    fake_pupils_program(os.path.dirname(maker))
+    make("--try", out, program=maker).expect(2, "нет экрана")
+    os.mkdir(os.path.join(root, "пусто"))
+    make("--try", os.path.join(root, "пусто"), program=maker, env=bare).expect(
+        2, "нет файла «Вопросы.txt»")
+    make("--try", "--describe", out).expect(3, "--try не нужен с --describe")
+
+
+@CASES.case
+def try_opens_the_built_program_from_a_build(root):
+    """From a build the maker finds the program in the build's app/ and it runs in the test's
+    folder (here on the offscreen platform the test asks for)."""
+    if ARGS.wine:
+        raise cases.Skip("Linux: the maker's --try")
+    app = os.path.join(os.path.dirname(os.path.dirname(ARGS.maker)), "app", "matchtest")
+    if not os.path.exists(app):
+        raise cases.Skip(f"no {app}")
+    out = os.path.join(root, "тест")
+    shutil.copytree(sample(), out)
+    env = {"DISPLAY": ":77", "QT_QPA_PLATFORM": "offscreen", "PATH": "/usr/bin:/bin"}
+    make("--try", out, env=env).expect(0, "Тест открыт", app)
+    deadline, found = time.time() + 20, None
+    while found is None and time.time() < deadline:
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if (os.readlink(f"/proc/{pid}/exe") == os.path.realpath(app)
+                        and os.readlink(f"/proc/{pid}/cwd") == os.path.realpath(out)):
+                    found = int(pid)
+            except OSError:
+                pass
+        time.sleep(0.1)
+    cases.check(found is not None, "no matchtest runs in the test's folder")
+    os.kill(found, signal.SIGTERM)
+
+
 # ---- describing
 
 
@@ -565,10 +679,17 @@ def describe_reports_what_it_cannot_carry(root):
         with open(path, "rb") as f:
             text = f.read().decode("cp1251")
         write(path, text.encode("utf-8"))
+    # The checker is named so that the command works as typed: from a build, which is on no
+    # PATH, by its path.
     run = make("--describe", utf8).expect(1, "таблица.txt: файл не в кодировке Windows-1251",
                                           "matchtest-check.exe\" --fix" if ARGS.wine
-                                          else "matchtest-check --fix")
+                                          else f"'{ARGS.checker}' --fix")
     cases.check(run.raw == b"", f"printed: {run.out!r}")
+    if not ARGS.wine:
+        command = advice_command(run)
+        result = subprocess.run(["bash", "-c", command], capture_output=True, timeout=60)
+        cases.check(result.returncode == 0, f"{command}: status {result.returncode}")
+        make("--describe", utf8).expect(0)
 
 
 @CASES.case
