@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Cp1251.h"
+#include "Encoding.h"
 #include "Guide.h"
 #include "QuizTables.h"
 #include "Text.h"
@@ -145,8 +146,18 @@ class Reader {
         const std::string save =
             "Сохраните описание в кодировке UTF-8 или Windows-1251 (в Блокноте: «Сохранить "
             "как…», кодировка «UTF-8»).";
+        // Notepad's «Юникод» (and «Юникод big endian»): UTF-16 behind its byte order mark.
         if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
-            Add(1, "описание сохранено в кодировке UTF-16, а читается UTF-8 или Windows-1251.",
+            check::FileEncoding utf16;
+            utf16.In = bytes[0] == '\xFF' ? check::Encoding::Utf16Le : check::Encoding::Utf16Be;
+            utf16.Bom = true;
+            std::u32string codes;
+            if (check::ForEachChar(utf16, bytes, [&](char32_t code) { codes += code; })) {
+                return codes;
+            }
+            Add(1,
+                "описание в кодировке UTF-16 повреждено (нечётное число байтов или разорванная "
+                "пара знаков).",
                 save);
             return std::nullopt;
         }

@@ -45,8 +45,9 @@ struct Description {
     std::vector<check::Finding> Faults;
 };
 
-// Reads a description from the bytes of its file: UTF-8 (with or without a byte order mark)
-// or Windows-1251, with lines ending in CR LF, LF or CR. A description is a fault when a text
+// Reads a description from the bytes of its file: UTF-8 (with or without a byte order mark),
+// Windows-1251, or UTF-16 behind its byte order mark (little or big endian, as Notepad saves
+// «Юникод»), with lines ending in CR LF, LF or CR. A description is a fault when a text
 // holds a character that Windows-1251 lacks, and when it is not fifteen tasks of five items
 // each, with no empty text and no two equal items or options in one task.
 Description ReadDescription(std::string_view bytes);

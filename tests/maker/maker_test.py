@@ -188,12 +188,15 @@ def folder_defaults_to_the_description_name(root):
 
 @CASES.case
 def description_encodings_and_line_ends(root):
-    """UTF-8 with or without its mark, Windows-1251, any line ends: the same test."""
+    """UTF-8 with or without its mark, Windows-1251, UTF-16 as Notepad saves «Юникод» (little
+    endian) and «Юникод big endian», any line ends: the same test."""
     text = sample_description()
     variants = {"utf8-bom-crlf": ("utf-8-sig", "\r\n"), "utf8-cr": ("utf-8", "\r"),
-                "cp1251-crlf": ("cp1251", "\r\n"), "cp1251-lf": ("cp1251", "\n")}
+                "cp1251-crlf": ("cp1251", "\r\n"), "cp1251-lf": ("cp1251", "\n"),
+                "utf16le-crlf": ("utf-16-le", "\r\n"), "utf16be-crlf": ("utf-16-be", "\r\n")}
     for name, (encoding, newline) in variants.items():
-        path = write(os.path.join(root, name + ".txt"), text, encoding, newline)
+        marked = "\ufeff" + text if encoding.startswith("utf-16") else text
+        path = write(os.path.join(root, name + ".txt"), marked, encoding, newline)
         make(path).expect(0, "Тест собран")
         assert_sample_files(os.path.join(root, name))
 
