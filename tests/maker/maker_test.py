@@ -517,6 +517,9 @@ def a_folder_for_a_description_is_told_what_can_be_done(root):
     for command in given:
         if "--try" in command:
             continue
+        if ARGS.wine:
+            run_as_typed(command, root, os.path.dirname(ARGS.maker))
+            continue
         result = subprocess.run(["bash", "-c", command], capture_output=True, timeout=60)
         cases.check(result.returncode == 0, f"{command}: status {result.returncode}")
     os.mkdir(os.path.join(root, "пусто"))
@@ -714,10 +717,24 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
     os.mkdir(beside)
     write(os.path.join(beside, DESCRIPTION), sample_description())
     exe = shutil.copy(ARGS.maker, beside)
-    table = [(ARGS.maker, good, 0, ["Тест собран", "Итог: тест готов"], True),
-             (ARGS.maker, bad, 1, ["строка 5", "нет « = »", "тест не собран"], False),
+    # A test's folder dropped where a description goes.
+    dropped = os.path.join(root, "тест")
+    shutil.copytree(sample(), dropped)
+    table = [(ARGS.maker, good, 0, ["Тест собран", "Итог: тест готов", "физика-ключ.txt",
+                                    "положите в папку", "matchtest.exe", "Рабочая папка"], True),
+             (ARGS.maker, bad, 1, ["строка 5", "нет « = »", "тест не собран",
+                                   "перетащите на matchtest-make.exe"], False),
+             (ARGS.maker, dropped, 2, ["это папка, а не описание теста",
+                                       "перетащите эту папку на matchtest-check.exe"], True),
+             (ARGS.maker, good, 2, ["уже есть файлы теста", "уберите эти три файла",
+                                    "снова перетащите описание"], True),
              (exe, os.path.join(beside, DESCRIPTION), 0, ["Тест собран"], True)]
-    for program, description, status, texts, made in table:
+    # Changed after it was made, the description is dropped again (the fourth row).
+    changed = sample_description().replace("Определите вид глагола.",
+                                           "Определите вид глагола (новый текст).")
+    for row, (program, description, status, texts, made) in enumerate(table):
+        if row == 3:
+            write(good, changed)
         # "start /unix" gives the program a console of its own and runs it in its own folder,
         # as Explorer does.
         arguments = [] if program == exe else [description]
@@ -730,6 +747,10 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
             cases.check(text is not None, f"{description}: no box appeared")
             for wanted in texts:
                 cases.check(wanted in text, f"{description}: {wanted!r} not in the box:\n{text}")
+            # Nothing to type, and paths as Explorer shows them.
+            for unwanted in ("--", "/"):
+                cases.check(unwanted not in text,
+                            f"{description}: {unwanted!r} in the box:\n{text}")
             tools.press_enter()
             out, _ = process.communicate(timeout=30)
             cases.check(process.returncode == status,
