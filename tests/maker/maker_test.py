@@ -509,8 +509,10 @@ def a_folder_for_a_description_is_told_what_can_be_done(root):
     with it, not the usage; a folder with a description in it, how to make its test."""
     folder = os.path.join(root, "тест")
     shutil.copytree(sample(), folder)
-    run = make(folder).expect(2, "это папка, а не описание теста", "проверить тест в ней",
-                              "--describe", "--try", absent=("Использование",))
+    maker = unpacked_tools(root)  # the checker beside the maker, as unpacked
+    run = make(folder, program=maker).expect(
+        2, "это папка, а не описание теста", "проверить тест в ней", "--describe", "--try",
+        absent=("Использование",))
     # The commands, as typed (the build's tools by their paths): each does its part.
     given = [line.strip() for line in run.out.splitlines() if line.startswith("      ")]
     cases.check(len(given) == 4, f"commands: {given}")
@@ -518,7 +520,7 @@ def a_folder_for_a_description_is_told_what_can_be_done(root):
         if "--try" in command:
             continue
         if ARGS.wine:
-            run_as_typed(command, root, os.path.dirname(ARGS.maker))
+            run_as_typed(command, root, os.path.dirname(maker))
             continue
         result = subprocess.run(["bash", "-c", command], capture_output=True, timeout=60)
         cases.check(result.returncode == 0, f"{command}: status {result.returncode}")
@@ -614,6 +616,76 @@ def try_opens_the_built_program_from_a_build(root):
         time.sleep(0.1)
     cases.check(found is not None, "no matchtest runs in the test's folder")
     os.kill(found, signal.SIGTERM)
+
+
+# ---- a class: the test for every account
+
+
+PUPIL = 65534  # an account of its own, as a pupil's is: not the teacher's, in no group of hers
+
+
+def as_pupil(command):
+    return ["setpriv", f"--reuid={PUPIL}", f"--regid={PUPIL}", "--clear-groups"] + command
+
+
+def guide_section(title):
+    """The shell blocks of a section of the teacher's guide, as the teacher would copy them."""
+    with open(os.path.join(ARGS.examples, os.pardir, "docs", "TEACHERS.md"),
+              encoding="utf-8") as f:
+        text = f.read()
+    section = text.split("\n## " + title, 1)[1].split("\n## ", 1)[0]
+    return [block.split("\n", 1)[1] for block in section.split("```sh")[1:]
+            for block in [block.split("```", 1)[0]]]
+
+
+@CASES.case
+def a_class_is_set_up_as_the_guide_says(root):
+    """The guide's commands for a class, run as given (with /srv and /usr/local/share in a
+    folder of the case's own): another account, a pupil's, can enter the test's folder and the
+    checker run with its rights calls the test ready; the menu entry is valid and leads there.
+    The same test in the teacher's home (0700, as Debian makes it) is out of the pupil's reach."""
+    if ARGS.wine:
+        raise cases.Skip("Linux: accounts")
+    if os.geteuid() != 0 or shutil.which("setpriv") is None:
+        raise cases.Skip("needs root and setpriv to act as another account")
+    os.chmod(root, 0o755)
+    home = os.path.join(root, "home", "учитель")
+    os.makedirs(home)
+    os.chmod(home, 0o700)
+    make(write(os.path.join(home, "физика.txt"), sample_description())).expect(0)
+    out = os.path.join(home, "физика")
+    pupil = subprocess.run(as_pupil([ARGS.checker, "--no-key", out]), capture_output=True,
+                           timeout=60)
+    cases.check(pupil.returncode != 0, "the pupil reads the test in the teacher's home")
+
+    system = os.path.join(root, "system")
+    blocks = guide_section("Тест для класса")
+    cases.check(len(blocks) == 3, f"the guide's blocks: {blocks}")
+    for block in blocks[:2]:  # the folder and the menu entry, as root in the teacher's home
+        script = (block.replace("/srv/", system + "/srv/")
+                  .replace("/usr/local/share/", system + "/usr/local/share/")
+                  .replace("sudo ", ""))
+        if shutil.which("desktop-file-validate") is None:
+            script = "\n".join(l for l in script.split("\n")
+                               if not l.startswith("desktop-file-validate"))
+        result = subprocess.run(["sh", "-ec", script], cwd=home, capture_output=True,
+                                timeout=60)
+        cases.check(result.returncode == 0, f"{script}\nstatus {result.returncode}: "
+                    + result.stdout.decode() + result.stderr.decode())
+    entry = os.path.join(system, "usr/local/share/applications/fizika-test.desktop")
+    with open(entry, encoding="utf-8") as f:
+        path = next(l for l in f.read().split("\n") if l.startswith("Path="))[len("Path="):]
+    cases.check(path == system + "/srv/matchtest/физика", f"Path={path}")
+    # The desktop enters Path= with the pupil's rights and starts the program there; the
+    # checker, as the pupil, reads the files as the program reads them.
+    entered = subprocess.run(as_pupil(["sh", "-c", 'cd "$0"', path]), capture_output=True)
+    cases.check(entered.returncode == 0, "the pupil can't enter " + path)
+    check_line = blocks[2].strip()
+    cases.check(check_line.startswith("sudo -u ученик matchtest-check "), check_line)
+    arguments = check_line.split()[4:]
+    arguments[-1] = path
+    Run(arguments, program=ARGS.checker, wrapper=as_pupil([])).expect(0, "тест готов")
+    cases.check(sorted(os.listdir(path)) == sorted(FILES), f"copied: {os.listdir(path)}")
 
 
 # ---- describing
