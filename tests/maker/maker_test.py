@@ -618,6 +618,45 @@ def try_opens_the_built_program_from_a_build(root):
     os.kill(found, signal.SIGTERM)
 
 
+@CASES.case
+def try_on_windows_opens_the_test_beside_the_maker(root):
+    """Under Wine, from a console: --try starts matchtest.exe from beside the maker in the
+    test's folder, and its window shows the test's first task; with no matchtest.exe beside
+    the maker, nothing starts, and where it is expected is said."""
+    if not ARGS.wine:
+        raise cases.Skip("Windows: matchtest.exe beside the maker")
+    if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
+        raise cases.Skip("needs xdotool and DISPLAY (tools/test-windows.sh)")
+    app = os.path.join(os.path.dirname(os.path.dirname(ARGS.maker)), "app", "matchtest.exe")
+    if not os.path.exists(app):
+        raise cases.Skip(f"no {app}")
+    maker = unpacked_tools(root)
+    out = os.path.join(root, "тест")
+    description = write(os.path.join(root, "d.txt"), sample_description())
+    make("--try", description, out, program=maker).expect(
+        2, "программа matchtest не найдена",
+        "рядом с matchtest-make.exe")
+    shutil.copy(app, os.path.dirname(maker))
+    make("--try", out, program=maker).expect(0, "Тест открыт так, как его увидит ученик")
+    tools = wine_tools()
+    tools.TITLE = "Form1"
+    try:
+        text, deadline = None, time.time() + 60
+        while not text and time.time() < deadline:
+            result = subprocess.run([ARGS.wine, ARGS.probe, "Form1", "5"], capture_output=True,
+                                    timeout=20)
+            text = result.stdout.decode("utf-8") if result.returncode == 0 else None
+        cases.check(text and "Определите вид глагола." in text, f"the window shows:\n{text}")
+    finally:
+        ids = subprocess.run(["xdotool", "search", "--name", "^Form1$"], capture_output=True,
+                             text=True, timeout=30).stdout.split()
+        for wid in ids:
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], timeout=30)
+            subprocess.run(["xdotool", "key", "alt+F4"], timeout=30)
+        tools.TITLE = "matchtest-make"
+
+
+
 # ---- a class: the test for every account
 
 
