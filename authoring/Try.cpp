@@ -5,10 +5,7 @@
 #include <system_error>
 
 #include "Guide.h"
-#include "Output.h"
 #include "QuizContent.h"
-#include "Text.h"
-#include "Tool.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -32,25 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const fs::path& path) { return "«" + tool::Shown(tool::Utf8Of(path)) + "»"; }
-
 #ifndef _WIN32
 // QT_QPA_PLATFORM as the tool was started, unset when it was.
 std::optional<std::string> startingPlatform;
 bool kept = false;
 #endif
-
-// Where the program is looked for, for a report that did not find it.
-std::string WhereLooked() {
-    const fs::path folder = check::ProgramFolder();
-#ifdef _WIN32
-    return "его ищут рядом с matchtest-make.exe, в папке " + Quoted(folder) +
-           ". Положите matchtest.exe туда (он есть в архиве программы).";
-#else
-    return "его ищут рядом с matchtest-make (в папке " + Quoted(folder) + "), в папке " +
-           Quoted(folder.parent_path() / "app") + " сборки из исходного кода и в PATH.";
-#endif
-}
 
 }  // namespace
 
@@ -66,20 +49,21 @@ Tried TryTest(const fs::path& folder) {
     Tried tried;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        tried.Said = "Папка " + Quoted(folder) + " не найдена (или это не папка).";
+        tried.Result = TryResult::NoFolder;
         return tried;
     }
     for (const fs::path name :
          {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
         if (!fs::is_regular_file(folder / name, error)) {
-            tried.Said = "В папке " + Quoted(folder) + " нет файла «" + tool::Utf8Of(name) +
-                         "»: теста в ней нет, открывать нечего.";
+            tried.Result = TryResult::NoTest;
+            tried.Missing = name;
             return tried;
         }
     }
     const fs::path program = check::FindProgram("matchtest");
+    tried.Program = program;
     if (program.empty()) {
-        tried.Said = "Тест не открыт: программа matchtest не найдена — " + WhereLooked();
+        tried.Result = TryResult::NoProgram;
         return tried;
     }
 #ifdef _WIN32
@@ -89,8 +73,7 @@ Tried TryTest(const fs::path& folder) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &process)) {
-        tried.Said = "Тест не открыт: " + Quoted(program) + " не запускается (ошибка " +
-                     std::to_string(GetLastError()) + ").";
+        tried.Error = static_cast<int>(GetLastError());
         return tried;
     }
     CloseHandle(process.hThread);
@@ -99,9 +82,7 @@ Tried TryTest(const fs::path& folder) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
-        tried.Said =
-            "Тест не открыт: нет экрана, на котором показать окно (не заданы DISPLAY и "
-            "WAYLAND_DISPLAY).";
+        tried.Result = TryResult::NoDisplay;
         return tried;
     }
     // The environment as the tool got it: the toolkit's offscreen platform is the tool's own.
@@ -137,14 +118,11 @@ Tried TryTest(const fs::path& folder) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failed != 0) {
-        tried.Said = "Тест не открыт: " + Quoted(program) + " не запускается в папке " +
-                     Quoted(folder) + " (" + std::strerror(failed) + ").";
+        tried.Error = failed;
         return tried;
     }
 #endif
-    tried.Started = true;
-    tried.Said = "Тест открыт так, как его увидит ученик: программа " + Quoted(program) +
-                 " запущена в папке " + Quoted(folder) + ".";
+    tried.Result = TryResult::Started;
     return tried;
 }
 

@@ -8,9 +8,20 @@
 namespace make {
 
 // What came of starting the program.
+enum class TryResult {
+    Started,
+    NoFolder,    // the folder is missing, or not a folder
+    NoTest,      // a data file is missing from it (Missing)
+    NoProgram,   // the pupils' program is nowhere it is looked for
+    NoDisplay,   // Linux: neither DISPLAY nor WAYLAND_DISPLAY is set
+    NotStarted,  // the system refused to start it (Error)
+};
+
 struct Tried {
-    bool Started = false;
-    std::string Said;  // for the report: what was started, or why nothing was
+    TryResult Result = TryResult::NotStarted;
+    std::filesystem::path Program;  // the program found (Started, NotStarted)
+    std::filesystem::path Missing;  // the data file's name (NoTest)
+    int Error = 0;                  // errno, or on Windows GetLastError() (NotStarted)
 };
 
 // Remembers the environment as the tool was started, before the toolkit's start changes it

@@ -1,6 +1,7 @@
 // matchtest-make: makes a test's three data files from a description in which every item is
 // written with its right answer, fitted to the key built into the program.
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,18 +55,62 @@ const char* const Usage =
     "в ПАПКЕ уже есть тест, или тест не открылся (--try),\n"
     "3 — неверные параметры.\n";
 
+std::string Quoted(const std::filesystem::path& path) {
+    return "«" + tool::Shown(tool::Utf8Of(path)) + "»";
+}
+
 // The report on trying the test in `folder`, and the exit status: 0 when it was started.
 int Try(tool::Session& session, const std::filesystem::path& folder) {
     const make::Tried tried = make::TryTest(folder);
-    session.Out() << tried.Said << "\n";
-    return tried.Started ? 0 : 2;
+    const std::filesystem::path here = check::ProgramFolder();
+    switch (tried.Result) {
+        case make::TryResult::Started:
+            session.Out() << "Тест открыт так, как его увидит ученик: программа "
+                          << Quoted(tried.Program) << " запущена в папке " << Quoted(folder)
+                          << ".\n";
+            return 0;
+        case make::TryResult::NoFolder:
+            session.Out() << "Папка " << Quoted(folder) << " не найдена (или это не папка).\n";
+            break;
+        case make::TryResult::NoTest:
+            session.Out() << "В папке " << Quoted(folder) << " нет файла " << Quoted(tried.Missing)
+                          << ": теста в ней нет, открывать нечего.\n";
+            break;
+        case make::TryResult::NoProgram:
+#ifdef _WIN32
+            session.Out() << "Тест не открыт: программа matchtest не найдена — её ищут рядом с "
+                             "matchtest-make.exe, в папке "
+                          << Quoted(here)
+                          << ". Положите matchtest.exe туда (он есть в архиве программы).\n";
+#else
+            session.Out() << "Тест не открыт: программа matchtest не найдена — её ищут рядом с "
+                             "matchtest-make (в папке "
+                          << Quoted(here) << "), в папке " << Quoted(here.parent_path() / "app")
+                          << " сборки из исходного кода и в PATH.\n";
+#endif
+            break;
+        case make::TryResult::NoDisplay:
+            session.Out() << "Тест не открыт: нет экрана, на котором показать окно (не заданы "
+                             "DISPLAY и WAYLAND_DISPLAY).\n";
+            break;
+        case make::TryResult::NotStarted:
+#ifdef _WIN32
+            session.Out() << "Тест не открыт: " << Quoted(tried.Program)
+                          << " не запускается (ошибка Windows " << tried.Error << ").\n";
+#else
+            session.Out() << "Тест не открыт: " << Quoted(tried.Program)
+                          << " не запускается в папке " << Quoted(folder) << " ("
+                          << std::strerror(tried.Error) << ").\n";
+#endif
+            break;
+    }
+    return 2;
 }
 
 // A folder given where a description was expected (dropped on the maker): what can be done
 // with it. The description can't be read, so the status is 2.
 int FolderGiven(tool::Session& session, const std::filesystem::path& folder) {
-    const std::string shown = "«" + tool::Shown(tool::Utf8Of(folder)) + "»";
-    session.Out() << shown << " — это папка, а не описание теста.\n\n";
+    session.Out() << Quoted(folder) << " — это папка, а не описание теста.\n\n";
     std::error_code error;
     const bool test = std::filesystem::is_regular_file(folder / quiz::QuestionsFileName, error);
     const bool description = std::filesystem::is_regular_file(folder / u8"описание.txt", error);
