@@ -637,7 +637,17 @@ def try_on_windows_opens_the_test_beside_the_maker(root):
         2, "программа matchtest не найдена",
         "рядом с matchtest-make.exe")
     shutil.copy(app, os.path.dirname(maker))
-    make("--try", out, program=maker).expect(0, "Тест открыт так, как его увидит ученик")
+    # Into a file: Wine hands its Unix standard error on to the program started, which would
+    # hold a pipe open as long as it runs.
+    log = os.path.join(root, "log")
+    with open(log, "wb") as f:
+        result = subprocess.run([ARGS.wine, maker, "--try", out], stdout=f, stderr=f,
+                                stdin=subprocess.DEVNULL, timeout=60)
+    with open(log, "rb") as f:
+        said = f.read().decode(ENCODING, errors="replace")
+    cases.check(result.returncode == 0 and shown("Тест открыт так, как его увидит ученик",
+                                                 ENCODING) in said,
+                f"status {result.returncode}:\n{said}")
     tools = wine_tools()
     tools.TITLE = "Form1"
     try:
