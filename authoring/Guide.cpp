@@ -121,10 +121,10 @@ std::filesystem::path FindProgram(std::string_view name) {
                                        : name == "matchtest-check" ? "checker"
                                        : name == "matchtest-make"  ? "maker"
                                                                    : "";
-        const std::filesystem::path there = folder.parent_path() / built / name;
+        std::filesystem::path there = folder.parent_path() / built / name;
         if (!built.empty() && IsProgram(there)) return there;
     }
-    if (OnPath(name)) return std::filesystem::path(name);
+    if (OnPath(name)) return {name};
     return {};
 #endif
 }

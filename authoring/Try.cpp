@@ -1,5 +1,7 @@
 #include "Try.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -52,13 +54,15 @@ Tried TryTest(const fs::path& folder) {
         tried.Result = TryResult::NoFolder;
         return tried;
     }
-    for (const fs::path name :
-         {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
-        if (!fs::is_regular_file(folder / name, error)) {
-            tried.Result = TryResult::NoTest;
-            tried.Missing = name;
-            return tried;
-        }
+    const std::array<fs::path, 3> names = {quiz::QuestionsFileName, quiz::ItemsFileName,
+                                           quiz::VariantsFileName};
+    const auto missing = std::find_if(names.begin(), names.end(), [&](const fs::path& name) {
+        return !fs::is_regular_file(folder / name, error);
+    });
+    if (missing != names.end()) {
+        tried.Result = TryResult::NoTest;
+        tried.Missing = *missing;
+        return tried;
     }
     const fs::path program = check::FindProgram("matchtest");
     tried.Program = program;
@@ -92,9 +96,9 @@ Tried TryTest(const fs::path& folder) {
         variables.emplace_back(*variable);
     }
     if (startingPlatform) variables.push_back("QT_QPA_PLATFORM=" + *startingPlatform);
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp(variables.size() + 1, nullptr);
+    std::transform(variables.begin(), variables.end(), envp.begin(),
+                   [](std::string& variable) { return variable.data(); });
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
