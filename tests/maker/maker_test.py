@@ -653,8 +653,11 @@ def try_on_windows_opens_the_test_beside_the_maker(root):
     try:
         text, deadline = None, time.time() + 60
         while not text and time.time() < deadline:
-            result = subprocess.run([ARGS.wine, ARGS.probe, "Form1", "5"], capture_output=True,
-                                    timeout=20)
+            try:
+                result = subprocess.run([ARGS.wine, ARGS.probe, "Form1", "5"],
+                                        capture_output=True, timeout=20)
+            except subprocess.TimeoutExpired:
+                continue  # Wine's desktop coming back after other programs: asked again
             text = result.stdout.decode("utf-8") if result.returncode == 0 else None
         cases.check(text and "Определите вид глагола." in text, f"the window shows:\n{text}")
     finally:
