@@ -320,6 +320,10 @@ class ComboWidget : public QComboBox {
 
     // However the list closes, the field and the selection agree (SelectionWhenListCloses).
     void hidePopup() override {
+        // A click outside the open list only closes it, as the platform's list does: the
+        // press is not replayed to the control under it (a click on «Далее» presses nothing).
+        // Set here, as the list closes, since the toolkit sets the flag itself on each press.
+        view()->window()->setAttribute(Qt::WA_NoMouseReplay);
         QComboBox::hidePopup();
         const int index = SelectionWhenListCloses(box_.Items(), currentIndex(),
                                                   qt::FromQString(lineEdit()->text()));

@@ -648,12 +648,8 @@ TEST_F(ComboOnForm, HoweverTheListClosesTheFieldShowsTheSelection) {
             EXPECT_FALSE(contract::ListIsOpen(*box)) << name;
             EXPECT_EQ(box->ItemIndex(), c.chosen) << name;
             EXPECT_EQ(box->Text(), box->Items()[c.chosen]) << name;
-            // The click may only close the list; if it pressed «Далее», the press recorded
-            // what the field showed.
-            if (recorded != -2) {
-                EXPECT_EQ(recorded, c.chosen) << name;
-                EXPECT_EQ(recordedText, box->Items()[c.chosen]) << name;
-            }
+            // Whatever closed the list pressed nothing: a click away only closes it.
+            EXPECT_EQ(recorded, -2) << name;
             // A press of «Далее» now records what the field shows.
             contract::Click(*next);
             EXPECT_EQ(recorded, c.chosen) << name;
