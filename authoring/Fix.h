@@ -48,10 +48,11 @@ struct FixedFile {
     std::string Error;   // Failed: why
 };
 
-// Converts each of the three data files of `folder` that needs it: the new file is written to
-// a temporary file in the folder and renamed over the original, which is kept as «NAME.bak»
-// (or «NAME.1.bak» and so on when that name is taken). A file that can't be converted whole
-// is left as it was.
+// Converts each of the three data files of `folder` that needs it, all together with
+// authoring::ReplaceFiles: each name holds a whole file, the original or the converted one, at
+// every instant, and the original is kept as «NAME.bak» (or «NAME.1.bak» and so on when that
+// name is taken). A file that can't be converted whole, or that another program holds open, is
+// left as it was; when the writing fails, every file is.
 std::vector<FixedFile> FixFolder(const std::filesystem::path& folder);
 
 // What FixFolder did, a line for each file, for the report.

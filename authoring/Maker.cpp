@@ -13,6 +13,7 @@
 #include "Guide.h"
 #include "Output.h"
 #include "QuizContent.h"
+#include "Replace.h"
 #include "String.h"
 #include "TestFiles.h"
 #include "Text.h"
@@ -62,11 +63,12 @@ int Problems(const std::vector<check::Finding>& findings) {
                                           [](const check::Finding& f) { return f.Problem; }));
 }
 
-Outcome NotMade(const std::string& name, const std::vector<check::Finding>& findings) {
+Outcome NotMade(const std::string& mended, const std::string& name,
+                const std::vector<check::Finding>& findings) {
     Outcome outcome;
     outcome.Code = 1;
     const int problems = Problems(findings);
-    outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
+    outcome.Out = mended + "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
                   List(findings, name) + "\nИтог: найдено ошибок: " + std::to_string(problems) +
                   ". Исправьте описание и запустите matchtest-make снова.\n";
     return outcome;
@@ -93,6 +95,12 @@ bool ReadAll(const fs::path& path, std::string& bytes, std::string& error) {
     return true;
 }
 
+// What was mended of an earlier run, as a paragraph of the report, or nothing.
+std::string Told(authoring::Mended mended, const fs::path& folder) {
+    const std::string sentence = authoring::Sentence(mended, folder);
+    return sentence.empty() ? sentence : sentence + "\n\n";
+}
+
 std::string Excerpt(const quiz::Text& cp1251) {
     return check::Shorten(check::EncodeUtf8(DecodeCp1251(cp1251)), 60);
 }
@@ -108,28 +116,43 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
                  const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
+    // What an earlier run stopped midway left in the folder is put right first, whatever this
+    // run makes of its description.
+    std::string mended;
+    std::error_code isFolder;
+    if (fs::is_directory(folder, isFolder)) {
+        const authoring::Mending mending = authoring::Mend(folder);
+        if (mending.Failed) {
+            outcome.Code = 2;
+            outcome.Out = "Тест по описанию " + Quoted(name) +
+                          " не записан: " + authoring::Sentence(mending.Failed, folder) + "\n";
+            return outcome;
+        }
+        mended = Told(mending.Done, folder);
+    }
     std::string bytes, error;
     if (!ReadAll(path, bytes, error)) {
         outcome.Code = 2;
-        outcome.Out = "Описание " + Quoted(Shown(path)) + " не читается: " + error + ".\n";
+        outcome.Out = mended + "Описание " + Quoted(Shown(path)) + " не читается: " + error + ".\n";
         return outcome;
     }
 
     const Description description = ReadDescription(bytes);
-    if (!description.Faults.empty()) return NotMade(name, description.Faults);
+    if (!description.Faults.empty()) return NotMade(mended, name, description.Faults);
     const Fitting fitting = Fit(description);
-    if (!fitting.Faults.empty()) return NotMade(name, fitting.Faults);
+    if (!fitting.Faults.empty()) return NotMade(mended, name, fitting.Faults);
     const Entries entries = EntriesOf(description, fitting);
     const std::vector<check::Finding> findings = CheckEntries(folder, entries, window());
-    if (Problems(findings) > 0) return NotMade(name, findings);
+    if (Problems(findings) > 0) return NotMade(mended, name, findings);
 
     std::array<std::string, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
-    const Written written = WriteTest(folder, files, force);
-    if (!written.Ok) {
+    const authoring::Replaced written = WriteTest(folder, files, force, path);
+    if (written.Failed) {
         outcome.Code = 2;
-        outcome.Out = "Тест по описанию " + Quoted(name) + " не записан: " + written.Error + "\n";
-        if (written.Existed) {
+        outcome.Out = mended + "Тест по описанию " + Quoted(name) +
+                      " не записан: " + authoring::Sentence(written.Failed, folder) + "\n";
+        if (written.Failed.What == authoring::Failure::Kind::Present) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "
                 "папку):\n      " +
@@ -140,9 +163,10 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         }
         return outcome;
     }
+    mended += Told(written.Earlier.Done, folder);
 
     std::ostringstream out;
-    out << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
+    out << mended << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
         << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
         << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
@@ -171,6 +195,14 @@ Outcome DescribeTest(const fs::path& folder) {
         outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
         return outcome;
     }
+    const authoring::Mending mending = authoring::Mend(folder);
+    if (mending.Failed) {
+        outcome.Code = 2;
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
+                      " не описан: " + authoring::Sentence(mending.Failed, folder) + "\n";
+        return outcome;
+    }
+    outcome.Err = Told(mending.Done, folder);
     const auto files = check::ReadFolder(folder);
     for (const check::DataFile& file : files) {
         if (!file.OpenError && !file.ReadError) continue;
@@ -193,19 +225,19 @@ Outcome DescribeTest(const fs::path& folder) {
     }
     if (!encodings.empty()) {
         outcome.Code = 1;
-        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                      "  Что сделать: сначала перекодируйте файлы:\n      " +
-                      tool::Shown(check::FixCommand(folder)) + "\n";
+        outcome.Err += "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
+                       "  Что сделать: сначала перекодируйте файлы:\n      " +
+                       tool::Shown(check::FixCommand(folder)) + "\n";
         return outcome;
     }
     Described described = Describe(files);
     if (!described.Faults.empty()) {
         outcome.Code = 1;
-        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
-                      " нельзя записать описанием, которое соберёт его снова:\n" +
-                      ListFirst(described.Faults) +
-                      "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +
-                      ". Исправьте файлы теста (или напишите описание сами).\n";
+        outcome.Err += "Тест в папке " + Quoted(Shown(folder)) +
+                       " нельзя записать описанием, которое соберёт его снова:\n" +
+                       ListFirst(described.Faults) +
+                       "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +
+                       ". Исправьте файлы теста (или напишите описание сами).\n";
         return outcome;
     }
     outcome.Out = std::move(described.Text);
