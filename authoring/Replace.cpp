@@ -149,7 +149,7 @@ class File {
         return Close();
     }
 
-  private:
+    // Closes the file, as its end does; a file open on Windows can't be removed.
     std::error_code Close() {
 #ifdef _WIN32
         if (handle_ == INVALID_HANDLE_VALUE) return {};
@@ -164,6 +164,7 @@ class File {
 #endif
     }
 
+  private:
 #ifdef _WIN32
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 #else
@@ -261,7 +262,10 @@ std::error_code Keep(const fs::path& path, const fs::path& copy) {
     std::error_code error = out.Create(copy, path);
     if (!error) error = out.Write(bytes);
     if (!error) error = out.FlushAndClose();
-    if (error) (void)Remove(copy);
+    if (error) {
+        (void)out.Close();
+        (void)Remove(copy);
+    }
     return error;
 }
 
@@ -714,6 +718,7 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
         if (!error) Step("write the journal");
         if (!error) error = journal.FlushAndClose();
         if (error) {
+            (void)journal.Close();
             (void)Remove(folder / JournalName);
             failed = {Kind::Write, {}, error};
             return replaced;
@@ -734,6 +739,7 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
         if (!error) error = out.Write(files[i].Bytes);
         if (!error) Step("write " + name);
         if (!error) error = out.FlushAndClose();
+        if (error) (void)out.Close();
         if (error) return abandon(Kind::Write, entry.Name);
         Step("flush " + name);
     }
@@ -772,6 +778,7 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
         if (!error) error = journal.Write("done\n");
         if (!error) error = journal.FlushAndClose();
         if (error) {
+            (void)journal.Close();
             return abandon(Kind::Write, {});
         }
         Step("mark the journal done");
