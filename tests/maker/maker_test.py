@@ -634,6 +634,37 @@ def concurrent_makers_leave_one_whole_test(root):
 
 
 @CASES.case
+def a_journal_not_of_this_program_is_left_alone(root):
+    """A journal that names files outside the folder, or files not made as the maker makes
+    them, is not followed: the checker says so and changes nothing. One whose writing stopped
+    before it was whole (so no file it names was made) is removed, and that is said."""
+    header = "matchtest-journal 1\n"
+    table = [
+        # (the journal's text, taken as an interrupted run's)
+        (header + "../Вопросы.txt\t.../Вопросы.txt.1.tmp\t\t0\t0\nend\n", False),
+        (header + "Вопросы.txt\tзаметки.txt\t\t0\t0\nend\n", False),
+        (header + "Вопросы.txt\t.Вопросы.txt.1.tmp\tзаметки.txt\t0\t0\nend\n", False),
+        ("не журнал\n", False),
+        ("matchtest-jour", True),
+        (header + "Вопросы.txt\t.Вопросы.txt.5.tmp\t", True),
+    ]
+    for n, (journal, ours) in enumerate(table):
+        folder = os.path.join(root, str(n))
+        sample_test(folder)
+        write(os.path.join(folder, "заметки.txt"), "мои заметки")
+        test = contents(folder)
+        write(os.path.join(folder, JOURNAL), journal)
+        before = contents(folder)
+        run = Run(["--no-key", folder], program=ARGS.checker)
+        if ours:
+            run.expect(0, MENDED, "отменена", "тест готов")
+            cases.check(contents(folder) == test, f"{journal!r}: left {sorted(contents(folder))}")
+        else:
+            run.expect(2, "не журнал записи теста", absent=("тест готов",))
+            cases.check(contents(folder) == before, f"{journal!r}: the folder changed")
+
+
+@CASES.case
 def the_description_is_never_replaced(root):
     """A description that is one of the test's files in the folder, by its name or as a second
     link, is told of, with --force or without, and nothing is written or removed."""
