@@ -149,7 +149,7 @@ class File {
         return Close();
     }
 
-    // Closes the file, as its end does; a file open on Windows can't be removed.
+  private:
     std::error_code Close() {
 #ifdef _WIN32
         if (handle_ == INVALID_HANDLE_VALUE) return {};
@@ -164,7 +164,6 @@ class File {
 #endif
     }
 
-  private:
 #ifdef _WIN32
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 #else
@@ -184,6 +183,12 @@ void FlushFolder(const fs::path& folder) {
     (void)folder;  // MOVEFILE_WRITE_THROUGH does it for each rename
 #endif
 }
+
+// Writes the new file `path` whole and flushes it, with the permissions of `like` when that is
+// not empty; `written`, when not empty, names the step after the writing, before the flush. A
+// failed file is closed but left, for the caller to remove.
+std::error_code WriteNew(const fs::path& path, const fs::path& like, std::string_view bytes,
+                         const std::string& written);
 
 // Gives `to` the file `from`, replacing the one it held at once.
 std::error_code Rename(const fs::path& from, const fs::path& to) {
@@ -258,14 +263,8 @@ std::error_code Keep(const fs::path& path, const fs::path& copy) {
     if (!in) return std::make_error_code(std::errc::io_error);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::make_error_code(std::errc::io_error);
-    File out;
-    std::error_code error = out.Create(copy, path);
-    if (!error) error = out.Write(bytes);
-    if (!error) error = out.FlushAndClose();
-    if (error) {
-        (void)out.Close();
-        (void)Remove(copy);
-    }
+    const std::error_code error = WriteNew(copy, path, bytes, {});
+    if (error) (void)Remove(copy);
     return error;
 }
 
@@ -399,6 +398,15 @@ void Step(const std::string& what) {
     }
 }
 
+std::error_code WriteNew(const fs::path& path, const fs::path& like, std::string_view bytes,
+                         const std::string& written) {
+    File file;
+    if (const std::error_code error = file.Create(path, like)) return error;
+    if (const std::error_code error = file.Write(bytes)) return error;
+    if (!written.empty()) Step(written);
+    return file.FlushAndClose();
+}
+
 // ---- The journal
 
 constexpr std::string_view JournalHeader = "matchtest-journal 1";
@@ -415,6 +423,14 @@ struct Journal {
     enum class State { Incomplete, Written, Done } Is = State::Incomplete;
     std::vector<Entry> Entries;
 };
+
+// Adds the line that marks the journal `path` done, flushed.
+std::error_code MarkDone(const fs::path& path) {
+    File file;
+    if (const std::error_code error = file.OpenToAppend(path)) return error;
+    if (const std::error_code error = file.Write("done\n")) return error;
+    return file.FlushAndClose();
+}
 
 std::string JournalText(const std::vector<Entry>& entries) {
     std::string text = std::string(JournalHeader) + "\n";
@@ -584,7 +600,10 @@ Mending MendLocked(const fs::path& folder) {
 fs::path FreeName(const fs::path& folder, const std::string& before, const std::string& after) {
     static std::mt19937 random{std::random_device{}()};
     for (;;) {
-        fs::path name = tool::PathOf(before + std::to_string(random() % 1000000000U) + after);
+        std::string free = before;
+        free += std::to_string(random() % 1000000000U);
+        free += after;
+        fs::path name = tool::PathOf(free);
         if (!Exists(folder / name)) return name;
     }
 }
@@ -600,7 +619,7 @@ fs::path FreeBackup(const fs::path& folder, const fs::path& name) {
 
 // The failure of a run that had begun to change the folder: what it made is undone.
 Failure Abandon(const fs::path& folder, const std::vector<Entry>& entries, Failure failure) {
-    if (const Failure undone = Undo(folder, entries)) {
+    if (Undo(folder, entries)) {
         failure.OldKept = false;  // the journal stays for the next run
         return failure;
     }
@@ -678,12 +697,13 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
         failed = {Kind::Present, present, {}};
         return replaced;
     }
-    for (const fs::path& name : present) {
-        if (tool::HeldOpen(folder / name)) {
-            failed = {
-                Kind::HeldOpen, {name}, std::make_error_code(std::errc::device_or_resource_busy)};
-            return replaced;
-        }
+    const auto held = std::find_if(present.begin(), present.end(), [&](const fs::path& name) {
+        return tool::HeldOpen(folder / name);
+    });
+    if (held != present.end()) {
+        failed = {
+            Kind::HeldOpen, {*held}, std::make_error_code(std::errc::device_or_resource_busy)};
+        return replaced;
     }
 
     std::vector<Entry> entries;
@@ -712,13 +732,8 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
 
     // The journal, before any file it names is made.
     {
-        File journal;
-        error = journal.Create(folder / JournalName);
-        if (!error) error = journal.Write(JournalText(entries));
-        if (!error) Step("write the journal");
-        if (!error) error = journal.FlushAndClose();
+        error = WriteNew(folder / JournalName, {}, JournalText(entries), "write the journal");
         if (error) {
-            (void)journal.Close();
             (void)Remove(folder / JournalName);
             failed = {Kind::Write, {}, error};
             return replaced;
@@ -733,13 +748,9 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
     for (std::size_t i = 0; i < files.size(); ++i) {
         const Entry& entry = entries[i];
         const std::string name = tool::Utf8Of(entry.Name);
-        File out;
-        error = out.Create(folder / entry.Temporary,
-                           entry.Old.empty() ? fs::path() : folder / entry.Name);
-        if (!error) error = out.Write(files[i].Bytes);
-        if (!error) Step("write " + name);
-        if (!error) error = out.FlushAndClose();
-        if (error) (void)out.Close();
+        error =
+            WriteNew(folder / entry.Temporary, entry.Old.empty() ? fs::path() : folder / entry.Name,
+                     files[i].Bytes, "write " + name);
         if (error) return abandon(Kind::Write, entry.Name);
         Step("flush " + name);
     }
@@ -772,17 +783,8 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
     FlushFolder(folder);
     Step("flush the folder");
 
-    {
-        File journal;
-        error = journal.OpenToAppend(folder / JournalName);
-        if (!error) error = journal.Write("done\n");
-        if (!error) error = journal.FlushAndClose();
-        if (error) {
-            (void)journal.Close();
-            return abandon(Kind::Write, {});
-        }
-        Step("mark the journal done");
-    }
+    if ((error = MarkDone(folder / JournalName))) return abandon(Kind::Write, {});
+    Step("mark the journal done");
     // From here on the new test stands: what is left of the old one goes, or by the next run.
     if (Finish(folder, entries, true)) {
         FlushFolder(folder);
