@@ -63,12 +63,11 @@ int Problems(const std::vector<check::Finding>& findings) {
                                           [](const check::Finding& f) { return f.Problem; }));
 }
 
-Outcome NotMade(const std::string& mended, const std::string& name,
-                const std::vector<check::Finding>& findings) {
+Outcome NotMade(const std::string& name, const std::vector<check::Finding>& findings) {
     Outcome outcome;
     outcome.Code = 1;
     const int problems = Problems(findings);
-    outcome.Out = mended + "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
+    outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
                   List(findings, name) + "\nИтог: найдено ошибок: " + std::to_string(problems) +
                   ". Исправьте описание и запустите matchtest-make снова.\n";
     return outcome;
@@ -112,45 +111,34 @@ fs::path DefaultFolder(const fs::path& description) {
     return description.parent_path() / description.stem();
 }
 
-Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
-                 const std::function<check::Window*()>& window) {
+namespace {
+
+// MakeTest, the folder mended.
+Outcome MakeMended(const fs::path& path, const fs::path& folder, bool force,
+                   const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
-    // What an earlier run stopped midway left in the folder is put right first, whatever this
-    // run makes of its description.
-    std::string mended;
-    std::error_code isFolder;
-    if (fs::is_directory(folder, isFolder)) {
-        const authoring::Mending mending = authoring::Mend(folder);
-        if (mending.Failed) {
-            outcome.Code = 2;
-            outcome.Out = "Тест по описанию " + Quoted(name) +
-                          " не записан: " + authoring::Sentence(mending.Failed, folder) + "\n";
-            return outcome;
-        }
-        mended = Told(mending.Done, folder);
-    }
     std::string bytes, error;
     if (!ReadAll(path, bytes, error)) {
         outcome.Code = 2;
-        outcome.Out = mended + "Описание " + Quoted(Shown(path)) + " не читается: " + error + ".\n";
+        outcome.Out = "Описание " + Quoted(Shown(path)) + " не читается: " + error + ".\n";
         return outcome;
     }
 
     const Description description = ReadDescription(bytes);
-    if (!description.Faults.empty()) return NotMade(mended, name, description.Faults);
+    if (!description.Faults.empty()) return NotMade(name, description.Faults);
     const Fitting fitting = Fit(description);
-    if (!fitting.Faults.empty()) return NotMade(mended, name, fitting.Faults);
+    if (!fitting.Faults.empty()) return NotMade(name, fitting.Faults);
     const Entries entries = EntriesOf(description, fitting);
     const std::vector<check::Finding> findings = CheckEntries(folder, entries, window());
-    if (Problems(findings) > 0) return NotMade(mended, name, findings);
+    if (Problems(findings) > 0) return NotMade(name, findings);
 
     std::array<std::string, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
     const authoring::Replaced written = WriteTest(folder, files, force, path);
     if (written.Failed) {
         outcome.Code = 2;
-        outcome.Out = mended + "Тест по описанию " + Quoted(name) +
+        outcome.Out = "Тест по описанию " + Quoted(name) +
                       " не записан: " + authoring::Sentence(written.Failed, folder) + "\n";
         if (written.Failed.What == authoring::Failure::Kind::Present) {
             outcome.Out +=
@@ -163,11 +151,10 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         }
         return outcome;
     }
-    mended += Told(written.Earlier.Done, folder);
 
     std::ostringstream out;
-    out << mended << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
-        << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
+    out << Told(written.Earlier.Done, folder) << "Тест собран: в папке " << Quoted(Shown(folder))
+        << " записаны " << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
         << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
         << "Задания по местам теста (в скобках — строка описания):\n";
@@ -187,22 +174,9 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
     return outcome;
 }
 
-Outcome DescribeTest(const fs::path& folder) {
+// DescribeTest, the folder found and mended.
+Outcome DescribeMended(const fs::path& folder) {
     Outcome outcome;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        outcome.Code = 2;
-        outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
-        return outcome;
-    }
-    const authoring::Mending mending = authoring::Mend(folder);
-    if (mending.Failed) {
-        outcome.Code = 2;
-        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
-                      " не описан: " + authoring::Sentence(mending.Failed, folder) + "\n";
-        return outcome;
-    }
-    outcome.Err = Told(mending.Done, folder);
     const auto files = check::ReadFolder(folder);
     for (const check::DataFile& file : files) {
         if (!file.OpenError && !file.ReadError) continue;
@@ -225,22 +199,66 @@ Outcome DescribeTest(const fs::path& folder) {
     }
     if (!encodings.empty()) {
         outcome.Code = 1;
-        outcome.Err += "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                       "  Что сделать: сначала перекодируйте файлы:\n      " +
-                       tool::Shown(check::FixCommand(folder)) + "\n";
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
+                      "  Что сделать: сначала перекодируйте файлы:\n      " +
+                      tool::Shown(check::FixCommand(folder)) + "\n";
         return outcome;
     }
     Described described = Describe(files);
     if (!described.Faults.empty()) {
         outcome.Code = 1;
-        outcome.Err += "Тест в папке " + Quoted(Shown(folder)) +
-                       " нельзя записать описанием, которое соберёт его снова:\n" +
-                       ListFirst(described.Faults) +
-                       "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +
-                       ". Исправьте файлы теста (или напишите описание сами).\n";
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
+                      " нельзя записать описанием, которое соберёт его снова:\n" +
+                      ListFirst(described.Faults) +
+                      "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +
+                      ". Исправьте файлы теста (или напишите описание сами).\n";
         return outcome;
     }
     outcome.Out = std::move(described.Text);
+    return outcome;
+}
+
+}  // namespace
+
+Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
+                 const std::function<check::Window*()>& window) {
+    // What an earlier run stopped midway left in the folder is put right first, whatever this
+    // run makes of its description.
+    std::string mended;
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        const authoring::Mending mending = authoring::Mend(folder);
+        if (mending.Failed) {
+            Outcome outcome;
+            outcome.Code = 2;
+            outcome.Out = "Тест по описанию " + Quoted(Shown(path.filename())) +
+                          " не записан: " + authoring::Sentence(mending.Failed, folder) + "\n";
+            return outcome;
+        }
+        mended = Told(mending.Done, folder);
+    }
+    Outcome outcome = MakeMended(path, folder, force, window);
+    outcome.Out.insert(0, mended);
+    return outcome;
+}
+
+Outcome DescribeTest(const fs::path& folder) {
+    Outcome outcome;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        outcome.Code = 2;
+        outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
+        return outcome;
+    }
+    const authoring::Mending mending = authoring::Mend(folder);
+    if (mending.Failed) {
+        outcome.Code = 2;
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
+                      " не описан: " + authoring::Sentence(mending.Failed, folder) + "\n";
+        return outcome;
+    }
+    outcome = DescribeMended(folder);
+    outcome.Err.insert(0, Told(mending.Done, folder));
     return outcome;
 }
 
