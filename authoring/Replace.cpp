@@ -351,6 +351,9 @@ class Lock {
         }
         for (int attempt = 0; attempt < LockTries; ++attempt) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return failure;
+            // A file system that has no locks (some network shares) is written without one,
+            // as it would be with no other run.
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return failure;
             if (errno != EWOULDBLOCK && errno != EINTR) {
                 failure.What = Kind::Write;
                 failure.Reason = LastError();
