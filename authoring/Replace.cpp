@@ -546,12 +546,11 @@ Failure Undo(const fs::path& folder, const std::vector<Entry>& entries) {
             if (const auto error = Remove(name)) fail(entry.Name, error);
             continue;
         }
+        // The new file may be read-only, as the old one was: on Windows it can't be replaced so.
+        SetReadOnly(name, false);
         const std::error_code error = Rename(folder / entry.Old, name);
-        if (error && !Missing(error)) {
-            fail(entry.Name, error);
-        } else if (!error && entry.ReadOnly) {
-            SetReadOnly(name, true);
-        }
+        if (error && !Missing(error)) fail(entry.Name, error);
+        SetReadOnly(name, entry.ReadOnly);
     }
     return failure;
 }

@@ -3,10 +3,10 @@
 // Replacing files in a test's folder so that a teacher's files are never lost or mixed: the
 // one way the maker writes a test and the checker's --fix writes the files it converts.
 //
-// - Each new file is written to a temporary file in the folder («.NAME.<число>.tmp») and
+// - Each new file is written to a temporary file in the folder («.NAME.<n>.tmp») and
 //   flushed to the disk before any name changes. The old file under each name is kept under a
 //   second name until the new one stands: a second link to it, or a flushed copy where the
-//   file system has no links («.NAME.<число>.old», or «NAME.bak» when a backup is asked for).
+//   file system has no links («.NAME.<n>.old», or «NAME.bak» when a backup is asked for).
 // - Each name then gets its new file by one rename over the old one (on Windows MoveFileExW
 //   with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; on POSIX the folder is flushed
 //   after the renames): at every instant a name holds a whole file, the old or the new.

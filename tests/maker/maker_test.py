@@ -475,9 +475,17 @@ def replacing(kind, folder, description, env=None):
     return make("--force", description, folder, env=env)
 
 
+def read_only_test(folder):
+    """The sample's test, its files read-only (on Windows, with the read-only attribute)."""
+    sample_test(folder)
+    for name in FILES:
+        os.chmod(os.path.join(folder, name), 0o444)
+
+
 REPLACING = {
     # name: (what the folder holds before the run, the run)
     "a_test": (sample_test, "maker"),
+    "a_read_only_test": (read_only_test, "maker"),
     "a_new_folder": (lambda folder: None, "maker"),
     "fix": (sample_in_utf8, "fix"),
 }
@@ -704,7 +712,7 @@ def read_only_files_are_replaced_whole(root):
     fixed_files = dict({n: contents(sample())[n] for n in FILES},
                        **{f"{n}.bak": utf8[n] for n in ("Вопросы.txt", "варианты.txt")})
     table = [
-        ("maker", sample_test, "Тест собран", new),
+        ("maker", read_only_test, "Тест собран", new),
         ("fix", sample_in_utf8, "перекодирован из UTF-8", fixed_files),
     ]
     for kind, setup, said, wanted in table:
