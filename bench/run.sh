@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every benchmark figure of docs/BENCHMARKS.md but those of one huge line: builds the preset
 # "bench" (build/bench, Release), runs the loading and label benchmarks (medians of 5
-# repetitions) and then the start-up comparison (bench/startup.sh). The huge-line figures come
-# from bench/huge.sh, run on its own: it needs several GiB of memory and disk.
+# repetitions) and then the start-up comparison (bench/startup.sh), the checker's figures
+# (bench/checker.sh) and the maker killed and run four at once (bench/replace.sh). The
+# huge-line figures come from bench/huge.sh, run on its own: it needs several GiB of memory
+# and disk.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build/bench"
@@ -19,3 +21,5 @@ echo
 "$here/bench/startup.sh"
 echo
 "$here/bench/checker.sh"
+echo
+"$here/bench/replace.sh"
