@@ -525,7 +525,7 @@ def stopped_case(setup, kind):
                 said = [line for line in stopped.err.splitlines()
                         if line.startswith(f"step {step}: ")]
                 if not said:  # the run has no step more: it ended as without the hook
-                    result.equal(f"after its last step, the run's status", stopped.code, 0)
+                    result.equal("after its last step, the run's status", stopped.code, 0)
                     result.true("after its last step, the folder is not the new test",
                                 contents(folder) == new)
                     finished = True
@@ -537,9 +537,12 @@ def stopped_case(setup, kind):
                                 now.get(name) in (old.get(name), new.get(name)))
                 run = mend(folder)
                 after = folder_contents(folder)
-                wanted = [new] if mender == "matchtest-make" and kind == "maker" else [old, new]
-                result.true(f"{what}: the folder is not {'the new test' if len(wanted) == 1 else 'the old test or the new'}, "
-                            f"it holds {sorted(after)}", after in wanted)
+                # The maker makes its test again; the checker leaves the old or the new.
+                wanted = {"the new test": [new]} if mender == "matchtest-make" and \
+                    kind == "maker" else {"the old test or the new": [old, new]}
+                (named, tests), = wanted.items()
+                result.true(f"{what}: the folder is not {named}, it holds {sorted(after)}",
+                            after in tests)
                 result.equal(f"{what}: told of the stopped run", shown(MENDED, ENCODING) in
                              run.out + run.err, JOURNAL in now)
             if finished:
