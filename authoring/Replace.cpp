@@ -613,9 +613,13 @@ fs::path FreeName(const fs::path& folder, const std::string& before, const std::
 // «NAME.bak», or «NAME.1.bak» and on, the first that nothing holds.
 fs::path FreeBackup(const fs::path& folder, const fs::path& name) {
     for (int n = 0;; ++n) {
-        fs::path backup = tool::PathOf(tool::Utf8Of(name) +
-                                       (n == 0 ? std::string() : "." + std::to_string(n)) + ".bak");
-        if (!Exists(folder / backup)) return backup;
+        std::string backup = tool::Utf8Of(name);
+        if (n > 0) {
+            backup += '.';
+            backup += std::to_string(n);
+        }
+        backup += ".bak";
+        if (!Exists(folder / tool::PathOf(backup))) return tool::PathOf(backup);
     }
 }
 
