@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The maker's replacing of a test, tried as a power cut or a second teacher would: KILLS
 # (default 1600) runs of `matchtest-make --force` over the sample's test, each killed (SIGKILL)
-# at a random moment of its run, each followed by the checker; then ROUNDS (default 300) rounds
-# of four makers started at once into one folder with --force, and four into a new folder
-# without it. Counts what a teacher would lose or find mixed. Needs no display.
+# at a random moment up to 1.2 times its median length (of 5 runs), each followed by the
+# checker; then ROUNDS (default 300) rounds of four makers started at once into one folder
+# with --force, and four into a new folder without it. Counts what a teacher would lose or
+# find mixed. BUILD names another build to measure (its maker/ and checker/ programs); without
+# it the preset "bench" is built and measured. Needs no display.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD:-$here/build/bench}"
@@ -60,10 +62,13 @@ def made(d):
 # Killed at random.
 new_description = description("новый")
 old, new = contents(sample_test("t")), made(new_description)
-started = time.monotonic()
-subprocess.run([maker, "--force", new_description, sample_test("t")], env=env, check=True,
-               capture_output=True)
-run = time.monotonic() - started
+times = []
+for _ in range(5):
+    started = time.monotonic()
+    subprocess.run([maker, "--force", new_description, sample_test("t")], env=env, check=True,
+                   capture_output=True)
+    times.append(time.monotonic() - started)
+run = sorted(times)[2]  # the median
 rng = random.Random(1)
 counts = dict.fromkeys(("killed", "a name not whole", "journal left", "told by the checker",
                         "not one whole test after the checker"), 0)
@@ -82,7 +87,7 @@ for _ in range(kills):
     report = subprocess.run([checker, "--no-key", folder], env=env, capture_output=True)
     counts["told by the checker"] += left and "Прерванная запись" in report.stdout.decode()
     counts["not one whole test after the checker"] += contents(folder) not in (old, new)
-print(f"{kills} runs of matchtest-make --force (one takes {run * 1000:.0f} ms), each killed at "
+print(f"{kills} runs of matchtest-make --force (median {run * 1000:.0f} ms), each killed at "
       "a random moment:")
 for what, count in counts.items():
     print(f"  {what}: {count}")
