@@ -568,6 +568,24 @@ bool Finish(const fs::path& folder, const std::vector<Entry>& entries, bool step
     return all;
 }
 
+// Removes what an earlier maker left beside the names of `entries` («.NAME.<n>.old»,
+// «.NAME.<n>.tmp»: it wrote no journal, and on Windows left its old copies of read-only files on
+// every run): stale once the names hold their new files.
+void RemoveLeftovers(const fs::path& folder, const std::vector<Entry>& entries) {
+    std::vector<fs::path> stale;
+    std::error_code error;
+    for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
+        const std::string name = tool::Utf8Of(item.path().filename());
+        for (const Entry& entry : entries) {
+            const std::string dotted = "." + tool::Utf8Of(entry.Name) + ".";
+            if (Numbered(name, dotted, ".old") || Numbered(name, dotted, ".tmp")) {
+                stale.push_back(item.path());
+            }
+        }
+    }
+    for (const fs::path& path : stale) (void)Remove(path);
+}
+
 // Mends `folder` under its lock, taken.
 Mending MendLocked(const fs::path& folder) {
     Mending mending;
@@ -800,6 +818,7 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
             Step("flush the folder");
         }
     }
+    RemoveLeftovers(folder, entries);
     for (const Entry& entry : entries) {
         replaced.Backups.push_back(entry.Backup ? entry.Old : fs::path());
     }

@@ -776,7 +776,8 @@ def the_description_is_never_replaced(root):
 def read_only_files_are_replaced_whole(root):
     """Read-only data files (on Windows, with the read-only attribute) are replaced by --force
     and by --fix as any other: the new files are read-only in turn, and nothing is left beside
-    them but the backups --fix keeps."""
+    them but the backups --fix keeps (the old copies that an earlier maker left beside the
+    files written go too)."""
     description = marked_description(root, "новый")
     new = made(root, description)
     fixed = os.path.join(root, "fixed")
@@ -785,14 +786,19 @@ def read_only_files_are_replaced_whole(root):
     fixed_files = dict({n: contents(sample())[n] for n in FILES},
                        **{f"{n}.bak": utf8[n] for n in ("Вопросы.txt", "варианты.txt")})
     table = [
-        ("maker", read_only_test, "Тест собран", new),
-        ("fix", sample_in_utf8, "перекодирован из UTF-8", fixed_files),
+        # (the run, the folder before it, what it says, the folder after it, the files it writes)
+        ("maker", read_only_test, "Тест собран", new, FILES),
+        ("fix", sample_in_utf8, "перекодирован из UTF-8", fixed_files,
+         ("Вопросы.txt", "варианты.txt")),
     ]
-    for kind, setup, said, wanted in table:
+    for kind, setup, said, wanted, written in table:
         folder = os.path.join(root, kind)
         setup(folder)
         for name in FILES:
             os.chmod(os.path.join(folder, name), 0o444)
+        # What a maker of an earlier version left on every such run: old copies, read-only.
+        for name in written:
+            shutil.copy2(os.path.join(folder, name), os.path.join(folder, f".{name}.1234.old"))
         replacing(kind, folder, description).expect(0, said)
         cases.check(contents(folder) == wanted,
                     f"{kind}: the folder holds {sorted(contents(folder))}, not the new files")
