@@ -16,7 +16,10 @@
 //   undone by the next run of either tool: each name gets its old file back (a name that held
 //   none is removed) and the temporary files go. One stopped after the mark is finished: the
 //   old files go, or stay as the backups asked for. Either way the folder then holds one whole
-//   test, the old or the new, and nothing beside it; the run that mends it says so.
+//   test, the old or the new, and nothing beside it; the run that mends it says so. (Undone
+//   rather than finished: until the mark the new files may not all be written yet, while the
+//   old ones are all there.) Old copies that a maker of an earlier version left beside the
+//   names written go when the new files stand.
 // - One run at a time in a folder: a run holds the folder's lock while it writes or mends (on
 //   POSIX flock on the folder itself; on Windows a lock file, LockName, that this process alone
 //   may open and that goes with its handle, at the process's end too). Another run waits for it
