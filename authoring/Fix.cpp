@@ -54,11 +54,32 @@ std::string WhyNotWritten(const std::error_code& error) {
     return tool::FileError(error);
 }
 
+// The options that choose between a file's two readings: "--fix=CP866 или --fix=MAC"; when one
+// of them is Windows-1251, the other alone (the file stays as it is if Windows-1251 is right).
+std::string ChoiceCommands(const FileEncoding& from) {
+    std::vector<std::string> options;
+    for (const Encoding encoding : {from.In, *from.Or}) {
+        if (encoding != Encoding::Windows1251)
+            options.push_back(std::string("--fix=") + ChoiceNameOf(encoding));
+    }
+    return options.size() == 2 ? options[0] + " или " + options[1] : options[0];
+}
+
 }  // namespace
 
-Conversion Convert(std::string_view bytes) {
+Conversion Convert(std::string_view bytes, std::optional<Encoding> choice) {
     Conversion change;
     change.From = TellEncoding({bytes});
+    if (change.From.Or) {
+        if (!choice || (*choice != change.From.In && *choice != *change.From.Or)) {
+            change.Result = Conversion::Outcome::Undecided;
+            return change;
+        }
+        // The teacher's choice settles it: the file is read in that code page alone.
+        change.From.In = *choice;
+        change.From.Or.reset();
+        change.Chosen = true;
+    }
     // Lines end in CR alone when the text has CRs and no LF (told by characters: a UTF-16 unit
     // may hold a byte 10 that is no LF).
     bool cr = false, lf = false;
@@ -108,7 +129,7 @@ Conversion Convert(std::string_view bytes) {
     return change;
 }
 
-std::vector<FixedFile> FixFolder(const fs::path& folder) {
+std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding> choice) {
     std::vector<FixedFile> files;
     for (const fs::path name :
          {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
@@ -136,7 +157,7 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                 continue;
             }
         }
-        file.Change = Convert(bytes);
+        file.Change = Convert(bytes, choice);
         bytes.clear();
         bytes.shrink_to_fit();
         switch (file.Change.Result) {
@@ -145,6 +166,9 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                 break;
             case Conversion::Outcome::Unconvertible:
                 file.Result = FixedFile::Outcome::Unconvertible;
+                break;
+            case Conversion::Outcome::Undecided:
+                file.Result = FixedFile::Outcome::Undecided;
                 break;
             case Conversion::Outcome::Converted: {
                 // A file another program holds open cannot be replaced, nor its backup (a
@@ -220,7 +244,8 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                 if (change.From.Readable()) {
                     out += "концы строк CR заменены на CR LF";
                 } else {
-                    out += "перекодирован из " + from + " в Windows-1251";
+                    out += "перекодирован из " + from + (change.Chosen ? " (как выбрано)" : "") +
+                           " в Windows-1251";
                     if (change.CrEnds) out += ", концы строк CR заменены на CR LF";
                 }
                 out += "; прежний файл сохранён как «" + file.Backup + "».\n";
@@ -236,6 +261,13 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                     out +=
                         "не перекодирован: это не текст в " + from + "; файл оставлен как был.\n";
                 }
+                break;
+            case FixedFile::Outcome::Undecided:
+                out += std::string("не перекодирован: его буквы читаются и в ") +
+                       NameOf(change.From.In) + ", и в " + NameOf(*change.From.Or) +
+                       ", и по ним не сказать, в какой он кодировке; файл оставлен как был. "
+                       "Выберите её сами (см. замечание ниже): " +
+                       ChoiceCommands(change.From) + ".\n";
                 break;
             case FixedFile::Outcome::Failed:
                 out += file.Error + "; файл оставлен как был.\n";
