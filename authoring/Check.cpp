@@ -744,6 +744,9 @@ class Checker {
                 std::string("файл, судя по частоте русских букв и их сочетаний, сохранён в "
                             "кодировке ") +
                     NameOf(told.In) +
+                    (told.Guess.Alike ? std::string(" или ") + NameOf(*told.Guess.Alike) +
+                                            " (буквы этого файла в них одни и те же)"
+                                      : std::string()) +
                     ", а программа читает Windows-1251: русские буквы в окне будут другими "
                     "буквами и знаками. Остальное в этом файле будет проверено, когда он будет в "
                     "Windows-1251.",
@@ -1296,10 +1299,21 @@ class Checker {
     }
 
     // What a file's bytes are, told once.
+    // What a file's bytes are, told once: the three files together, as a file whose letters
+    // tell nothing is likely in the code page of the others.
     const FileEncoding& EncodingOf(FileKind kind) const {
-        std::optional<FileEncoding>& told = encodings_[static_cast<std::size_t>(kind)];
-        if (!told) told = check::EncodingOf(files_[static_cast<std::size_t>(kind)]);
-        return *told;
+        if (!encodings_[0]) {
+            std::vector<FileEncoding> all;
+            for (const DataFile& file : files_) all.push_back(check::EncodingOf(file));
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                std::vector<FileEncoding> others = all;
+                others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+                FileEncoding told = all[i];
+                if (const auto sibling = SiblingCodePage(others)) WithSibling(told, *sibling);
+                encodings_[i] = told;
+            }
+        }
+        return *encodings_[static_cast<std::size_t>(kind)];
     }
 
     // Each task on a line: its text, first item and options, to see where entries stop

@@ -449,6 +449,8 @@ CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
         if (byte >= 0x80) present[byte - 0x80u] = true;
     }
     CodePageGuess guess;
+    std::copy(scores.begin(), scores.end(), guess.Scores.begin());
+    guess.Present = present;
     guess.Best = kCandidates[order[0]];
     for (std::size_t k = 1; k < order.size(); ++k) {
         const Encoding other = kCandidates[order[k]];
@@ -479,6 +481,14 @@ CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
     // Windows-1251 reads the same as itself: the others that read alike are no alternative.
     if (guess.Best == Encoding::Windows1251) guess.Alike.reset();
     return guess;
+}
+
+double CodePageGuess::ScoreIn(Encoding encoding) const {
+    if (encoding == Encoding::Windows1251) return Scores[0];
+    const auto at = std::find(std::begin(OtherCodePages), std::end(OtherCodePages), encoding);
+    return at == std::end(OtherCodePages)
+               ? Scores[0]
+               : Scores[static_cast<std::size_t>(at - std::begin(OtherCodePages) + 1)];
 }
 
 Verdict VerdictOf(const CodePageGuess& guess) {
@@ -531,6 +541,7 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     if (ascii) return result;
     if (!valid) {
         result.Guess = GuessCodePage(text);
+        result.Guessed = true;
         const Verdict verdict = VerdictOf(result.Guess);
         if (verdict != Verdict::Windows1251) result.In = result.Guess.Best;
         if (verdict == Verdict::Open) result.Or = result.Guess.Rival;
@@ -605,6 +616,37 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     }
     if (!result.Via) result.ViaCp1251 = false;
     return result;
+}
+
+std::optional<Encoding> SiblingCodePage(const std::vector<FileEncoding>& others) {
+    std::optional<Encoding> agreed;
+    for (const FileEncoding& other : others) {
+        if (other.Or) return std::nullopt;
+        if (!other.Guessed || other.Bom || other.In == Encoding::Windows1251) continue;
+        if (agreed && *agreed != other.In) return std::nullopt;
+        agreed = other.In;
+    }
+    return agreed;
+}
+
+void WithSibling(FileEncoding& file, Encoding sibling) {
+    const CodePageGuess& guess = file.Guess;
+    if (!file.Guessed || file.Bom || file.Or || file.In != Encoding::Windows1251 ||
+        sibling == Encoding::Windows1251)
+        return;
+    if (guess.ScoreIn(Encoding::Windows1251) - guess.ScoreIn(sibling) >= DoubtMargin) return;
+    // Letters that read otherwise: a letter in one reading that is not the same in the other.
+    bool differs = false;
+    for (int b = 0x80; b < 0x100 && !differs; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t own = SingleByteChar(Encoding::Windows1251, byte);
+        const char32_t other = SingleByteChar(sibling, byte);
+        differs = guess.Present[static_cast<std::size_t>(b - 0x80)] && own != other &&
+                  (IsCyrillic(own) || IsCyrillic(other));
+    }
+    if (!differs) return;
+    file.In = sibling;
+    file.Or = Encoding::Windows1251;
 }
 
 std::optional<std::u32string> Decode(const FileEncoding& encoding, std::string_view bytes) {

@@ -3,6 +3,7 @@
 // What encoding a data file is in, told from its bytes and, for the single-byte Cyrillic code
 // pages, from how Russian its letters read in each; and the file converted to Windows-1251.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ struct CodePageGuess {
     // letter or a sign in the other): what the margin over Rival is made of.
     std::size_t Telling = 0;
     std::size_t TellingWindows1251 = 0;  // the same for Best and Windows-1251
+    // How Russian the bytes read in Windows-1251 and in each of OtherCodePages, in that order.
+    std::array<double, 5> Scores{};
+    std::array<bool, 128> Present{};  // which bytes beyond ASCII the text has, from 0x80
+    double ScoreIn(Encoding encoding) const;
 };
 
 // The bytes of one text in several pieces (a file's lines); only the first ScoredBytes bytes
@@ -115,6 +120,8 @@ struct FileEncoding {
     // one it reads better in, Or the other (which may be Windows-1251). Which one it is in is
     // not told: it is converted only as the teacher chooses.
     std::optional<Encoding> Or;
+    // In was told from how Russian the letters read (a single-byte file beyond ASCII).
+    bool Guessed = false;
 
     // Whether the program reads the file right as it is (ignoring line ends).
     bool Readable() const { return In == Encoding::Windows1251 && !Bom && !Via && !Or; }
@@ -178,6 +185,15 @@ bool ForEachChar(const FileEncoding& encoding, std::string_view bytes, Each&& ea
 // UTF-8 beyond ASCII, or the single-byte code page that reads most Russian, when the evidence
 // names it (VerdictOf); two of them when it leaves them open.
 FileEncoding TellEncoding(const std::vector<std::string_view>& pieces);
+
+// The code page that the other files of a test are told to be in, when they are so told and
+// agree (none may be in two minds): what a file of the same test is likely in too.
+std::optional<Encoding> SiblingCodePage(const std::vector<FileEncoding>& others);
+// Leaves `file`'s two readings open, `sibling` and Windows-1251, when its own letters tell
+// nothing (one-letter options, a few abbreviations): it was guessed Windows-1251, but reads
+// less than DoubtMargin more Russian in it than in `sibling`, and some of its letters read
+// otherwise in `sibling`.
+void WithSibling(FileEncoding& file, Encoding sibling);
 
 // The characters of a whole file in `encoding` (its byte order mark, if any, not included):
 // nothing when the bytes are not valid in it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "Cp1251.h"
@@ -65,11 +66,30 @@ std::string ChoiceCommands(const FileEncoding& from) {
     return options.size() == 2 ? options[0] + " или " + options[1] : options[0];
 }
 
+// What each of the three data files of `folder` is in, told from its bytes (Windows-1251 for
+// one that can't be read).
+std::vector<FileEncoding> TellEach(const fs::path& folder) {
+    std::vector<FileEncoding> told;
+    for (const fs::path name :
+         {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
+        std::error_code error;
+        std::string bytes;
+        if (fs::is_regular_file(folder / name, error)) {
+            std::ifstream in(folder / name, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        told.push_back(TellEncoding({bytes}));
+    }
+    return told;
+}
+
 }  // namespace
 
-Conversion Convert(std::string_view bytes, std::optional<Encoding> choice) {
+Conversion Convert(std::string_view bytes, std::optional<Encoding> choice,
+                   std::optional<Encoding> sibling) {
     Conversion change;
     change.From = TellEncoding({bytes});
+    if (sibling) WithSibling(change.From, *sibling);
     if (change.From.Or) {
         if (!choice || (*choice != change.From.In && *choice != *change.From.Or)) {
             change.Result = Conversion::Outcome::Undecided;
@@ -130,9 +150,14 @@ Conversion Convert(std::string_view bytes, std::optional<Encoding> choice) {
 }
 
 std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding> choice) {
+    const std::vector<FileEncoding> told = TellEach(folder);
     std::vector<FixedFile> files;
     for (const fs::path name :
          {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
+        // The code page of the test's other files, for a file whose letters tell nothing.
+        std::vector<FileEncoding> others = told;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(files.size()));
+        const std::optional<Encoding> sibling = SiblingCodePage(others);
         FixedFile file;
         file.Name = Utf8Of(name);
         const fs::path path = folder / name;
@@ -157,7 +182,7 @@ std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding>
                 continue;
             }
         }
-        file.Change = Convert(bytes, choice);
+        file.Change = Convert(bytes, choice, sibling);
         bytes.clear();
         bytes.shrink_to_fit();
         switch (file.Change.Result) {

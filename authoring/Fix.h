@@ -38,7 +38,10 @@ struct Conversion {
 // two code pages open is converted from `choice` when it is one of them (and left as it is
 // when that is Windows-1251), and is Undecided otherwise; `choice` changes nothing else: a
 // file whose code page is told is converted from it, and a file in Windows-1251 stays.
-Conversion Convert(std::string_view bytes, std::optional<Encoding> choice = std::nullopt);
+// `sibling`: the code page the test's other files are in (SiblingCodePage), for a file whose
+// own letters tell nothing (WithSibling).
+Conversion Convert(std::string_view bytes, std::optional<Encoding> choice = std::nullopt,
+                   std::optional<Encoding> sibling = std::nullopt);
 
 // What --fix did with one data file.
 struct FixedFile {
