@@ -803,7 +803,7 @@ std::vector<TwoReadings> ReadDifferently(Encoding first, Encoding second,
         if (found.size() >= most) continue;
         // From the word before the difference, or a little before it in a long word.
         std::size_t from = differs;
-        while (from > 0 && differs - from < width / 3 && piece[from - 1] != ' ') --from;
+        while (from > 0 && differs - from < width / 2 && piece[from - 1] != ' ') --from;
         if (from > 0 && piece[from - 1] != ' ')
             from = differs > width / 3 ? differs - width / 3 : 0;
         const std::string_view part = piece.substr(from, width);

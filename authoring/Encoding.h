@@ -98,7 +98,7 @@ inline constexpr std::size_t LeastTelling = 4;
 // letters in a text that otherwise reads alike do («ливреЯ» for «ливрея»); a short text of
 // letters that all read otherwise, no better in one than in the other, does not («Яга»).
 inline constexpr double DoubtMargin = 5.0;
-inline constexpr double DoubtPerLetter = 3.0;
+inline constexpr double DoubtPerLetter = 4.5;
 
 // What the guess says: Best named, two readings left open, or Windows-1251.
 enum class Verdict { Windows1251, Named, Open };
