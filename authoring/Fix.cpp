@@ -151,6 +151,15 @@ Conversion Convert(std::string_view bytes, std::optional<Encoding> choice,
 
 std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding> choice) {
     const std::vector<FileEncoding> told = TellEach(folder);
+    // A file whose code page the choice does not settle keeps the others as they are.
+    bool waiting = false;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        std::vector<FileEncoding> others = told;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+        FileEncoding one = told[i];
+        if (const auto sibling = SiblingCodePage(others)) WithSibling(one, *sibling);
+        if (one.Or && !(choice && (*choice == one.In || *choice == *one.Or))) waiting = true;
+    }
     std::vector<FixedFile> files;
     for (const fs::path name :
          {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
@@ -196,6 +205,11 @@ std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding>
                 file.Result = FixedFile::Outcome::Undecided;
                 break;
             case Conversion::Outcome::Converted: {
+                if (waiting) {
+                    file.Result = FixedFile::Outcome::Waiting;
+                    file.Change.Bytes.clear();
+                    break;
+                }
                 // A file another program holds open cannot be replaced, nor its backup (a
                 // second link to it) removed again: nothing is made.
                 if (tool::HeldOpen(path)) {
@@ -293,6 +307,11 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                        ", и по ним не сказать, в какой он кодировке; файл оставлен как был. "
                        "Выберите её сами (см. замечание ниже): " +
                        ChoiceCommands(change.From) + ".\n";
+                break;
+            case FixedFile::Outcome::Waiting:
+                out +=
+                    "не перекодирован, пока не выбрана кодировка другого файла (его буквы "
+                    "помогают её узнать); файл оставлен как был.\n";
                 break;
             case FixedFile::Outcome::Failed:
                 out += file.Error + "; файл оставлен как был.\n";

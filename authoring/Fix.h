@@ -52,6 +52,9 @@ struct FixedFile {
         Fixed,
         Unconvertible,
         Undecided,
+        // Not converted while another file of the folder is Undecided: converted, this file's
+        // letters would no longer tell what that one is in.
+        Waiting,
         Failed,  // could not be read, or the new file could not be written
     } Result = Outcome::Absent;
     Conversion Change;
@@ -62,7 +65,8 @@ struct FixedFile {
 // Converts each of the three data files of `folder` that needs it: the new file is written to
 // a temporary file in the folder and renamed over the original, which is kept as «NAME.bak»
 // (or «NAME.1.bak» and so on when that name is taken). A file that can't be converted whole
-// is left as it was, and so is a file whose code page is not told (Convert, with `choice`).
+// is left as it was, and so is a file whose code page is not told (Convert, with `choice`); while
+// one is, no other file is converted either.
 std::vector<FixedFile> FixFolder(const std::filesystem::path& folder,
                                  std::optional<Encoding> choice = std::nullopt);
 

@@ -336,29 +336,27 @@ std::vector<std::string> Saved(Encoding encoding, const std::vector<std::string>
 }
 
 const std::vector<std::string> Abbreviations = {
-    "АЦП", "БТР", "КНР", "ЛЭП",  "МГУ", "СССР", "ЕГЭ",   "ОГЭ", "ВПР", "ФГОС", "ГЭС", "АЭС",
-    "ТЭЦ", "ЦСКА", "ООН", "НАТО", "ВВП", "ЖКХ", "ГИБДД", "МВД", "МЧС", "РАН",  "ВУЗ", "ПТУ",
-    "ОБЖ", "ИЗО", "ДНК", "РНК",  "СМИ", "ПК",   "ОС",    "ЭВМ", "НИИ", "КПД",  "ЧП",  "ЗИЛ"};
+    "АЦП", "БТР",  "КНР", "ЛЭП",  "МГУ", "СССР", "ЕГЭ",   "ОГЭ", "ВПР", "ФГОС", "ГЭС", "АЭС",
+    "ТЭЦ", "ЦСКА", "ООН", "НАТО", "ВВП", "ЖКХ",  "ГИБДД", "МВД", "МЧС", "РАН",  "ВУЗ", "ПТУ",
+    "ОБЖ", "ИЗО",  "ДНК", "РНК",  "СМИ", "ПК",   "ОС",    "ЭВМ", "НИИ", "КПД",  "ЧП",  "ЗИЛ"};
 // Abbreviations as a teacher's options, that a guess once took for KOI8-R.
 const std::vector<std::string> MoreAbbreviations = {
-    "ДВПС", "АХ",  "МП",  "НОЛЬ", "АЛЕФ", "ГА",   "БУ",   "ПД",   "ОН",  "ОПД", "ЕМЛ",  "МЬИМ",
-    "ВВ",   "ДЗЕТА", "ЕО", "ПУ",  "ПДЛ",  "СН",   "ППВЗ", "ППВС", "ОК",  "ПУПВ", "ДП",  "КБ",
-    "МБ",   "ВБ",  "МБПС", "СНПС", "ЭКСС", "ПСАО", "ПВНР", "ВПУ", "ДЦ",  "ДАМА", "ИПВ", "ФО"};
-const std::vector<std::string> OneLetters = {"о", "ё", "ъ", "ь", "а", "е", "и", "ы", "э",
-                                             "ю", "я", "у", "о", "ё", "ъ", "ь", "а", "е",
-                                             "и", "ы", "э", "ю", "я", "у", "о", "ё", "ъ",
-                                             "ь", "а", "е", "и", "ы", "э", "ю", "я", "у"};
+    "ДВПС", "АХ",    "МП",   "НОЛЬ", "АЛЕФ", "ГА",   "БУ",   "ПД",   "ОН", "ОПД",  "ЕМЛ", "МЬИМ",
+    "ВВ",   "ДЗЕТА", "ЕО",   "ПУ",   "ПДЛ",  "СН",   "ППВЗ", "ППВС", "ОК", "ПУПВ", "ДП",  "КБ",
+    "МБ",   "ВБ",    "МБПС", "СНПС", "ЭКСС", "ПСАО", "ПВНР", "ВПУ",  "ДЦ", "ДАМА", "ИПВ", "ФО"};
+const std::vector<std::string> OneLetters = {
+    "о", "ё", "ъ", "ь", "а", "е", "и", "ы", "э", "ю", "я", "у", "о", "ё", "ъ", "ь", "а", "е",
+    "и", "ы", "э", "ю", "я", "у", "о", "ё", "ъ", "ь", "а", "е", "и", "ы", "э", "ю", "я", "у"};
 const std::vector<std::string> CapitalsWithOneYo = {
     "ЕЁ НАЗЫВАЮТ СТОЛИЦЕЙ.", "ОПРЕДЕЛИТЕ ВИД ГЛАГОЛА.", "НАЙДИТЕ ЛИШНЕЕ СЛОВО.",
     "УКАЖИТЕ ПРАВИЛЬНЫЙ ОТВЕТ."};
-const std::vector<std::string> CapitalsWithManyYo = {
-    "ЕЁ НАЗЫВАЮТ СТОЛИЦЕЙ.", "ВСЁ ЕЩЁ ИДЁТ ДОЖДЬ.", "ЁЖ НЕСЁТ ЁЛКУ.", "ОПРЕДЕЛИТЕ ВИД ГЛАГОЛА."};
+const std::vector<std::string> CapitalsWithManyYo = {"ЕЁ НАЗЫВАЮТ СТОЛИЦЕЙ.", "ВСЁ ЕЩЁ ИДЁТ ДОЖДЬ.",
+                                                     "ЁЖ НЕСЁТ ЁЛКУ.", "ОПРЕДЕЛИТЕ ВИД ГЛАГОЛА."};
 const std::vector<std::string> SmallWithOneYa = {"несовершенный вид", "совершенный вид", "ливрея",
                                                  "возвратный глагол", "переходный глагол"};
-const std::vector<std::string> SmallWithYaAndYo = {"несовершенный вид", "совершенный вид",
-                                                   "ливрея", "ёлка", "возвратный глагол"};
-const std::vector<std::string> Bulgarian = {"Щъркелът живее в гнездо на покрива.",
-                                            "Ъгълът е тъп."};
+const std::vector<std::string> SmallWithYaAndYo = {"несовершенный вид", "совершенный вид", "ливрея",
+                                                   "ёлка", "возвратный глагол"};
+const std::vector<std::string> Bulgarian = {"Щъркелът живее в гнездо на покрива.", "Ъгълът е тъп."};
 
 // What the guess says of texts saved in a code page: Windows-1251 where no other reads better
 // by enough, a code page named only where the letters that read differently are enough of them
@@ -372,32 +370,68 @@ TEST(Encoding, VerdictsWhereCodePagesDifferInFewLetters) {
         std::set<Encoding> readings;  // Named: the name, or names that read alike; Open: the two
     };
     const Case cases[] = {
-        {"capitals in CP866 with one Ё", CapitalsWithOneYo, Encoding::Cp866, Verdict::Open,
+        {"capitals in CP866 with one Ё",
+         CapitalsWithOneYo,
+         Encoding::Cp866,
+         Verdict::Open,
          {Encoding::Cp866, Encoding::MacCyrillic}},
-        {"capitals in CP866 with Ё in most lines", CapitalsWithManyYo, Encoding::Cp866,
-         Verdict::Named, {Encoding::Cp866}},
-        {"capitals in Mac Cyrillic with Ё in most lines", CapitalsWithManyYo,
-         Encoding::MacCyrillic, Verdict::Named, {Encoding::MacCyrillic}},
-        {"abbreviations in Windows-1251", Abbreviations, Encoding::Windows1251,
-         Verdict::Windows1251, {}},
-        {"more abbreviations in Windows-1251", MoreAbbreviations, Encoding::Windows1251,
-         Verdict::Windows1251, {}},
-        {"abbreviations in KOI8-R", Abbreviations, Encoding::Koi8R, Verdict::Named,
+        {"capitals in CP866 with Ё in most lines",
+         CapitalsWithManyYo,
+         Encoding::Cp866,
+         Verdict::Named,
+         {Encoding::Cp866}},
+        {"capitals in Mac Cyrillic with Ё in most lines",
+         CapitalsWithManyYo,
+         Encoding::MacCyrillic,
+         Verdict::Named,
+         {Encoding::MacCyrillic}},
+        {"abbreviations in Windows-1251",
+         Abbreviations,
+         Encoding::Windows1251,
+         Verdict::Windows1251,
+         {}},
+        {"more abbreviations in Windows-1251",
+         MoreAbbreviations,
+         Encoding::Windows1251,
+         Verdict::Windows1251,
+         {}},
+        {"abbreviations in KOI8-R",
+         Abbreviations,
+         Encoding::Koi8R,
+         Verdict::Named,
          {Encoding::Koi8R}},
-        {"more abbreviations in KOI8-R", MoreAbbreviations, Encoding::Koi8R, Verdict::Named,
+        {"more abbreviations in KOI8-R",
+         MoreAbbreviations,
+         Encoding::Koi8R,
+         Verdict::Named,
          {Encoding::Koi8R}},
         // CP866 and Mac Cyrillic put А–Я at the same bytes: either name converts them right.
-        {"abbreviations in Mac Cyrillic", Abbreviations, Encoding::MacCyrillic, Verdict::Named,
+        {"abbreviations in Mac Cyrillic",
+         Abbreviations,
+         Encoding::MacCyrillic,
+         Verdict::Named,
          {Encoding::Cp866, Encoding::MacCyrillic}},
-        {"one-letter options in Windows-1251", OneLetters, Encoding::Windows1251,
-         Verdict::Windows1251, {}},
+        {"one-letter options in Windows-1251",
+         OneLetters,
+         Encoding::Windows1251,
+         Verdict::Windows1251,
+         {}},
         {"Bulgarian in Windows-1251", Bulgarian, Encoding::Windows1251, Verdict::Windows1251, {}},
-        {"small letters in Mac Cyrillic with one «я»", SmallWithOneYa, Encoding::MacCyrillic,
-         Verdict::Open, {Encoding::MacCyrillic, Encoding::Windows1251}},
-        {"small letters in Mac Cyrillic with «я» and «ё»", SmallWithYaAndYo,
-         Encoding::MacCyrillic, Verdict::Open, {Encoding::MacCyrillic, Encoding::Windows1251}},
-        {"small letters in Windows-1251 with «я» and «ё»", SmallWithYaAndYo,
-         Encoding::Windows1251, Verdict::Windows1251, {}},
+        {"small letters in Mac Cyrillic with one «я»",
+         SmallWithOneYa,
+         Encoding::MacCyrillic,
+         Verdict::Open,
+         {Encoding::MacCyrillic, Encoding::Windows1251}},
+        {"small letters in Mac Cyrillic with «я» and «ё»",
+         SmallWithYaAndYo,
+         Encoding::MacCyrillic,
+         Verdict::Open,
+         {Encoding::MacCyrillic, Encoding::Windows1251}},
+        {"small letters in Windows-1251 with «я» and «ё»",
+         SmallWithYaAndYo,
+         Encoding::Windows1251,
+         Verdict::Windows1251,
+         {}},
     };
     for (const Case& c : cases) {
         const check::FileEncoding told = Tell(Saved(c.saved, c.texts));
@@ -465,8 +499,8 @@ TEST(Encoding, TheLinesThatReadDifferently) {
     EXPECT_EQ(U8(differ[0].First), "ЕЁ НАЗЫВАЮТ СТОЛИЦЕЙ.");
     EXPECT_EQ(U8(differ[0].Second), "Ер НАЗЫВАЮТ СТОЛИЦЕЙ.");
     const std::string longer = EncodeIn(Encoding::MacCyrillic, U32("совершенный вид, ливрея"));
-    const auto part = check::ReadDifferently(Encoding::MacCyrillic, Encoding::Windows1251,
-                                             {longer}, 5, 12, all);
+    const auto part =
+        check::ReadDifferently(Encoding::MacCyrillic, Encoding::Windows1251, {longer}, 5, 12, all);
     ASSERT_EQ(part.size(), 1u);
     EXPECT_EQ(U8(part[0].First), "…ливрея");
     EXPECT_EQ(U8(part[0].Second), "…ливреЯ");
@@ -478,19 +512,19 @@ TEST(Encoding, TheLinesThatReadDifferently) {
 // «?» that an editor left for «», — or № in a line with letters, against real question marks.
 TEST(Encoding, MarksLostToQuestionMarks) {
     const std::pair<const char*, bool> cases[] = {
-        {"Роман ?Война и мир?", true},           // «Война и мир»
-        {"Глагол ? часть речи", true},           // — between words
-        {"? Да, конечно.", false},               // a line's first word in capitals
-        {"? да, конечно", true},                 // a dash at a line's beginning
-        {"Дом ? 5 по улице Мира", true},         // № 5
-        {"Школа (?12)", true},                   // №12
+        {"Роман ?Война и мир?", true},    // «Война и мир»
+        {"Глагол ? часть речи", true},    // — between words
+        {"? Да, конечно.", false},        // a line's first word in capitals
+        {"? да, конечно", true},          // a dash at a line's beginning
+        {"Дом ? 5 по улице Мира", true},  // № 5
+        {"Школа (?12)", true},            // №12
         {"Кто написал «Войну и мир»?", false},
         {"Что? Где? Когда?", false},
-        {"Что ? Где ? Когда ?", false},          // spaced, before capitals
+        {"Что ? Где ? Когда ?", false},  // spaced, before capitals
         {"Сколько будет 2 + 2?", false},
         {"Почему?!", false},
         {"(да?) или (нет?)", false},
-        {"?????? ???.", false},                  // no Cyrillic: letters lost, not marks
+        {"?????? ???.", false},  // no Cyrillic: letters lost, not marks
         {"http://пример.рф/поиск?слово=да", false},
         {"", false},
     };

@@ -186,6 +186,29 @@ def folder_defaults_to_the_description_name(root):
 
 
 @CASES.case
+def answers_of_one_letter_are_made(root):
+    """A spelling test whose answers are letters («о», «ё», «ъ», «ь»): the maker writes its files
+    in Windows-1251 itself and guesses no code page for them."""
+    letters = "оёъьаеиыэюя"
+    lines, answers = [], {}
+    for line in sample_description().splitlines():
+        if line.startswith("Задание:"):
+            answers = {}
+        elif line.startswith("Лишний вариант:"):
+            line = "Лишний вариант: " + answers.setdefault(line, letters[len(answers)])
+        elif " = " in line:
+            item, answer = line.split(" = ", 1)
+            line = item + " = " + answers.setdefault(answer, letters[len(answers)])
+        lines.append(line)
+    out = os.path.join(root, "буквы")
+    make(write(os.path.join(root, "буквы.txt"), "\n".join(lines) + "\n"), out).expect(
+        0, "Тест собран", "Итог: тест готов", absent=("кодировк",))
+    with open(os.path.join(out, "варианты.txt"), "rb") as f:
+        cases.check(f.read().decode("cp1251").split("\r\n")[:2] == ["о", "ё"],
+                    "the options are not the letters")
+
+
+@CASES.case
 def description_encodings_and_line_ends(root):
     """UTF-8 with or without its mark, Windows-1251, any line ends: the same test."""
     text = sample_description()
