@@ -767,16 +767,27 @@ bool LostMarks(std::u32string_view line) {
         // «(да?)»).
         const bool opens = before == 0 || space(before) || before == U'(' || before == U'"';
         if (!opens) continue;
-        // Glued to a word's beginning: a lost opening quote, or № before a number.
-        if (letter(after) || digit(after)) return true;
+        // Glued to a word's beginning: a lost opening quote, or № before a number. After a
+        // bracket, a Latin letter makes it a pattern («(?P», «(?i)»).
+        if (IsCyrillic(after) || digit(after) || (IsLatin(after) && before != U'(')) return true;
+        // Glued to a sign that no question mark stands before («?/usr?», «?-?»).
+        if ((before == 0 || space(before)) && after != 0 &&
+            std::u32string_view(U"/@-\\$#%+").find(after) != std::u32string_view::npos)
+            return true;
         if (!space(after)) continue;
         std::size_t next = i + 1;
         while (space(at(next))) ++next;
-        // Between spaces before a word in small letters, or at a line's beginning: a lost dash.
-        if (lower(at(next))) return true;
-        // Before a number, after a word or at a line's beginning: a lost №.
-        if (digit(at(next)) && (before == 0 || before == U'(' || (i >= 2 && letter(line[i - 2]))))
+        const char32_t word = at(next);
+        // Between spaces, before anything but a sentence's capital: a lost dash («глагол ?
+        // часть речи», «значение ? IFNAMSIZ»); at a line's beginning, before a small letter.
+        const bool afterWord =
+            space(before) && i >= 2 && (letter(line[i - 2]) || digit(line[i - 2]));
+        if (afterWord && word != 0 && !IsUpperCyrillic(word) &&
+            std::u32string_view(U"?!(").find(word) == std::u32string_view::npos)
             return true;
+        if (before == 0 && lower(word)) return true;
+        // Before a number, after a bracket or at a line's beginning: a lost №.
+        if (digit(word) && (before == 0 || before == U'(')) return true;
     }
     return false;
 }

@@ -526,6 +526,11 @@ TEST(Encoding, MarksLostToQuestionMarks) {
         {"(да?) или (нет?)", false},
         {"?????? ???.", false},  // no Cyrillic: letters lost, not marks
         {"http://пример.рф/поиск?слово=да", false},
+        {"путь ?/usr/lib? и ?-? для ввода", true},  // «/usr/lib», «-»
+        {"значение ? IFNAMSIZ байт", true},         // — before a Latin word
+        {"ESC [ ? 6 c: ответ терминала", false},    // a control sequence
+        {"шаблон (?P<имя>…) и (?i)", false},        // a pattern
+        {"Завершить процесс ? (y/N)", false},
         {"", false},
     };
     for (const auto& [line, lost] : cases) {
