@@ -134,6 +134,7 @@ class Shapes:
         # them: the first letters of words that follow each other.
         self.abbreviations = sorted({w for s in russian for w in words_of(s)
                                      if 2 <= len(w) <= 5 and w.isupper()})
+        self.marks = [s for s in russian if re.search("[«»„“”—–№]", cut(s, 110))]
 
     def sentence(self, pool=None):
         return cut(self.rng.choice(pool or self.russian), 110)
@@ -156,6 +157,10 @@ class Shapes:
 
     def make(self, shape):
         r = self.rng
+        if shape == "lost marks":
+            # Task texts whose quotes, dashes and № an editor could not save.
+            return ([re.sub("[«»„“”—–№]", "?", self.sentence(self.marks)) for _ in range(15)],
+                    [self.phrase() for _ in range(75)], [self.phrase().lower() for _ in range(36)])
         if shape == "sentences":
             return ([self.sentence() for _ in range(15)], [self.phrase() for _ in range(75)],
                     [self.phrase().lower() for _ in range(36)])
@@ -234,11 +239,25 @@ def alike(path, saved):
     return data.decode("cp1251", "replace") == data.decode(codec, "replace")
 
 
+LOST = re.compile(r"^Ошибка: (\S+\.txt), строк[аи] ([0-9, –]+): здесь знак «\?» стоит там", re.M)
+
+
+def marked(report):
+    """The lines the report says hold «?» for a lost quote, dash or №, as (file, line)."""
+    found = set()
+    for file, lines in LOST.findall(report):
+        for part in lines.split(", "):
+            first, _, last = part.partition("–")
+            found.update((file, n) for n in range(int(first), int(last or first) + 1))
+    return found
+
+
 def run_one(checker, folder):
     result = subprocess.run([checker, "--no-key", folder], capture_output=True, timeout=120,
                             env={k: v for k, v in os.environ.items()
                                  if k not in ("DISPLAY", "WAYLAND_DISPLAY")})
-    return verdicts(result.stdout.decode("utf-8", "replace"))
+    report = result.stdout.decode("utf-8", "replace")
+    return verdicts(report), marked(report)
 
 
 def main():
@@ -260,11 +279,11 @@ def main():
         sorted(others)
     root = args.keep or tempfile.mkdtemp(prefix="encodings-")
     jobs = []
-    for shape in names:
+    for shape in names + ["lost marks"]:
         for n in range(args.tests):
             texts = shapes.make(shape)
-            for name, codec in CODE_PAGES:
-                folder = os.path.join(root, f"{names.index(shape)}-{n}-{codec}")
+            for name, codec in CODE_PAGES[:1] if shape == "lost marks" else CODE_PAGES:
+                folder = os.path.join(root, f"{len(jobs)}-{codec}")
                 os.makedirs(folder, exist_ok=True)
                 for file, data in zip(FILES, files_of(texts, codec)):
                     with open(os.path.join(folder, file), "wb") as f:
@@ -276,9 +295,24 @@ def main():
           f"{len(CODE_PAGES)} code pages", file=sys.stderr)
 
     counts = {}  # (shape, saved in) -> {outcome: files}
+    lost = {"found": 0, "lossy": 0, "false": 0, "lines": 0}  # lines, for «?» of lost marks
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         results = pool.map(lambda job: run_one(args.checker, job[2]), jobs)
-        for (shape, saved, folder), found in zip(jobs, results):
+        for (shape, saved, folder), (found, marks) in zip(jobs, results):
+            if saved == "Windows-1251":
+                with open(os.path.join(folder, FILES[0]), "rb") as f:
+                    questions = f.read().split(b"\r\n")[:15]
+                for file, n in [(f, n) for f, count in zip(FILES, (15, 75, 36))
+                                for n in range(1, count + 1)]:
+                    if shape == "lost marks" and file == FILES[0]:
+                        if b"?" in questions[n - 1]:
+                            lost["lossy"] += 1
+                            lost["found"] += (file, n) in marks
+                        continue
+                    lost["lines"] += 1
+                    lost["false"] += (file, n) in marks
+            if shape == "lost marks":
+                continue
             row = counts.setdefault((shape, saved), {})
             for file, verdict in found.items():
                 if saved in verdict.split("/") or (saved == "Windows-1251" and verdict == "ready"):
@@ -319,6 +353,9 @@ def main():
                                                                                "wrong")]))
         print("| " + " | ".join(cells) + " |")
     print(f"\n{3 * args.tests} files of each shape in each code page.")
+    print(f"\n«?» for a lost quote, dash or №: {lost['found']} of {lost['lossy']} task texts "
+          f"found ({100 * lost['found'] / max(1, lost['lossy']):.1f} %); {lost['false']} of "
+          f"{lost['lines']} lines of the right Windows-1251 tests named.")
 
 
 if __name__ == "__main__":
