@@ -866,17 +866,18 @@ class Checker {
     // the lines that differ in both readings, and a command for each.
     void OpenReadings(const FileEncoding& told) {
         const DataFile& file = *file_;
-        std::vector<std::string_view> lines;
-        for (const Line& line : file.Lines) lines.emplace_back(line.Text);
+        std::vector<std::string_view> lines(file.Lines.size());
+        std::transform(file.Lines.begin(), file.Lines.end(), lines.begin(),
+                       [](const Line& line) { return std::string_view(line.Text); });
         std::size_t all = 0;
         const auto differ = ReadDifferently(told.In, *told.Or, lines, 5, 50, all);
         const auto name = [](check::Encoding encoding) { return std::string(NameOf(encoding)); };
-        std::vector<std::string> details;
-        for (const TwoReadings& line : differ) {
-            details.push_back("строка " + std::to_string(line.Line) + ": " +
-                              Quoted(EncodeUtf8(line.First)) + " в " + name(told.In) + " или " +
-                              Quoted(EncodeUtf8(line.Second)) + " в " + name(*told.Or));
-        }
+        std::vector<std::string> details(differ.size());
+        std::transform(differ.begin(), differ.end(), details.begin(), [&](const TwoReadings& line) {
+            return "строка " + std::to_string(line.Line) + ": " + Quoted(EncodeUtf8(line.First)) +
+                   " в " + name(told.In) + " или " + Quoted(EncodeUtf8(line.Second)) + " в " +
+                   name(*told.Or);
+        });
         if (all > differ.size()) {
             details.push_back(
                 "…и ещё " + std::to_string(all - differ.size()) + " " +
@@ -1298,13 +1299,13 @@ class Checker {
                                            : shorten);
     }
 
-    // What a file's bytes are, told once.
     // What a file's bytes are, told once: the three files together, as a file whose letters
     // tell nothing is likely in the code page of the others.
     const FileEncoding& EncodingOf(FileKind kind) const {
         if (!encodings_[0]) {
-            std::vector<FileEncoding> all;
-            for (const DataFile& file : files_) all.push_back(check::EncodingOf(file));
+            std::vector<FileEncoding> all(files_.size());
+            std::transform(files_.begin(), files_.end(), all.begin(),
+                           [](const DataFile& file) { return check::EncodingOf(file); });
             for (std::size_t i = 0; i < all.size(); ++i) {
                 std::vector<FileEncoding> others = all;
                 others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
