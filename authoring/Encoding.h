@@ -94,9 +94,9 @@ inline constexpr std::size_t LeastTelling = 4;
 // Short of that, bytes that are surely not Windows-1251 (the same margins held against it), or
 // read at least DoubtMargin more Russian in Best than in Windows-1251 and DoubtPerLetter more
 // for each letter that reads differently in the two, leave two readings open, Best and Rival:
-// which one is the teacher's to say. A few odd
-// letters in a text that otherwise reads alike do («ливреЯ» for «ливрея»); a short text of
-// letters that all read otherwise, no better in one than in the other, does not («Яга»).
+// which one is the teacher's to say. A few odd letters in a text that otherwise reads alike do
+// («ливреЯ» for «ливрея»); a short text of letters that all read otherwise, no better in one
+// than in the other, does not («Яга»).
 inline constexpr double DoubtMargin = 5.0;
 inline constexpr double DoubtPerLetter = 4.5;
 
@@ -221,10 +221,12 @@ bool LostLetters(std::u32string_view line);
 bool LostLetters(const FileEncoding& encoding, std::string_view line);
 
 // «?» where an editor that could not save them put one for «, », —, – or №, in a line with
-// letters: what a real question mark never looks like. A «?» glued to the beginning of a word
-// («?да?» for «да»), one between spaces before a word in small letters or a digit («вид ? это»
-// for a dash), and one before a number («? 5», «(?3)» for №). A question mark after a word
-// («Кто это?», «Что? Где?»), before a capital («Что ? Где») or alone at a line's end is not.
+// Cyrillic letters: what a real question mark never looks like. A «?» glued to the beginning
+// of a word or number («?да?» for «да», «?5» for №5) or to a sign («?/usr?», «?-?»); one
+// between spaces after a word, before anything but a capital («глагол ? часть речи» for a
+// dash); one at a line's beginning before a small letter or a number («? да», «? 5»). A
+// question mark after a word («Кто это?», «Что? Где?»), before a capital («Что ? Где»), alone
+// at a line's end, or in a pattern or a control sequence («(?P<имя>)», «ESC [ ? 6 c») is not.
 bool LostMarks(std::u32string_view line);
 // The same for a line of a single-byte file (or UTF-8) in `encoding`.
 bool LostMarks(const FileEncoding& encoding, std::string_view line);
