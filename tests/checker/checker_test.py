@@ -412,6 +412,15 @@ def agreed_letters_kept(before, after, first, second):
     assert not changed, f"changed agreed letters at {changed[:10]}: {got[:80]!r}"
 
 
+def assert_command(run, folder, option):
+    """The report gives `matchtest-check OPTION FOLDER` on a line of its own, as typed here."""
+    quoted = f'"{folder.path}"' if ARGS.runner else f"'{folder.path}'"
+    # On Windows the checker is named by its full path: a new command prompt starts elsewhere.
+    program = r'"[A-Z]:\\[^"]*\\matchtest-check\.exe"' if ARGS.runner else "matchtest-check"
+    command = f"\n      {program} {re.escape(option)} {re.escape(quoted)}\n"
+    assert re.search(command, run.out), f"no {command!r} in the report:\n" + run.out
+
+
 def choose(folder, name, option, shown, after):
     """--fix alone leaves the folder as it is; --fix=`option` converts `name` to `after`."""
     before = {n: folder.read(n) for n in (Q, T, V)}
@@ -433,16 +442,15 @@ def two_readings_are_left_to_the_teacher(root):
     """Where two code pages read a file's bytes alike but for a few letters, the report shows
     both readings of the lines that differ and a command for each; --fix alone changes nothing,
     and the chosen --fix=... changes only the letters the readings differ in."""
-    program = "matchtest-check"
     # Task texts in capitals in CP866 with one «Ё»: Mac Cyrillic puts А–Я at the same bytes.
     folder = Folder(root, SAMPLE)
     text = plain_quotes(folder.read(Q)).upper()
     folder.write(Q, text.encode("cp866"))
     run = check(folder, "--no-key")
     run.expect(1, "Вопросы.txt: буквы файла читаются по-разному в кодировках ",
-               "«…ТЕЧЁТ.» в CP866 (DOS)", "«…ТЕЧрТ.» в Mac Cyrillic",
-               f"      {program} --fix=CP866 '{folder.path}'\n",
-               f"      {program} --fix=MAC '{folder.path}'\n", absent=("тест готов",))
+               "«…ТЕЧЁТ.» в CP866 (DOS)", "«…ТЕЧрТ.» в Mac Cyrillic", absent=("тест готов",))
+    assert_command(run, folder, "--fix=CP866")
+    assert_command(run, folder, "--fix=MAC")
     original = choose(folder, Q, "CP866", "CP866 (DOS)", text.encode("cp1251"))
     agreed_letters_kept(original, folder.read(Q), "cp866", "mac_cyrillic")
     # The other reading chosen: only «Ё» is read otherwise.
@@ -461,7 +469,8 @@ def two_readings_are_left_to_the_teacher(root):
     run = check(folder, "--no-key")
     run.expect(1, "варианты.txt: буквы файла читаются по-разному в кодировках Mac Cyrillic и "
                   "Windows-1251", "строка 1: «ливрея» в Mac Cyrillic или «ливреЯ» в Windows-1251",
-               f"      {program} --fix=MAC '{folder.path}'\n", absent=("тест готов", "--fix=1251"))
+               absent=("тест готов", "--fix=1251"))
+    assert_command(run, folder, "--fix=MAC")
     original = choose(folder, V, "MAC", "Mac Cyrillic", options.encode("cp1251"))
     agreed_letters_kept(original, folder.read(V), "mac_cyrillic", "cp1251")
     shutil.rmtree(folder.path)
