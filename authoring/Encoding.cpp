@@ -770,9 +770,10 @@ bool LostMarks(std::u32string_view line) {
         // Glued to a word's beginning: a lost opening quote, or № before a number. After a
         // bracket, a Latin letter makes it a pattern («(?P», «(?i)»).
         if (IsCyrillic(after) || digit(after) || (IsLatin(after) && before != U'(')) return true;
-        // Glued to a sign that no question mark stands before («?/usr?», «?-?»).
-        if ((before == 0 || space(before)) && after != 0 &&
-            std::u32string_view(U"/@-\\$#%+").find(after) != std::u32string_view::npos)
+        // Glued to a sign that no question mark stands before («?/usr?», «?-?»; «(?-i)» is a
+        // pattern).
+        if (after != 0 && !(before == U'(' && after == U'-') &&
+            std::u32string_view(U"/@-\\$#%+_*").find(after) != std::u32string_view::npos)
             return true;
         if (!space(after)) continue;
         std::size_t next = i + 1;
@@ -781,7 +782,9 @@ bool LostMarks(std::u32string_view line) {
         // Between spaces, before anything but a sentence's capital: a lost dash («глагол ?
         // часть речи», «значение ? IFNAMSIZ»); at a line's beginning, before a small letter.
         const bool afterWord =
-            space(before) && i >= 2 && (letter(line[i - 2]) || digit(line[i - 2]));
+            space(before) && i >= 2 &&
+            (letter(line[i - 2]) || digit(line[i - 2]) ||
+             std::u32string_view(U")]>\"»").find(line[i - 2]) != std::u32string_view::npos);
         if (afterWord && word != 0 && !IsUpperCyrillic(word) &&
             std::u32string_view(U"?!(").find(word) == std::u32string_view::npos)
             return true;

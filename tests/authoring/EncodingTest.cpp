@@ -531,6 +531,8 @@ TEST(Encoding, MarksLostToQuestionMarks) {
         {"ESC [ ? 6 c: ответ терминала", false},    // a control sequence
         {"шаблон (?P<имя>…) и (?i)", false},        // a pattern
         {"Завершить процесс ? (y/N)", false},
+        {"однозначные (unicast) ? для одного узла", true},  // — after a bracket
+        {"шаблон (?-i) и (?:…)", false},
         {"", false},
     };
     for (const auto& [line, lost] : cases) {
