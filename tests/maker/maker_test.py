@@ -455,6 +455,24 @@ def describe_prints_the_shipped_description(root):
 
 
 @CASES.case
+def describe_names_the_encodings_first(root):
+    """A test in another code page is described only once converted: --describe names the code
+    page and the command that converts it, or, where the letters read in two code pages, the
+    check that shows both readings."""
+    for codec, upper, said, command in [
+            ("koi8_r", False, "похоже, KOI8-R", "matchtest-check --fix"),
+            ("cp866", True, "читаются по-разному в кодировках", "проверка покажет оба прочтения")]:
+        folder = os.path.join(root, codec)
+        shutil.copytree(sample(), folder)
+        path = os.path.join(folder, FILES[0])
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1251")
+        text = text.replace("«", '"').replace("»", '"').replace("—", "-")
+        write(path, (text.upper() if upper else text).encode(codec))
+        make("--describe", folder).expect(1, f"{FILES[0]}: ", said, command)
+
+
+@CASES.case
 def template_goes_round(root):
     """The template's description makes a ready test, and described it makes the same."""
     first = os.path.join(root, "first")
