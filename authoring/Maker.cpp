@@ -1,8 +1,6 @@
 #include "Maker.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -11,6 +9,7 @@
 #include "Encoding.h"
 #include "Fit.h"
 #include "Guide.h"
+#include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "String.h"
@@ -72,27 +71,6 @@ Outcome NotMade(const std::string& name, const std::vector<check::Finding>& find
     return outcome;
 }
 
-// The bytes of a file, or why it can't be read.
-bool ReadAll(const fs::path& path, std::string& bytes, std::string& error) {
-    std::error_code code;
-    if (fs::is_directory(path, code)) {
-        error = "это папка, а не файл описания";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fs::exists(path, code) ? "файл не открывается (нет права на чтение?)"
-                                       : "такого файла нет";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "файл не дочитывается";
-        return false;
-    }
-    return true;
-}
-
 std::string Excerpt(const quiz::Text& cp1251) {
     return check::Shorten(check::EncodeUtf8(DecodeCp1251(cp1251)), 60);
 }
@@ -108,19 +86,26 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
                  const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
-    std::string bytes, error;
-    if (!ReadAll(path, bytes, error)) {
+    const DescriptionFile file = ReadDescriptionFile(path);
+    if (file.Fault != FileFault::None) {
         outcome.Code = 2;
-        outcome.Out = "Описание " + Quoted(Shown(path)) + " не читается: " + error + ".\n";
+        outcome.Out = "Описание " + Quoted(Shown(path)) + " не читается: " + Worded(file) + ".\n";
         return outcome;
     }
 
-    const Description description = ReadDescription(bytes);
-    if (!description.Faults.empty()) return NotMade(name, description.Faults);
+    const Description description = ReadDescription(file.Bytes);
+    // The description's notes come first, whatever else is found.
+    std::vector<check::Finding> findings = Worded(description.Faults);
+    if (HasProblems(description.Faults)) return NotMade(name, findings);
     const Fitting fitting = Fit(description);
-    if (!fitting.Faults.empty()) return NotMade(name, fitting.Faults);
+    if (!fitting.Faults.empty()) {
+        const std::vector<check::Finding> faults = Worded(fitting.Faults);
+        findings.insert(findings.end(), faults.begin(), faults.end());
+        return NotMade(name, findings);
+    }
     const Entries entries = EntriesOf(description, fitting);
-    const std::vector<check::Finding> findings = CheckEntries(folder, entries, window());
+    const std::vector<check::Finding> checked = CheckEntries(folder, entries, window());
+    findings.insert(findings.end(), checked.begin(), checked.end());
     if (Problems(findings) > 0) return NotMade(name, findings);
 
     std::array<std::string, 3> files;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -155,6 +156,8 @@ class LabelWidget : public QLabel {
     }();
 };
 
+// A press of Enter clicks at once, Space as it is let go; a held key clicks once, and the
+// second click of a double click clicks nothing (KeyPresses, MousePresses).
 class ButtonWidget : public QPushButton {
   public:
     ButtonWidget() {
@@ -167,19 +170,52 @@ class ButtonWidget : public QPushButton {
   protected:
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (enter && !event->isAutoRepeat() &&
-            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if ((enter && plain) || event->key() == Qt::Key_Space) {
             event->accept();
-            click();
-            return;
+            if (!qt::KeyVerdict(*event)) return;  // a repeat
+            if (enter) {
+                click();
+                return;
+            }
         }
         QPushButton::keyPressEvent(event);
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Space && !qt::KeyVerdict(*event)) {
+            event->accept();  // a repeat's release, or the end of a hold already ended
+            return;
+        }
+        QPushButton::keyReleaseEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) mouse_.Press(false);
+        QPushButton::mousePressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && !mouse_.Press(true)) {
+            event->accept();
+            return;
+        }
+        QPushButton::mouseDoubleClickEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && !mouse_.Release()) {
+            event->accept();
+            return;
+        }
+        QPushButton::mouseReleaseEvent(event);
     }
 
   private:
     void Fire() const { Dispatch(handler_); }
 
     TNotifyEvent handler_;
+    MousePresses mouse_;
 };
 
 class ComboWidget;

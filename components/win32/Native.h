@@ -115,6 +115,10 @@ class FontDc {
 // the focused push button, once per press (the key's repeats are swallowed). Returns true when the
 // message was handled and must not be dispatched. Tests that pump messages themselves call it too.
 bool PreTranslate(MSG& message);
+// Tells the application's KeyPresses of a key message (WM_KEYDOWN, WM_KEYUP and their
+// WM_SYS forms; the others pass): true when the message is to go no further, a repeat that
+// the open modal box ignores (ModalBoxIgnores). The main loop and a box's loop each ask once.
+bool KeyIgnored(const MSG& message);
 
 // Dispatches the messages that are waiting, through PreTranslate, and returns.
 void ProcessMessages();
@@ -219,6 +223,7 @@ struct NativeControl {
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     int placedWidth = 0, placedHeight = 0;         // the size the window was last given
     TNotifyEvent onClick;                          // a button's
+    MousePresses mouse;                            // and its presses by the mouse
     String caption;                                // a label's, which keeps its UTF-16
     std::wstring_view drawn;         // what is drawn of it: the beginning of that UTF-16
     std::vector<String> entries;     // a combo box's entries, whole
@@ -234,7 +239,8 @@ struct NativeForm {
     int scrollX = 0, scrollY = 0;  // how far the client area is scrolled
     bool shown = false;
     int nextId = win32::kFirstControlId;
-    HWND lastFocus = nullptr;  // the control to give the focus back to on activation
+    HWND lastFocus = nullptr;      // the control to give the focus back to on activation
+    bool givingFocusBack = false;  // while the form gives its first or its last focus
 };
 
 namespace win32 {

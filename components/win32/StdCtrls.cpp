@@ -90,9 +90,25 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // A button that takes the focus is scrolled into view (a combo box tells its form, CBN_SETFOCUS).
+// The second click of a double click, which the system reports as WM_LBUTTONDBLCLK by its
+// double-click time and rectangle, presses nothing (MousePresses).
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
-                            DWORD_PTR /*data*/) {
-    if (message == WM_SETFOCUS) win32::ScrollIntoView(hwnd);
+                            DWORD_PTR data) {
+    auto* button = reinterpret_cast<NativeControl*>(data);
+    switch (message) {
+        case WM_SETFOCUS:
+            win32::ScrollIntoView(hwnd);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (!button->mouse.Press(message == WM_LBUTTONDBLCLK)) return 0;
+            break;
+        case WM_LBUTTONUP:
+            if (!button->mouse.Release()) return 0;
+            break;
+        default:
+            break;
+    }
     return win32::CallPrevious(hwnd, message, wParam, lParam);
 }
 
@@ -287,7 +303,7 @@ void TLabel::SetCaption(const String& caption) {
 TButton::TButton(TForm& owner)
     : TWinControl(owner, MakeChild(owner, ControlKind::Button, L"BUTTON",
                                    BS_PUSHBUTTON | WS_TABSTOP, NewWidth, NewHeight)) {
-    win32::Subclass(Native(*this).hwnd, ButtonProc, 0);
+    win32::Subclass(Native(*this).hwnd, ButtonProc, reinterpret_cast<DWORD_PTR>(&Native(*this)));
 }
 
 void TButton::SetCaption(const String& caption) {

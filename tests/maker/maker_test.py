@@ -242,6 +242,72 @@ def a_teachers_own_order_is_fitted(root):
     assert_goes_round(root, out, "переставлены")
 
 
+@CASES.case
+def item_letters_in_any_form_are_dropped(root):
+    """Letters and numbers a teacher writes before items, in any form (a Latin look-alike,
+    brackets, full stops in order, a no-break space at the separator): the sample's files."""
+    forms = ["A) {}", "(Б) {}", "3) {}", "г){}", "(Д) {}"]
+    series = ["А. {}", "Б. {}", "В. {}", "Г. {}", "Д. {}"]
+    blocks = sample_description().split("\n\n")
+    for n, form in ((1, forms), (2, series)):
+        lines = blocks[n].split("\n")
+        lines[1:6] = [f.format(item) for f, item in zip(form, lines[1:6])]
+        blocks[n] = "\n".join(lines)
+    blocks[3] = blocks[3].replace(" = ", "\xa0=\xa0", 1).replace("\n", "\xa0\n", 2)
+    text = "\n\n".join(blocks)
+    for encoding in ("utf-8", "cp1251"):
+        out = os.path.join(root, encoding)
+        make(write(os.path.join(root, encoding + ".txt"), text, encoding), out).expect(
+            0, "Тест собран", absent=("К сведению",))
+        assert_sample_files(out)
+    # A start that may be the text's own is kept, and the report says so.
+    kept = os.path.join(root, "kept")
+    make(write(os.path.join(root, "kept.txt"), sample_description().replace(
+        "читать = ", "Б. читать = ")), kept).expect(
+        0, "Тест собран", "К сведению: kept.txt, строка 5: пункт начинается с «Б.»")
+
+
+@CASES.case
+def answers_that_only_look_alike_are_named(root):
+    """An answer with a Latin letter, one with a doubled blank: the task fits no place, and the
+    report lists its answers with their items and names the pairs."""
+    text = sample_description().replace("строить = несовершенный вид",
+                                        "строить = нeсовершенный вид")  # a Latin e
+    text = text.replace("прыгнуть = совершенный вид", "прыгнуть = совершенный  вид")
+    make(write(os.path.join(root, "f.txt"), text), os.path.join(root, "out")).expect(
+        1, "задания не подходят к местам теста",
+        "Ответы задания в строке 4: «несовершенный вид» — 2 пункта",
+        "«несовершенный вид» и «н[лат. e]совершенный вид» выглядят одинаково, но это разные "
+        "ответы (латинская буква вместо русской)",
+        "«совершенный вид» и «совершенный[2 пробела]вид» выглядят одинаково")
+
+
+@CASES.case
+def a_description_in_another_code_page_is_named(root):
+    """A description saved in KOI8-R or CP866: refused, naming the code page."""
+    for encoding, name in (("koi8_r", "KOI8-R"), ("cp866", "CP866")):
+        path = write(os.path.join(root, encoding + ".txt"),
+                     sample_description().encode(encoding, errors="replace"))
+        make(path, os.path.join(root, encoding)).expect(
+            1, f"похоже, сохранено в кодировке {name}", "Перекодируйте описание",
+            absent=("в описании 0 заданий",))
+
+
+@CASES.case
+def a_description_that_is_no_file_is_refused_at_once(root):
+    """A pipe, a device, or under Windows a device name: status 2 at once, nothing read."""
+    if ARGS.wine:
+        for name in ("AUX.txt", "con", "NUL.txt"):
+            make(os.path.join(root, name), os.path.join(root, "out")).expect(
+                2, "не читается: в Windows это имя устройства")
+        return
+    fifo = os.path.join(root, "канал.txt")
+    os.mkfifo(fifo)
+    make(fifo, os.path.join(root, "out")).expect(2, "не читается: это не файл, а канал")
+    make("/dev/zero", os.path.join(root, "out")).expect(2, "это не файл, а устройство")
+    cases.check(not os.path.exists(os.path.join(root, "out")), "a folder was made")
+
+
 FAULTS = {
     # name: (change of the sample's description, what the report must say)
     "kinds_that_do_not_fit": (
@@ -259,6 +325,10 @@ FAULTS = {
     "a_character_windows_1251_lacks": (
         lambda t: t.replace("ночь = 3-е", "ночь − ночи = 3-е"),
         ["f.txt, строка 27: в строке есть знак «−» (U+2212)"]),
+    "options_that_look_the_same": (
+        lambda t: t.replace("Лишний вариант: 2-е склонение", "Лишний вариант: 1-е склoнение"),
+        ["f.txt, строка 31: вариант «1-е склонение» в строке 26 и вариант «1-е скл[лат. o]нение» "
+         "в этой строке ученик увидит одинаковыми"]),
     "a_lone_ampersand": (
         lambda t: t.replace("Задание: Определите часть речи слова.",
                             "Задание: Определите часть речи & слова."),

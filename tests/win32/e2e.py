@@ -232,6 +232,38 @@ def case_full_pass(program, args):
     close_main_window(program)
 
 
+@CASES.case
+def case_held_keys(program, args):
+    """Enter and Space held down on «Далее» with the X server's key repeat, one hold per task:
+    each hold moves on one task. Enter held on the fifteenth opens the report, which stays
+    through the repeats and closes on a new press."""
+    questions = lines_of(os.path.join(args.sample, "Вопросы.txt"))
+    program.wait_focus("Form1")
+
+    def hold(title, key, seconds):
+        ids = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{title}$"],
+                             capture_output=True, text=True, timeout=30).stdout.split()
+        check(ids, f'no X window "{title}"')
+        subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], timeout=30)
+        subprocess.run(["xdotool", "keydown", key], check=True, timeout=30)
+        time.sleep(seconds)  # past the repeat delay: a dozen repeats and more
+        subprocess.run(["xdotool", "keyup", key], check=True, timeout=30)
+
+    for task in range(1, 15):
+        key = "Return" if task % 2 else "space"
+        hold("Form1", key, 1.2)
+        time.sleep(0.3)
+        labels, _, _ = window_state(program.wait_window("Form1"))
+        check(labels[0]["text"] == questions[task],
+              f"holding {key} on task {task} showed {labels[0]['text']!r}")
+    hold("Form1", "Return", 2)
+    time.sleep(0.3)
+    check(program.probe(TITLE, 2) is not None, "the report closed under the held Enter")
+    program.keys(TITLE, "Return")
+    program.wait_gone(TITLE)
+    close_main_window(program)
+
+
 @CASES.case(left_out="таблица.txt")
 def case_missing_file(program, args):
     box = program.wait_window(TITLE)

@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
 #include "Native.h"
 
@@ -80,19 +82,33 @@ KeyOf Translate(Key key) {
             return {Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")};
         case Key::F4:
             return {Qt::Key_F4, Qt::NoModifier, QString()};
+        case Key::PageDown:
+            return {Qt::Key_PageDown, Qt::NoModifier, QString()};
+        case Key::CtrlHome:
+            return {Qt::Key_Home, Qt::ControlModifier, QString()};
+        case Key::CtrlEnd:
+            return {Qt::Key_End, Qt::ControlModifier, QString()};
     }
     return {Qt::Key_unknown, Qt::NoModifier, QString()};
 }
 
-// The widget that takes the keys: the focused one, else the active window.
-QWidget* KeyTarget() {
+// The widget that takes the keys: the focused one, else the active window; else (a box has
+// just closed) the application, which passes them to no widget but sees them as it does all.
+QObject* KeyTarget() {
     if (QWidget* focus = QApplication::focusWidget()) return focus;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return qApp;
 }
 
-void SendKey(QWidget* target, QEvent::Type type, const KeyOf& key, bool repeat) {
+// The window system's clock, in milliseconds: every event a moment after the one before.
+quint64 clock = 1000;
+
+void SendKey(QObject* target, QEvent::Type type, const KeyOf& key, bool repeat,
+             bool sameTime = false) {
+    if (!sameTime) clock += 5;
     if (target == nullptr) return;
     QKeyEvent event(type, key.key, key.modifiers, key.text, repeat);
+    event.setTimestamp(clock);
     QApplication::sendEvent(target, &event);
 }
 
@@ -192,17 +208,62 @@ void Type(const forms::String& text) {
     ProcessEvents();
 }
 
-void Press(Key which, int repeats) {
-    const KeyOf key = Translate(which);
-    SendKey(KeyTarget(), QEvent::KeyPress, key, false);
-    // A held key repeats as the window system reports it: a release and a press, both marked
-    // as repeats.
-    for (int i = 0; i < repeats; ++i) {
-        SendKey(KeyTarget(), QEvent::KeyRelease, key, true);
-        SendKey(KeyTarget(), QEvent::KeyPress, key, true);
-    }
-    SendKey(KeyTarget(), QEvent::KeyRelease, key, false);
+namespace {
+
+// The keys the driver holds down.
+std::vector<Key> held;
+
+}  // namespace
+
+void KeyDown(Key which) {
+    held.push_back(which);
+    SendKey(KeyTarget(), QEvent::KeyPress, Translate(which), false);
     ProcessEvents();
+}
+
+void KeyRepeats(Key which, int count, Repeats how) {
+    const KeyOf key = Translate(which);
+    for (int i = 0; i < count; ++i) {
+        switch (how) {
+            case Repeats::Marked:
+                SendKey(KeyTarget(), QEvent::KeyRelease, key, true);
+                SendKey(KeyTarget(), QEvent::KeyPress, key, true, true);
+                break;
+            case Repeats::Unpaired:
+                SendKey(KeyTarget(), QEvent::KeyRelease, key, false);
+                ProcessEvents();  // the press not yet read when the release is handled
+                SendKey(KeyTarget(), QEvent::KeyPress, key, false, true);
+                break;
+            case Repeats::PressesOnly:
+                SendKey(KeyTarget(), QEvent::KeyPress, key, false);
+                break;
+        }
+        ProcessEvents();
+    }
+}
+
+void KeyUp(Key which) {
+    const auto found = std::find(held.begin(), held.end(), which);
+    if (found == held.end()) return;  // let go already, before a new press of it
+    held.erase(found);
+    SendKey(KeyTarget(), QEvent::KeyRelease, Translate(which), false);
+    ProcessEvents();
+}
+
+namespace {
+
+// A new press of the key: one held down (by the press that opened a box, say) is let go first.
+void PressAnew(Key which) {
+    KeyUp(which);
+    Press(which);
+}
+
+}  // namespace
+
+void Press(Key which, int repeats) {
+    KeyDown(which);
+    KeyRepeats(which, repeats, Repeats::Marked);
+    KeyUp(which);
 }
 
 void Paste(const forms::String& text) {
@@ -227,6 +288,20 @@ void Click(const forms::TControl& control) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+    ProcessEvents();
+}
+
+void DoubleClick(const forms::TControl& control) {
+    QWidget* widget = forms::qt::Widget(control);
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(at);
+    for (const QEvent::Type press : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        QMouseEvent down(press, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(widget, &up);
+    }
     ProcessEvents();
 }
 
@@ -357,6 +432,32 @@ int TitleBarNeeds(const forms::String& caption) {
     return QFontMetrics(font).horizontalAdvance(Q(caption)) + 8 * button;
 }
 
+namespace {
+
+// The scrolled text of the open box: its scroll area, or its text field.
+QAbstractScrollArea* BoxText() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return nullptr;
+    if (auto* field = box->findChild<QPlainTextEdit*>(QStringLiteral("text"))) return field;
+    return box->findChild<QScrollArea*>(QStringLiteral("textArea"));
+}
+
+}  // namespace
+
+int BoxTextScrolled() {
+    const QAbstractScrollArea* text = BoxText();
+    if (text == nullptr) return -1;
+    const QScrollBar* bar = text->verticalScrollBar();
+    if (bar->maximum() <= bar->minimum()) return -1;
+    return 100 * (bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum());
+}
+
+bool BoxTextFocused() {
+    const QAbstractScrollArea* text = BoxText();
+    const QWidget* focus = QApplication::focusWidget();
+    return text != nullptr && focus != nullptr && (focus == text || text->isAncestorOf(focus));
+}
+
 void RequestClose(forms::TForm& form) {
     if (QWindow* window = forms::qt::Widget(form)->windowHandle()) window->close();
     ProcessEvents();
@@ -398,9 +499,9 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
             seen.scrolls = field->verticalScrollBar()->maximum() > 0;
             QWidget* focused = dialog->focusWidget();
             field->setFocus();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier,
-                            QStringLiteral("\x01"));
-            QApplication::sendEvent(field, &press);
+            const KeyOf ctrlA = Translate(Key::CtrlA);
+            SendKey(field, QEvent::KeyPress, ctrlA, false);
+            SendKey(field, QEvent::KeyRelease, ctrlA, false);
             seen.selected = forms::qt::FromQString(
                 field->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n')));
             if (focused != nullptr) focused->setFocus();
@@ -425,13 +526,13 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
         if (!seen.stayedOpen) return;
         switch (by) {
             case CloseBy::Enter:
-                Press(Key::Enter);
+                PressAnew(Key::Enter);
                 break;
             case CloseBy::Escape:
-                Press(Key::Escape);
+                PressAnew(Key::Escape);
                 break;
             case CloseBy::Space:
-                Press(Key::Space);
+                PressAnew(Key::Space);
                 break;
             case CloseBy::OkButton:
                 if (ok != nullptr) ok->click();

@@ -78,6 +78,12 @@ KeyOf Translate(Key key) {
             return {'A', L'\x01', false, true};
         case Key::F4:
             return {VK_F4, 0};
+        case Key::PageDown:
+            return {VK_NEXT, 0, false, false, true};
+        case Key::CtrlHome:
+            return {VK_HOME, 0, false, true, true};
+        case Key::CtrlEnd:
+            return {VK_END, 0, false, true, true};
     }
     return {0, 0};
 }
@@ -101,11 +107,20 @@ class Modifiers {
     BYTE saved_[256] = {};
 };
 
-// Through the application's handling; returns false when PreTranslate took the message.
+// The system's clock for the messages sent here, in milliseconds: each a moment after the last.
+DWORD clock = 1000;
+
+// Through the application's handling, or an open box's loop when the focus is in the box:
+// its message filter, then the dialog's keys. Returns false when either took the message.
 bool Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{GetFocus(), message, wParam, lParam, 0, {}};
+    clock += 5;
+    MSG msg{GetFocus(), message, wParam, lParam, clock, {}};
     if (msg.hwnd == nullptr) return false;
-    if (forms::win32::PreTranslate(msg)) return false;
+    if (const HWND box = OpenBox(); box != nullptr && (box == msg.hwnd || IsChild(box, msg.hwnd))) {
+        if (CallMsgFilterW(&msg, MSGF_DIALOGBOX) || IsDialogMessageW(box, &msg)) return false;
+    } else if (forms::win32::PreTranslate(msg)) {
+        return false;
+    }
     DispatchMessageW(&msg);
     return true;
 }
@@ -217,19 +232,43 @@ void Type(const forms::String& text) {
     ProcessEvents();
 }
 
-void Press(Key which, int repeats) {
+namespace {
+
+// A key going down; `repeat`: the keyboard's repeat, bit 30 of lParam (the key was down
+// before), which is how Windows marks every repeat.
+void KeyGoesDown(Key which, bool repeat) {
     const KeyOf key = Translate(which);
     const Modifiers held(key.shift, key.control);
-    const LPARAM extended = key.extended ? LPARAM{1} << 24 : 0;
-    for (int i = 0; i <= repeats; ++i) {
-        // Bit 30: the key was down before, which marks the keyboard's repeats.
-        const LPARAM state = 1 | extended | (i > 0 ? LPARAM{1} << 30 : 0);
-        if (Deliver(WM_KEYDOWN, key.key, state) && key.character != 0) {
-            Deliver(WM_CHAR, key.character, state);
-        }
+    const LPARAM state = 1 | (key.extended ? LPARAM{1} << 24 : 0) | (repeat ? LPARAM{1} << 30 : 0);
+    if (Deliver(WM_KEYDOWN, key.key, state) && key.character != 0) {
+        Deliver(WM_CHAR, key.character, state);
     }
-    Deliver(WM_KEYUP, key.key, static_cast<LPARAM>(0xC0000001) | extended);
+}
+
+}  // namespace
+
+void KeyDown(Key which) {
+    KeyGoesDown(which, false);
     ProcessEvents();
+}
+
+void KeyRepeats(Key which, int count, Repeats /*how: Windows marks them all*/) {
+    for (int i = 0; i < count; ++i) KeyGoesDown(which, true);
+    ProcessEvents();
+}
+
+void KeyUp(Key which) {
+    const KeyOf key = Translate(which);
+    const Modifiers held(key.shift, key.control);
+    Deliver(WM_KEYUP, key.key,
+            static_cast<LPARAM>(0xC0000001) | (key.extended ? LPARAM{1} << 24 : 0));
+    ProcessEvents();
+}
+
+void Press(Key which, int repeats) {
+    KeyDown(which);
+    KeyRepeats(which, repeats);
+    KeyUp(which);
 }
 
 void Paste(const forms::String& text) {
@@ -258,6 +297,19 @@ void Click(const forms::TControl& control) {
     const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
     SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+    ProcessEvents();
+}
+
+void DoubleClick(const forms::TControl& control) {
+    const HWND hwnd = Hwnd(control);
+    if (!IsWindowEnabled(hwnd)) return;
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    for (const UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+        SendMessageW(hwnd, press, MK_LBUTTON, at);
+        SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
+    }
     ProcessEvents();
 }
 
@@ -584,6 +636,39 @@ class BoxReader {
 };
 
 }  // namespace
+
+namespace {
+
+// The open box's text field, when its text scrolls in one.
+HWND BoxText() {
+    const HWND box = OpenBox();
+    if (box == nullptr) return nullptr;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (lstrcmpiW(name, L"Edit") == 0) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int BoxTextScrolled() {
+    const HWND text = BoxText();
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    if (text == nullptr || !GetScrollInfo(text, SB_VERT, &bar)) return -1;
+    const int last = bar.nMax - std::max(0, static_cast<int>(bar.nPage) - 1);
+    if (last <= bar.nMin) return -1;
+    return 100 * (bar.nPos - bar.nMin) / (last - bar.nMin);
+}
+
+bool BoxTextFocused() {
+    const HWND text = BoxText();
+    return text != nullptr && GetFocus() == text;
+}
 
 void RequestClose(forms::TForm& form) {
     PostMessageW(Hwnd(form), WM_CLOSE, 0, 0);
