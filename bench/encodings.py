@@ -338,8 +338,8 @@ def main():
         n = sum(row.get(o, 0) for o in outcomes)
         return f"{n}" if n == 0 else f"{n} ({100 * n / total:.1f} %)"
 
-    header = ["Text shape", "Windows-1251: false alarm (named / doubt)"] + \
-        [f"{n}: right / choice / missed / wrong" for n in NAMES[1:]]
+    header = ["Text shape", "Windows-1251: false alarm (named / open)"] + \
+        [f"{n}: right / open / missed / wrong" for n in NAMES[1:]]
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for shape in names:

@@ -22,3 +22,10 @@ echo
 "$here/bench/startup.sh"
 echo
 "$here/bench/checker.sh"
+echo
+# The encoding verdicts by text shape, on a corpus made from the Russian manual pages.
+if [ -d /usr/share/man/ru ]; then
+    python3 "$here/bench/encodings.py" --checker "$build/checker/matchtest-check" --tests 300
+else
+    echo "encodings: skipped, install manpages-ru for its corpus"
+fi
