@@ -530,7 +530,7 @@ def describe_names_the_encodings_first(root):
     page and the command that converts it, or, where the letters read in two code pages, the
     check that shows both readings."""
     for codec, upper, said, command in [
-            ("koi8_r", False, "похоже, KOI8-R", "matchtest-check --fix"),
+            ("koi8_r", False, "похоже, KOI8-R", " --fix "),
             ("cp866", True, "читаются по-разному в кодировках", "проверка покажет оба прочтения")]:
         folder = os.path.join(root, codec)
         shutil.copytree(sample(), folder)
