@@ -287,12 +287,7 @@ def fix(run, folder, fixed=(), kept=(), after=None):
     """Runs the --fix that the report gives on a line of its own; the files `fixed` must then
     hold the sample's own bytes (or `after`), with their originals as .bak, and the files `kept`
     must be untouched."""
-    # On Windows the path as Explorer shows it, with backslashes.
-    quoted = '"' + folder.path.replace("/", "\\") + '"' if ARGS.runner else f"'{folder.path}'"
-    # On Windows the checker is named by its full path: a new command prompt starts elsewhere.
-    program = r'"[A-Z]:\\[^"]*\\matchtest-check\.exe"' if ARGS.runner else "matchtest-check"
-    command = f"\n      {program} --fix {re.escape(quoted)}\n"
-    assert re.search(command, run.out), f"no {command!r} in the report:\n" + run.out
+    assert_command(run, folder, "--fix")
     before = {name: folder.read(name) for name in (Q, T, V)}
     result = check(folder, "--fix", "--no-key")
     for name in fixed:
@@ -417,7 +412,8 @@ def agreed_letters_kept(before, after, first, second):
 
 def assert_command(run, folder, option):
     """The report gives `matchtest-check OPTION FOLDER` on a line of its own, as typed here."""
-    quoted = f'"{folder.path}"' if ARGS.runner else f"'{folder.path}'"
+    # On Windows the path as Explorer shows it, with backslashes.
+    quoted = '"' + folder.path.replace("/", "\\") + '"' if ARGS.runner else f"'{folder.path}'"
     # On Windows the checker is named by its full path: a new command prompt starts elsewhere.
     program = r'"[A-Z]:\\[^"]*\\matchtest-check\.exe"' if ARGS.runner else "matchtest-check"
     command = f"\n      {program} {re.escape(option)} {re.escape(quoted)}\n"
