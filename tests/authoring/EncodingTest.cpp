@@ -288,44 +288,6 @@ TEST(Encoding, LettersLostToQuestionMarks) {
     }
 }
 
-// What --fix makes of a file's bytes: line ends and encodings, and what it leaves alone.
-TEST(Encoding, ConvertForFix) {
-    using Outcome = check::Conversion::Outcome;
-    struct Case {
-        std::string before;
-        Outcome result;
-        std::string after;
-        int line = 0;
-    };
-    const Case cases[] = {
-        {"\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n", Outcome::Right, ""},
-        {"\xC0) \xE4\xE0\n\xC1) \xED\xE5\xF2\n", Outcome::Right, ""},  // LF is read right
-        {"", Outcome::Right, ""},
-        {"\xC0) \xE4\xE0\r\xC1) \xED\xE5\xF2\r", Outcome::Converted,
-         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
-        {"А) да\nБ) нет\r\nВ) д\rа\n", Outcome::Converted,
-         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n\xC2) \xE4\r\xE0\r\n"},  // a lone CR stays
-        {"\xEF\xBB\xBF\xC0) \xE4\xE0\r\n", Outcome::Converted, "\xC0) \xE4\xE0\r\n"},
-        {"\xE1) \xC4\xC1\n\xE2) \xCE\xC5\xD4\n", Outcome::Converted,  // KOI8-R
-         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
-        {"А) да\r\nБ) 5 − 3\r\n", Outcome::Unconvertible, "", 2},
-        {"\xFF\xFE\x41", Outcome::Unconvertible, "", 0},  // half a UTF-16 unit
-        // UTF-16 whose lines end in CR alone, with a letter whose unit holds a byte 10 (Њ).
-        {std::string("\xFF\xFE\x0A\x04\x0D\x00\x41\x00\x0D\x00", 10), Outcome::Converted,
-         "\x8C\r\nA\r\n"},
-    };
-    for (const Case& c : cases) {
-        const check::Conversion change = check::Convert(c.before);
-        EXPECT_EQ(change.Result, c.result) << c.before;
-        EXPECT_EQ(change.Bytes, c.after) << c.before;
-        EXPECT_EQ(change.Line, c.line) << c.before;
-    }
-}
-
-}  // namespace
-
-namespace {
-
 using check::Verdict;
 
 // Each text a line in `encoding`.
@@ -357,6 +319,57 @@ const std::vector<std::string> SmallWithOneYa = {"несовершенный в�
 const std::vector<std::string> SmallWithYaAndYo = {"несовершенный вид", "совершенный вид", "ливрея",
                                                    "ёлка", "возвратный глагол"};
 const std::vector<std::string> Bulgarian = {"Щъркелът живее в гнездо на покрива.", "Ъгълът е тъп."};
+
+// What --fix makes of a file's bytes: line ends and encodings, and what it leaves alone.
+TEST(Encoding, ConvertForFix) {
+    using Outcome = check::Conversion::Outcome;
+    struct Case {
+        std::string before;
+        Outcome result;
+        std::string after;
+        int line = 0;
+        std::optional<Encoding> choice = std::nullopt;  // --fix=CODEPAGE
+    };
+    // Capitals in CP866 with one «Ё»: Mac Cyrillic reads every letter alike but that one.
+    std::string open;
+    for (const std::string& line : Saved(Encoding::Cp866, CapitalsWithOneYo)) open += line + "\r\n";
+    std::string right;
+    for (const std::string& line : Saved(Encoding::Windows1251, CapitalsWithOneYo))
+        right += line + "\r\n";
+    std::string asMac = right;
+    asMac[1] = '\xF0';  // «Ё» read as Mac Cyrillic reads its byte: «р»
+    const Case cases[] = {
+        {"\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n", Outcome::Right, ""},
+        {"\xC0) \xE4\xE0\n\xC1) \xED\xE5\xF2\n", Outcome::Right, ""},  // LF is read right
+        {"", Outcome::Right, ""},
+        {"\xC0) \xE4\xE0\r\xC1) \xED\xE5\xF2\r", Outcome::Converted,
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
+        {"А) да\nБ) нет\r\nВ) д\rа\n", Outcome::Converted,
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n\xC2) \xE4\r\xE0\r\n"},  // a lone CR stays
+        {"\xEF\xBB\xBF\xC0) \xE4\xE0\r\n", Outcome::Converted, "\xC0) \xE4\xE0\r\n"},
+        {"\xE1) \xC4\xC1\n\xE2) \xCE\xC5\xD4\n", Outcome::Converted,  // KOI8-R
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n"},
+        {"А) да\r\nБ) 5 − 3\r\n", Outcome::Unconvertible, "", 2},
+        {"\xFF\xFE\x41", Outcome::Unconvertible, "", 0},  // half a UTF-16 unit
+        // UTF-16 whose lines end in CR alone, with a letter whose unit holds a byte 10 (Њ).
+        {std::string("\xFF\xFE\x0A\x04\x0D\x00\x41\x00\x0D\x00", 10), Outcome::Converted,
+         "\x8C\r\nA\r\n"},
+        // Two readings: converted only from the one chosen, and never from another.
+        {open, Outcome::Undecided, ""},
+        {open, Outcome::Converted, right, 0, Encoding::Cp866},
+        {open, Outcome::Converted, asMac, 0, Encoding::MacCyrillic},
+        {open, Outcome::Undecided, "", 0, Encoding::Koi8R},
+        // A choice settles only a file in two minds: one in KOI8-R stays KOI8-R.
+        {"\xE1) \xC4\xC1\n\xE2) \xCE\xC5\xD4\n", Outcome::Converted,
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n", 0, Encoding::Cp866},
+    };
+    for (const Case& c : cases) {
+        const check::Conversion change = check::Convert(c.before, c.choice);
+        EXPECT_EQ(change.Result, c.result) << c.before;
+        EXPECT_EQ(change.Bytes, c.after) << c.before;
+        EXPECT_EQ(change.Line, c.line) << c.before;
+    }
+}
 
 // What the guess says of texts saved in a code page: Windows-1251 where no other reads better
 // by enough, a code page named only where the letters that read differently are enough of them
