@@ -219,18 +219,34 @@ Outcome DescribeTest(const fs::path& folder) {
     // A file in another encoding would be told as the program shows it, garbled: converted
     // first, it is told as its author wrote it.
     std::string encodings;
+    std::vector<std::string> commands;
     for (const check::DataFile& file : files) {
         const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
+        if (encoding.Or) {
+            // Two readings: the teacher's to choose, with the checker's report to compare them.
+            encodings += "\nОшибка: " + file.Name + ": буквы файла читаются по-разному в " +
+                         "кодировках " + check::NameOf(encoding.In) + " и " +
+                         check::NameOf(*encoding.Or) + ", и по ним не сказать, в какой он.\n";
+            commands.push_back(check::CheckerCommand() +
+                               (folder == fs::path(".")
+                                    ? std::string()
+                                    : " " + check::CommandPath(tool::Utf8Of(folder))));
+            continue;
+        }
         encodings += "\nОшибка: " + file.Name + ": файл не в кодировке Windows-1251 (похоже, " +
                      check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
                      "), и программа покажет его тексты непонятными знаками.\n";
+        commands.push_back(check::FixCommand(folder));
     }
     if (!encodings.empty()) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                      "  Что сделать: сначала перекодируйте файлы:\n      " +
-                      tool::Shown(check::FixCommand(folder)) + "\n";
+                      (commands.back() == check::FixCommand(folder)
+                           ? "  Что сделать: сначала перекодируйте файлы:\n      "
+                           : "  Что сделать: сначала проверьте тест: проверка покажет оба "
+                             "прочтения и команды, которые перекодируют файлы:\n      ") +
+                      tool::Shown(commands.back()) + "\n";
         return outcome;
     }
     Described described = Describe(files);

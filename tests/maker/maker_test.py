@@ -187,6 +187,29 @@ def folder_defaults_to_the_description_name(root):
 
 
 @CASES.case
+def answers_of_one_letter_are_made(root):
+    """A spelling test whose answers are letters («о», «ё», «ъ», «ь»): the maker writes its files
+    in Windows-1251 itself and guesses no code page for them."""
+    letters = "оёъьаеиыэюя"
+    lines, answers = [], {}
+    for line in sample_description().splitlines():
+        if line.startswith("Задание:"):
+            answers = {}
+        elif line.startswith("Лишний вариант:"):
+            line = "Лишний вариант: " + answers.setdefault(line, letters[len(answers)])
+        elif " = " in line:
+            item, answer = line.split(" = ", 1)
+            line = item + " = " + answers.setdefault(answer, letters[len(answers)])
+        lines.append(line)
+    out = os.path.join(root, "буквы")
+    make(write(os.path.join(root, "буквы.txt"), "\n".join(lines) + "\n"), out).expect(
+        0, "Тест собран", "Итог: тест готов", absent=("кодировк",))
+    with open(os.path.join(out, "варианты.txt"), "rb") as f:
+        cases.check(f.read().decode("cp1251").split("\r\n")[:2] == ["о", "ё"],
+                    "the options are not the letters")
+
+
+@CASES.case
 def description_encodings_and_line_ends(root):
     """UTF-8 with or without its mark, Windows-1251, UTF-16 as Notepad saves «Юникод» (little
     endian) and «Юникод big endian», any line ends: the same test."""
@@ -819,6 +842,24 @@ def describe_prints_the_shipped_description(root):
     run = make("--describe", sample()).expect(0)
     with open(os.path.join(sample(), DESCRIPTION), "rb") as f:
         cases.check(run.raw == f.read(), "--describe differs from the shipped описание.txt")
+
+
+@CASES.case
+def describe_names_the_encodings_first(root):
+    """A test in another code page is described only once converted: --describe names the code
+    page and the command that converts it, or, where the letters read in two code pages, the
+    check that shows both readings."""
+    for codec, upper, said, command in [
+            ("koi8_r", False, "похоже, KOI8-R", " --fix "),
+            ("cp866", True, "читаются по-разному в кодировках", "проверка покажет оба прочтения")]:
+        folder = os.path.join(root, codec)
+        shutil.copytree(sample(), folder)
+        path = os.path.join(folder, FILES[0])
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1251")
+        text = text.replace("«", '"').replace("»", '"').replace("—", "-")
+        write(path, (text.upper() if upper else text).encode(codec))
+        make("--describe", folder).expect(1, f"{FILES[0]}: ", said, command)
 
 
 @CASES.case
