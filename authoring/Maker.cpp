@@ -9,6 +9,7 @@
 #include "Encoding.h"
 #include "Fit.h"
 #include "Guide.h"
+#include "KeySheet.h"
 #include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
@@ -66,10 +67,28 @@ Outcome NotMade(const std::string& name, const std::vector<check::Finding>& find
     Outcome outcome;
     outcome.Code = 1;
     const int problems = Problems(findings);
+#ifdef _WIN32
+    const char* const again =
+        ". Исправьте описание, сохраните его и снова перетащите на "
+        "matchtest-make.exe.\n";
+#else
+    const char* const again = ". Исправьте описание и запустите matchtest-make снова.\n";
+#endif
     outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
                   List(findings, name) + "\nИтог: найдено ошибок: " + std::to_string(problems) +
-                  ". Исправьте описание и запустите matchtest-make снова.\n";
+                  again;
     return outcome;
+}
+
+// Whether `folder` holds the three data files with these very bytes.
+bool Holds(const fs::path& folder, const std::array<std::string, 3>& files) {
+    const std::array<fs::path, 3> names = {quiz::QuestionsFileName, quiz::ItemsFileName,
+                                           quiz::VariantsFileName};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const DescriptionFile held = ReadDescriptionFile(folder / names[i]);
+        if (held.Fault != FileFault::None || held.Bytes != files[i]) return false;
+    }
+    return true;
 }
 
 // What was mended of an earlier run, as a paragraph of the report, or nothing.
@@ -92,7 +111,7 @@ fs::path DefaultFolder(const fs::path& description) {
 namespace {
 
 // MakeTest, the folder mended.
-Outcome MakeMended(const fs::path& path, const fs::path& folder, bool force,
+Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& making,
                    const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
@@ -120,12 +139,21 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, bool force,
 
     std::array<std::string, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
-    const authoring::Replaced written = WriteTest(folder, files, force, path);
+    // Made again from the same description, the test is already there: nothing to replace.
+    const bool same = Holds(folder, files);
+    const authoring::Replaced written =
+        same ? authoring::Replaced{} : WriteTest(folder, files, making.Force, path);
     if (written.Failed) {
         outcome.Code = 2;
         outcome.Out = "Тест по описанию " + Quoted(name) +
                       " не записан: " + authoring::Sentence(written.Failed, folder) + "\n";
-        if (written.Failed.What == authoring::Failure::Kind::Present) {
+        const bool existed = written.Failed.What == authoring::Failure::Kind::Present;
+        if (existed && making.InWindow) {
+            outcome.Out += "Что сделать: чтобы заменить их, уберите эти три файла из папки " +
+                           Quoted(Shown(folder)) +
+                           " (или переименуйте папку) и снова перетащите описание на "
+                           "matchtest-make.exe.\n";
+        } else if (existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "
                 "папку):\n      " +
@@ -139,7 +167,8 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, bool force,
 
     std::ostringstream out;
     out << Told(written.Earlier.Done, folder) << "Тест собран: в папке " << Quoted(Shown(folder))
-        << " записаны " << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
+        << (same ? " уже были эти же" : " записаны") << " "
+        << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
         << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
         << "Задания по местам теста (в скобках — строка описания):\n";
@@ -154,7 +183,29 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, bool force,
         out << "\n";
     }
     if (!findings.empty()) out << List(findings, name);
-    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder)) << ".\n";
+    // The key beside the folder: the folder itself goes to the pupils.
+    const fs::path sheet = KeySheetPath(folder);
+    const std::string unwritten = WriteKeySheet(
+        sheet, KeySheetBytes(KeySheetText(Shown(folder), name, description, fitting)));
+    if (unwritten.empty()) {
+        out << "\nКлюч для учителя записан рядом с папкой теста: " << Quoted(Shown(sheet))
+            << " (ученикам его не давать).\n";
+    } else {
+        outcome.Code = 2;
+        out << "\nОшибка: ключ для учителя не записан в " << Quoted(Shown(sheet)) << ": "
+            << unwritten << ". Сам тест записан.\n";
+    }
+#ifdef _WIN32
+    out << "\nИтог: тест готов. Чтобы открыть его, положите в папку " << Quoted(Shown(folder))
+        << " копию matchtest.exe (или ярлык на него, у которого «Рабочая папка» — эта папка) и "
+           "откройте её двойным щелчком.\n";
+#else
+    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder))
+        << " (или откройте его так: "
+        << tool::Shown(check::ToolCommand("matchtest-make") + " --try " +
+                       check::CommandPath(tool::Utf8Of(folder)))
+        << ").\n";
+#endif
     outcome.Out = out.str();
     return outcome;
 }
@@ -175,18 +226,34 @@ Outcome DescribeMended(const fs::path& folder) {
     // A file in another encoding would be told as the program shows it, garbled: converted
     // first, it is told as its author wrote it.
     std::string encodings;
+    std::vector<std::string> commands;
     for (const check::DataFile& file : files) {
         const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
+        if (encoding.Or) {
+            // Two readings: the teacher's to choose, with the checker's report to compare them.
+            encodings += "\nОшибка: " + file.Name + ": буквы файла читаются по-разному в " +
+                         "кодировках " + check::NameOf(encoding.In) + " и " +
+                         check::NameOf(*encoding.Or) + ", и по ним не сказать, в какой он.\n";
+            commands.push_back(check::CheckerCommand() +
+                               (folder == fs::path(".")
+                                    ? std::string()
+                                    : " " + check::CommandPath(tool::Utf8Of(folder))));
+            continue;
+        }
         encodings += "\nОшибка: " + file.Name + ": файл не в кодировке Windows-1251 (похоже, " +
                      check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
                      "), и программа покажет его тексты непонятными знаками.\n";
+        commands.push_back(check::FixCommand(folder));
     }
     if (!encodings.empty()) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                      "  Что сделать: сначала перекодируйте файлы:\n      " +
-                      tool::Shown(check::FixCommand(folder)) + "\n";
+                      (commands.back() == check::FixCommand(folder)
+                           ? "  Что сделать: сначала перекодируйте файлы:\n      "
+                           : "  Что сделать: сначала проверьте тест: проверка покажет оба "
+                             "прочтения и команды, которые перекодируют файлы:\n      ") +
+                      tool::Shown(commands.back()) + "\n";
         return outcome;
     }
     Described described = Describe(files);
@@ -205,7 +272,7 @@ Outcome DescribeMended(const fs::path& folder) {
 
 }  // namespace
 
-Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
+Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& making,
                  const std::function<check::Window*()>& window) {
     // What an earlier run stopped midway left in the folder is put right first, whatever this
     // run makes of its description.
@@ -222,7 +289,7 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         }
         mended = Told(mending.Done, folder);
     }
-    Outcome outcome = MakeMended(path, folder, force, window);
+    Outcome outcome = MakeMended(path, folder, making, window);
     outcome.Out.insert(0, mended);
     return outcome;
 }

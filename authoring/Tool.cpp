@@ -37,8 +37,49 @@ std::filesystem::path PathOf(std::string_view utf8) {
 }
 
 std::string Utf8Of(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // As Explorer shows paths, and as cmd takes them.
+    const auto name = std::filesystem::path(path).make_preferred().u8string();
+#else
     const auto name = path.generic_u8string();
+#endif
     return {name.begin(), name.end()};
+}
+
+void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+            std::error_code& error) {
+#ifdef _WIN32
+    error.clear();
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
+    switch (GetLastError()) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            error = std::make_error_code(std::errc::device_or_resource_busy);
+            break;
+        case ERROR_ACCESS_DENIED:
+            error = std::make_error_code(std::errc::permission_denied);
+            break;
+        case ERROR_WRITE_PROTECT:
+            error = std::make_error_code(std::errc::read_only_file_system);
+            break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            error = std::make_error_code(std::errc::no_space_on_device);
+            break;
+        case ERROR_FILENAME_EXCED_RANGE:
+            error = std::make_error_code(std::errc::filename_too_long);
+            break;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            error = std::make_error_code(std::errc::no_such_file_or_directory);
+            break;
+        default:
+            error = std::make_error_code(std::errc::io_error);
+            break;
+    }
+#else
+    std::filesystem::rename(from, to, error);
+#endif
 }
 
 bool HeldOpen(const std::filesystem::path& path) {
@@ -586,12 +627,28 @@ bool SplitCommandLine::Has(std::string_view option) const {
     return std::find(Options.begin(), Options.end(), option) != Options.end();
 }
 
+std::optional<std::string> SplitCommandLine::Value(std::string_view option) const {
+    std::optional<std::string> value;
+    for (const std::string& given : Options) {
+        if (given.size() >= option.size() && given.compare(0, option.size(), option) == 0)
+            value = given.substr(option.size());
+    }
+    return value;
+}
+
 SplitCommandLine SplitArguments(const Session& session,
                                 std::initializer_list<std::string_view> known) {
     SplitCommandLine split;
     bool endOfOptions = false;
     for (const std::string& argument : session.Arguments()) {
-        if (!endOfOptions && std::find(known.begin(), known.end(), argument) != known.end()) {
+        const auto takes = [&](std::string_view option) {
+            return !option.empty() && option.back() == '=' &&
+                   std::string_view(argument).substr(0, option.size()) == option;
+        };
+        if (!endOfOptions && std::any_of(known.begin(), known.end(), takes)) {
+            split.Options.push_back(argument);
+        } else if (!endOfOptions &&
+                   std::find(known.begin(), known.end(), argument) != known.end()) {
             if (!split.Has(argument)) split.Options.push_back(argument);
         } else if (!endOfOptions && argument == "--") {
             endOfOptions = true;
