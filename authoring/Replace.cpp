@@ -568,9 +568,9 @@ bool Finish(const fs::path& folder, const std::vector<Entry>& entries, bool step
     return all;
 }
 
-// Removes what an earlier maker left beside the names of `entries` («.NAME.<n>.old»,
-// «.NAME.<n>.tmp»: it wrote no journal, and on Windows left its old copies of read-only files on
-// every run): stale once the names hold their new files.
+// Removes what a maker of an earlier version left beside the names of `entries`
+// («.NAME.<n>.old» and «.NAME.<n>.tmp»: it wrote no journal, and on Windows it left its old
+// copies of read-only files on every run), stale once the names hold their new files.
 void RemoveLeftovers(const fs::path& folder, const std::vector<Entry>& entries) {
     std::vector<fs::path> stale;
     std::error_code error;
