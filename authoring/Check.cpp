@@ -17,6 +17,7 @@
 #include "Output.h"
 #include "QuizTables.h"
 #include "ReadOnlyFile.h"
+#include "Report.h"
 #include "String.h"
 #include "Text.h"
 #include "Tool.h"
@@ -39,78 +40,10 @@ constexpr int ExtraLineLimit = 100000;
 // How many lines with the same remark are reported one by one; the rest are summed up.
 constexpr int SameRemarkLimit = 5;
 
-const char* const Letters[] = {"А", "Б", "В", "Г", "Д"};
-const char32_t LetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
-
+using tool::Quoted;
 using tool::Utf8Of;
 
-// An outside text (a name, an excerpt) in quotes, its line breaks and controls as visible marks.
-std::string Quoted(const std::string& text) { return "«" + tool::Shown(text) + "»"; }
-
-// The program's own error message for an I/O error code, as its error box shows it.
-std::string ProgramMessage(int code) {
-    return forms::WithFullStop(forms::String::FromUtf8(quiz::IoErrorMessage(code))).Utf8();
-}
-
-// "3, 5–7" for {3, 5, 6, 7}.
-std::string Ranges(std::vector<int> numbers) {
-    std::sort(numbers.begin(), numbers.end());
-    std::string out;
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-        if (!out.empty()) out += ", ";
-        out += std::to_string(numbers[i]);
-        if (j > i) out += "–" + std::to_string(numbers[j]);
-        i = j + 1;
-    }
-    return out;
-}
-
-std::string LinesWord(const std::vector<int>& lines) {
-    return lines.size() == 1 ? "строка " + Ranges(lines) : "строки " + Ranges(lines);
-}
-
-// The task of an entry of the options file (1..36), and the option's number within it.
-std::pair<int, int> VariantPlace(int n) {
-    for (int t = 1; t <= TaskCount; ++t) {
-        const quiz::OptionRange range = quiz::OptionRangeOf(t);
-        if (n >= range.First && n <= range.Last) return {t, n - range.First + 1};
-    }
-    return {0, 0};
-}
-
-// Where line n of a data file stands in the test.
-std::string Where(FileKind kind, int n) {
-    std::string where = "строка " + std::to_string(n);
-    switch (kind) {
-        case FileKind::Questions:
-            return where + " (задание " + std::to_string(n) + ")";
-        case FileKind::Items:
-            return where + " (задание " + std::to_string((n - 1) / PositionCount + 1) + ", пункт " +
-                   Letters[(n - 1) % PositionCount] + ")";
-        case FileKind::Variants: {
-            const auto [task, option] = VariantPlace(n);
-            return where + " (задание " + std::to_string(task) + ", вариант " +
-                   std::to_string(option) + ")";
-        }
-    }
-    return where;
-}
-
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == Text::npos; }
-
-// The prefix that item p's line begins with: "А) " for p = 1, in Windows-1251.
-std::string ItemPrefix(int p) {
-    return std::string(1, static_cast<char>(forms::cp1251::Encode(LetterCodes[p - 1]))) + ") ";
-}
-
-// An item's text without its letter and the blanks around it.
-std::string_view ItemBody(std::string_view text, int p) {
-    const std::string prefix = ItemPrefix(p);
-    if (text.substr(0, prefix.size()) == prefix) text.remove_prefix(prefix.size());
-    return text;
-}
 
 // The text an entry shows, judged empty or not.
 bool ShowsNothing(FileKind kind, int n, const Text& text) {
@@ -164,13 +97,13 @@ std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
         } else if (kind == FileKind::Items) {
             what = numbers.size() == 1 ? "пункт " : "пункты ";
             for (std::size_t i = 0; i < numbers.size(); ++i) {
-                what += (i > 0 ? ", " : "") + std::string(Letters[numbers[i] - 1]);
+                what += (i > 0 ? ", " : "") + std::string(ItemLetter(numbers[i]));
             }
         } else {
             what = (numbers.size() == 1 ? "вариант " : "варианты ") + Ranges(numbers);
         }
         out.push_back((tasks.size() == 1 ? "задание " : "задания ") + Ranges(tasks) + ": " + what +
-                      " (" + LinesWord(taskLines) + ")");
+                      " (" + LinesWords(taskLines) + ")");
         at = std::next(last);
     }
     return out;
@@ -285,8 +218,8 @@ std::string AsWritten(const FileEncoding& encoding, std::string_view line, int n
 
 class Checker {
   public:
-    Checker(fs::path folder, const std::array<DataFile, 3>& files, Window* window)
-        : folder_(std::move(folder)), files_(files), window_(window) {}
+    Checker(fs::path folder, const std::array<DataFile, 3>& files, Window* window, Origin origin)
+        : folder_(std::move(folder)), files_(files), window_(window), origin_(origin) {}
 
     // Checks one file; `contents` false leaves what its lines say unchecked.
     void File(const DataFile& file, bool firstFailure, bool contents) {
@@ -296,7 +229,8 @@ class Checker {
         if (file.OpenError) return NotOpened(firstFailure);
         if (file.ReadError) {
             const int line = static_cast<int>(file.Lines.size()) + 1;
-            Add(Where(file.Kind, line),
+            rule_ = Rule::ReadFailed;
+            Add(At(line),
                 "файл не дочитывается: на этой строке чтение прервалось с ошибкой " +
                     Quoted(ProgramMessage(*file.ReadError)) + ", и программа покажет её.",
                 "Скопируйте файл заново (с другого носителя) и запустите проверку ещё раз.");
@@ -307,7 +241,7 @@ class Checker {
         const bool lines = LineRules();
         // What the texts say is worth a remark only when they are Windows-1251 text in lines.
         const bool texts = lines && coding == Coding::Windows1251;
-        if (texts) Headers();
+        if (texts && origin_ == Origin::HandEdited) Headers();
         // Lines ended by a CR alone are all there, read as one: nothing is missing.
         if (lines) Shape();
         if (texts) {
@@ -351,7 +285,8 @@ class Checker {
         const double inItems = lettered(items);
         if (inVariants < 0.6 || inItems < 0 || inItems > 0.2) return false;
         file_ = &items;
-        Add("",
+        rule_ = Rule::Swapped;
+        Add({},
             "файлы " + Quoted(items.Name) + " и " + Quoted(variants.Name) +
                 ", похоже, перепутаны: строки " + Quoted(variants.Name) +
                 " начинаются с букв пунктов («А) », «Б) »…), а в " + Quoted(items.Name) +
@@ -371,8 +306,9 @@ class Checker {
         const forms::MeasuringFont font = window_->Font();
         if (!font.WantedMissing || font.Face.IsEmpty()) return;
         file_ = nullptr;
+        rule_ = Rule::Font;
         Finding& finding =
-            Add("",
+            Add({},
                 "шрифта " + Quoted(font.Wanted.Utf8()) +
                     ", которым окно программы показывает тексты, на этой машине нет: тексты "
                     "измерены шрифтом " +
@@ -401,13 +337,35 @@ class Checker {
                " пикс.";
     }
 
-    Finding& Add(std::string where, std::string what, std::string todo,
+    // The lines a finding is about: none (the whole file), some, or all from one on; one line
+    // that is an entry of the test is shown with its task and position.
+    struct Lines {
+        std::vector<int> Numbers;
+        bool Onward = false;
+        bool Placed = false;
+    };
+    static Lines At(int n) { return {{n}, false, true}; }
+    static Lines Many(std::vector<int> numbers) { return {std::move(numbers)}; }
+    static Lines Span(int from, int to) {
+        Lines lines;
+        for (int n = from; n <= to; ++n) lines.Numbers.push_back(n);
+        return lines;
+    }
+    static Lines From(int n) { return {{n}, true}; }
+
+    Finding& Add(Lines where, std::string what, std::string todo,
                  std::vector<std::string> details = {}, bool problem = true) {
-        const std::size_t digit = where.find_first_of("0123456789");
         Finding finding;
-        finding.File = file_ == nullptr ? std::string() : file_->Name;
-        finding.Line = digit == std::string::npos ? 0 : std::stoi(where.substr(digit));
-        finding.Where = std::move(where);
+        finding.Of = rule_;
+        std::sort(where.Numbers.begin(), where.Numbers.end());
+        if (file_ != nullptr) {
+            finding.File = file_->Name;
+            finding.Kind = file_->Kind;
+            if (where.Placed) finding.At = Place{file_->Kind, where.Numbers.front()};
+        }
+        finding.Line = where.Numbers.empty() ? 0 : where.Numbers.front();
+        finding.Lines = std::move(where.Numbers);
+        finding.Onward = where.Onward;
         finding.What = std::move(what);
         finding.Details = std::move(details);
         finding.ToDo = std::move(todo);
@@ -429,6 +387,7 @@ class Checker {
     }
 
     void NotOpened(bool firstFailure) {
+        rule_ = Rule::NotOpened;
         const DataFile& file = *file_;
         const std::string message = Quoted(ProgramMessage(*file.OpenError));
         const std::string name = Quoted(file.Name);
@@ -487,7 +446,7 @@ class Checker {
                        " (имя — русскими буквами, как здесь, с расширением .txt).";
             }
         }
-        Add("", what, todo, details).Commands = std::move(commands);
+        Add({}, what, todo, details).Commands = std::move(commands);
     }
 
     // What lies under a data file's name that is not a file, or "".
@@ -623,7 +582,7 @@ class Checker {
 
     // A remark on a file that --fix repairs, with what to do and the command. On Windows,
     // Notepad comes first: its "Save as" does it without a command.
-    Finding& AddFixable(std::string where, std::string what, Repair repair,
+    Finding& AddFixable(Lines where, std::string what, Repair repair,
                         std::vector<std::string> details = {}) {
         const std::string command = FixCommand(folder_);
         std::string todo, editor;
@@ -705,6 +664,7 @@ class Checker {
 
     // Tells when the file is not in Windows-1251, what it is, and what shows in the window.
     Coding Encoding() {
+        rule_ = Rule::Encoding;
         const DataFile& file = *file_;
         const FileEncoding& told = EncodingOf(file.Kind);
         const int example = FirstNonAscii();
@@ -725,7 +685,7 @@ class Checker {
         };
 
         if (told.In == check::Encoding::Utf16Le || told.In == check::Encoding::Utf16Be) {
-            AddFixable("",
+            AddFixable({},
                        "файл сохранён в кодировке UTF-16 (в начале метка " +
                            std::string(told.In == check::Encoding::Utf16Le ? "FF FE" : "FE FF") +
                            "), а программа читает Windows-1251: в окне будут непонятные знаки. "
@@ -735,7 +695,7 @@ class Checker {
         }
         if (told.In != check::Encoding::Windows1251 && told.In != check::Encoding::Utf8) {
             AddFixable(
-                "",
+                {},
                 std::string("файл, судя по частоте русских букв и их сочетаний, сохранён в "
                             "кодировке ") +
                     NameOf(told.In) +
@@ -747,7 +707,7 @@ class Checker {
         }
         if (told.Via) {
             AddFixable(
-                "",
+                {},
                 std::string(told.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и сохранён"
                                      : "файл сохранён") +
                     " в кодировке UTF-8, но русские буквы в нём испорчены ещё до того: "
@@ -792,7 +752,7 @@ class Checker {
             }
         }
         if (!nulLines.empty()) {
-            Add(LinesWord(nulLines),
+            Add(Many(nulLines),
                 "в тексте есть нулевые байты: это не простой текст (или текст в UTF-16 без "
                 "метки), и в окне они покажутся пустыми местами или непонятными знаками.",
                 "Сохраните файл как обычный текст в кодировке Windows-1251 (см. " + GuidePath() +
@@ -800,7 +760,7 @@ class Checker {
         }
         if (!lostLines.empty()) {
             const Text& sample = file.Lines[static_cast<std::size_t>(lostLines.front() - 1)].Text;
-            Add(LinesWord(lostLines),
+            Add(Many(lostLines),
                 "вместо русских букв здесь знаки «?» (или «�»), по одному на букву: файл "
                 "сохранил редактор, в кодировке которого нет русских букв, и они потеряны — "
                 "вернуть их из этого файла нельзя. Например, строка " +
@@ -815,7 +775,7 @@ class Checker {
         }
         if (told.In == check::Encoding::Utf8) {
             AddFixable(
-                "",
+                {},
                 std::string(told.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и сохранён"
                                      : "файл сохранён") +
                     " в кодировке UTF-8, а программа читает Windows-1251: русские "
@@ -825,14 +785,14 @@ class Checker {
             return Coding::Garbled;
         }
         if (!utf8Lines.empty()) {
-            Add(LinesWord(utf8Lines),
+            Add(Many(utf8Lines),
                 "эти строки в кодировке UTF-8, а остальные в Windows-1251: русские буквы в них "
                 "будут непонятными знаками.",
                 "Наберите эти строки заново в редакторе, который сохраняет файл в Windows-1251.");
         }
         if (told.Bom) {
             AddFixable(
-                "строка 1",
+                Many({1}),
                 "файл начинается с метки UTF-8 (байты EF BB BF): в окне строка начнётся со знаков "
                 "«п»ї».",
                 Repair::Mark);
@@ -855,9 +815,10 @@ class Checker {
         }
         // Blank lines with text pushed past the last line read: lines put between the entries
         // to set them apart, which the program reads as entries.
-        if (!blank.empty() && file.ExtraWithText > 0) {
+        if (!blank.empty() && file.ExtraWithText > 0 && origin_ == Origin::HandEdited) {
             shifters_ += static_cast<int>(blank.size());
-            Add(LinesWord(blank),
+            rule_ = Rule::BlankSeparators;
+            Add(Many(blank),
                 "пустые строки между записями: программа не пропускает пустые строки, а читает "
                 "каждую как запись, так что всё, что ниже первой из них, сдвинуто вниз, а " +
                     std::to_string(file.ExtraWithText) + " " +
@@ -887,7 +848,8 @@ class Checker {
                 const std::vector<std::string> tasks = TasksAtAGlance();
                 details.insert(details.end(), tasks.begin(), tasks.end());
             }
-            Add(LinesWord(missing),
+            rule_ = Rule::Missing;
+            Add(Many(missing),
                 (present == 0 ? std::string("файл пустой")
                               : "в файле " + std::to_string(present) + " " +
                                     Plural(present, "строка", "строки", "строк")) +
@@ -901,7 +863,8 @@ class Checker {
                 : file.Kind == FileKind::Items
                     ? "у этих пунктов нет текста (пустая строка или только буква):"
                     : "пустые строки: эти варианты в списке будут пустыми:";
-            Add(LinesWord(empty), what, "Впишите тексты в эти строки.", ByTask(file.Kind, empty));
+            rule_ = Rule::Empty;
+            Add(Many(empty), what, "Впишите тексты в эти строки.", ByTask(file.Kind, empty));
         }
     }
 
@@ -925,12 +888,13 @@ class Checker {
         for (std::size_t i = 0; i < lines.size() && i < SameRemarkLimit; ++i) report(lines[i]);
         if (lines.size() > SameRemarkLimit) {
             std::vector<int> others(lines.begin() + SameRemarkLimit, lines.end());
-            Add(LinesWord(others), rest, "То же, что выше.");
+            Add(Many(others), rest, "То же, что выше.");
         }
     }
 
     // Returns false when the file's lines end in a CR alone, so that it reads as one line.
     bool LineRules() {
+        rule_ = Rule::CtrlZ;
         const DataFile& file = *file_;
         std::vector<int> cut, crs;
         for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
@@ -942,7 +906,7 @@ class Checker {
             cut,
             [&](int n) {
                 const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
-                Add(Where(file.Kind, n),
+                Add(At(n),
                     "в строке стоит знак Ctrl-Z (байт 26): запись кончается на нём, всё, что "
                     "после него в этой строке, программа пропустит. Останется: " +
                         Quoted(Excerpt(text, 50)) + ".",
@@ -956,8 +920,9 @@ class Checker {
         if (crEnds) {
             const auto crCount = static_cast<long long>(
                 file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs);
+            rule_ = Rule::LineEnds;
             AddFixable(
-                Where(file.Kind, crs.front()),
+                At(crs.front()),
                 "строки файла разделены одним знаком CR (так сохраняли старые Mac), а программа "
                 "делит строки по LF: она увидит одну длинную строку, склеенную из всех (в ней " +
                     std::to_string(crCount) + " " + Plural(crCount, "знак", "знака", "знаков") +
@@ -965,11 +930,12 @@ class Checker {
                 Repair::LineEnds);
             return false;
         }
+        rule_ = Rule::LineEnds;
         OneByOne(
             crs,
             [&](int n) {
                 const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
-                Add(Where(file.Kind, n),
+                Add(At(n),
                     "в строке " +
                         std::string(line.Notes.LoneCrs == 1 ? "одиночный знак CR" : "знаки CR") +
                         " (байт 13) не перед концом строки: программа выбросит " +
@@ -983,6 +949,7 @@ class Checker {
     }
 
     void ItemLetters() {
+        rule_ = Rule::ItemLetters;
         const DataFile& file = *file_;
         std::vector<int> wrong;
         for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
@@ -1019,15 +986,15 @@ class Checker {
             const int to = wrong[j];
             const int p = (from - 1) % PositionCount + 1;
             const bool lost = shift == 1;
-            Add("строки " + std::to_string(from) + "–" + std::to_string(to),
+            Add(Span(from, to),
                 "буквы пунктов сдвинуты: в строке " + std::to_string(from) + " стоит " +
-                    Quoted(std::string(Letters[letterAt(from) - 1]) + ") ") + " вместо " +
-                    Quoted(std::string(Letters[p - 1]) + ") ") + ", и так до строки " +
+                    Quoted(std::string(ItemLetter(letterAt(from))) + ") ") + " вместо " +
+                    Quoted(std::string(ItemLetter(p)) + ") ") + ", и так до строки " +
                     std::to_string(to) + ". Похоже, " +
                     (lost ? "до строки " + std::to_string(from) + " пропущен пункт"
                           : "до строки " + std::to_string(from) + " есть лишняя строка") +
                     ": все пункты после него стоят не в своих заданиях.",
-                lost ? "Впишите пропущенный пункт: его место — " + Where(file.Kind, from) + "."
+                lost ? "Впишите пропущенный пункт: его место — " + LineWhere(file.Kind, from) + "."
                      : "Удалите лишнюю строку выше строки " + std::to_string(from) + ".");
             i = j + 1;
         }
@@ -1036,11 +1003,11 @@ class Checker {
             [&](int n) {
                 const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
                 const int p = (n - 1) % PositionCount + 1;
-                const std::string want = Quoted(std::string(Letters[p - 1]) + ") ");
+                const std::string want = Quoted(std::string(ItemLetter(p)) + ") ");
                 std::string why;
                 for (int other = 1; other <= PositionCount; ++other) {
                     if (other != p && text.rfind(ItemPrefix(other), 0) == 0) {
-                        why = " Здесь стоит буква " + std::string(Letters[other - 1]) +
+                        why = " Здесь стоит буква " + std::string(ItemLetter(other)) +
                               ": похоже, выше строка пропущена или лишняя, или пункты "
                               "перепутаны.";
                     }
@@ -1049,7 +1016,7 @@ class Checker {
                 if (text.size() > 0 && (text[0] == latin[p - 1] || (p == 1 && text[0] == 'a'))) {
                     why = " Первая буква здесь латинская, а нужна русская.";
                 }
-                Add(Where(file.Kind, n),
+                Add(At(n),
                     "пункт начинается не с буквы " + want + ", а с " + Quoted(Excerpt(text, 12)) +
                         "." + why,
                     "Начните строку с " + want +
@@ -1060,6 +1027,7 @@ class Checker {
     }
 
     void Ampersands() {
+        rule_ = Rule::Ampersands;
         const DataFile& file = *file_;
         std::vector<int> lines;
         for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
@@ -1074,7 +1042,7 @@ class Checker {
         OneByOne(
             lines,
             [&](int n) {
-                Add(Where(file.Kind, n),
+                Add(At(n),
                     "в тексте одиночный знак «&»: в окне он не виден и подчёркивает следующую "
                     "букву.",
                     "Чтобы показать «&», напишите «&&».");
@@ -1083,6 +1051,7 @@ class Checker {
     }
 
     void SameOptions() {
+        rule_ = Rule::SameOptions;
         const DataFile& file = *file_;
         for (int t = 1; t <= TaskCount; ++t) {
             const quiz::OptionRange range = quiz::OptionRangeOf(t);
@@ -1094,7 +1063,7 @@ class Checker {
             }
             for (const auto& [text, lines] : seen) {
                 if (lines.size() < 2) continue;
-                Add(LinesWord(lines),
+                Add(Many(lines),
                     "у задания " + std::to_string(t) + " одинаковые варианты " +
                         Quoted(Excerpt(text, 40)) + ": в списке их не различить.",
                     "Сделайте варианты задания разными.");
@@ -1103,6 +1072,7 @@ class Checker {
     }
 
     void Fit() {
+        rule_ = Rule::Width;
         if (window_ == nullptr) return;
         const DataFile& file = *file_;
         for (int n = 1; n <= static_cast<int>(file.Lines.size()); ++n) {
@@ -1142,18 +1112,18 @@ class Checker {
                                     Plural(keep, "знака", "знаков", "знаков") + ".";
         const std::string excerpt = Quoted(Excerpt(text, 50));
         if (fit.Fits) {
-            Add(Where(file_->Kind, n),
+            Add(At(n),
                 "вариант помещается в поле выбора впритык: ему нужно " + needs + " из " + room +
                     ". На машине с другим шрифтом его конец может не поместиться: " + excerpt + ".",
                 "Если можно, сократите его на слово.", {}, false);
         } else if (fit.NearLimit) {
-            Add(Where(file_->Kind, n),
+            Add(At(n),
                 "вариант чуть шире поля выбора: ему нужно " + needs + ", а в поле " + room +
                     ". Здесь его конец не виден, а на машине с другим шрифтом может поместиться: " +
                     excerpt + ".",
                 "Чтобы он был виден целиком везде, " + Lowered(shorten), {}, false);
         } else {
-            Add(Where(file_->Kind, n),
+            Add(At(n),
                 "вариант шире поля выбора: ему нужно " + std::string(fit.Cut ? "больше " : "") +
                     needs + ", а в поле " + room +
                     ", так что выбранный вариант виден не целиком: " + excerpt + ".",
@@ -1163,7 +1133,6 @@ class Checker {
 
     void Label(int n, const Text& text, const forms::TextFit& fit, const std::string& what) {
         if (fit.Fits && !fit.NearLimit) return;
-        const DataFile& file = *file_;
         const int shown = fit.VisibleLines;
         const int needed = fit.Lines;
         const long long keep =
@@ -1176,7 +1145,7 @@ class Checker {
                                     std::to_string(shown) + " " +
                                     Plural(shown, "строка", "строки", "строк") + ").";
         if (fit.NearLimit) {
-            Add(Where(file.Kind, n),
+            Add(At(n),
                 what +
                     (fit.Fits ? " помещается в своё поле окна впритык" + box +
                                     ": на машине с более широким шрифтом его конец может "
@@ -1203,7 +1172,7 @@ class Checker {
                    " в нём слово шире поля, и оно обрежется справа";
         }
         if (why.empty()) why = " он длиннее, чем поле может показать";
-        Add(Where(file.Kind, n),
+        Add(At(n),
             what + " не помещается в своё поле окна" + box + ":" + why + ". Текст: " + excerpt +
                 ".",
             fit.NeededWidth > fit.BoxWidth ? "Сократите текст или разбейте длинное слово."
@@ -1243,6 +1212,7 @@ class Checker {
 
     // Tells when the file is a document or an archive named .txt, not plain text.
     bool Document() {
+        rule_ = Rule::Document;
         const DataFile& file = *file_;
         const std::string_view head = file.Head;
         const auto begins = [&](std::string_view magic) { return head.starts_with(magic); };
@@ -1287,7 +1257,7 @@ class Checker {
         } else {
             return false;
         }
-        Add("",
+        Add({},
             "это не простой текст, а " + what +
                 ", которому дали имя .txt: программа покажет его байты как непонятные знаки. "
                 "Остальные проверки этого файла пропущены.",
@@ -1297,6 +1267,7 @@ class Checker {
 
     // Lines that are only a task's header («Задание 3»): the program reads them as entries.
     void Headers() {
+        rule_ = Rule::Headers;
         const DataFile& file = *file_;
         const std::vector<int> lines =
             LinesWhere([](const Line& line) { return !line.Notes.PastEnd && IsHeader(line.Text); });
@@ -1306,7 +1277,7 @@ class Checker {
         const std::string entries = file.Kind == FileKind::Questions ? "тексты заданий"
                                     : file.Kind == FileKind::Items   ? "пункты"
                                                                      : "варианты";
-        Add(LinesWord(lines),
+        Add(Many(lines),
             "это заголовки, а не " + entries + " (например, " + Quoted(Excerpt(sample, 30)) +
                 "): заголовков в файле не бывает, программа читает каждую строку как запись, "
                 "так что " +
@@ -1316,6 +1287,7 @@ class Checker {
 
     // Characters that the window shows as boxes, and tabs, which it shows as gaps.
     void ControlCharacters() {
+        rule_ = Rule::ControlCharacters;
         const DataFile& file = *file_;
         const std::vector<int> controls = LinesWhere([](const Line& line) {
             bool box = false;
@@ -1335,7 +1307,7 @@ class Checker {
                     std::find_if(line.begin(), line.end(), ShownAsBox) - line.begin());
                 const auto byte = static_cast<unsigned char>(line[at]);
                 const std::size_t from = at > 20 ? at - 20 : 0;
-                Add(Where(file.Kind, n),
+                Add(At(n),
                     "в тексте управляющий знак " + ControlName(byte) + " (байт " +
                         std::to_string(byte) + ", " + std::to_string(at + 1) +
                         "-й знак строки): в окне на его месте будет квадратик или пустое место. "
@@ -1348,12 +1320,13 @@ class Checker {
                               " (в редакторе он может быть не виден).");
             },
             "и в этих строках управляющие знаки, которые окно покажет квадратиками.");
+        rule_ = Rule::Tabs;
         OneByOne(
             tabs,
             [&](int n) {
                 const Text& line = text(n);
                 const std::size_t at = line.find('\t');
-                Add(Where(file.Kind, n),
+                Add(At(n),
                     "в тексте знак табуляции (Tab, " + std::to_string(at + 1) +
                         "-й знак строки): " +
                         (file.Kind == FileKind::Variants
@@ -1368,12 +1341,13 @@ class Checker {
     }
 
     void Extra() {
+        rule_ = Rule::ExtraLines;
         const DataFile& file = *file_;
         if (file.ExtraLines == 0) return;
         const int from = file.Needed + 1;
         const std::string count = std::to_string(file.ExtraLines) + (file.ExtraCountCut ? "+" : "");
         if (file.FirstExtraWithText != 0) {
-            Add("строки с " + std::to_string(from),
+            Add(From(from),
                 "в файле больше строк, чем читает программа (" + std::to_string(file.Needed) +
                     "): ещё " + count + ", первая с текстом — строка " +
                     std::to_string(file.FirstExtraWithText) + "; программа их не увидит.",
@@ -1384,7 +1358,7 @@ class Checker {
                       "запись должна занимать одну строку (" +
                           Expected() + "); иначе удалите лишние строки.");
         } else {
-            Add("строки с " + std::to_string(from),
+            Add(From(from),
                 "в конце файла " + count + " " +
                     Plural(file.ExtraLines, "пустая строка", "пустые строки", "пустых строк") +
                     "; программа их не читает, это не мешает.",
@@ -1398,7 +1372,9 @@ class Checker {
     Window* window_;
     const DataFile* file_ = nullptr;
     std::vector<Finding> findings_;
-    int shifters_ = 0;  // lines of the file that shift every entry after them
+    int shifters_ = 0;             // lines of the file that shift every entry after them
+    Rule rule_ = Rule::NotOpened;  // the rule whose findings are being added
+    Origin origin_;
 };
 
 }  // namespace
@@ -1505,9 +1481,9 @@ FileEncoding EncodingOf(const DataFile& file) {
 }
 
 std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,
-                           Window* window) {
-    Checker checker(folder, files, window);
-    const bool swapped = checker.Swapped();
+                           Window* window, Origin origin) {
+    Checker checker(folder, files, window, origin);
+    const bool swapped = origin == Origin::HandEdited && checker.Swapped();
     bool failed = false;
     for (const DataFile& file : files) {
         checker.File(file, file.OpenError && !failed,
@@ -1516,119 +1492,6 @@ std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>
     }
     checker.Font();
     return checker.Take();
-}
-
-std::string KeyTable(const std::array<DataFile, 3>& files) {
-    const auto text = [&](FileKind kind, int n) -> Text {
-        const DataFile& file = files[static_cast<std::size_t>(kind)];
-        if (n > static_cast<int>(file.Lines.size())) return {};
-        return file.Lines[static_cast<std::size_t>(n - 1)].Text;
-    };
-    const auto shown = [](const Text& t, std::size_t width) {
-        return IsBlank(t) ? std::string("(пусто)") : Excerpt(t, width);
-    };
-    std::ostringstream out;
-    out << "Ключ ответов: у каждого пункта — строка файла «варианты.txt», где должен стоять "
-           "правильный вариант.\n";
-    for (int t = 1; t <= TaskCount; ++t) {
-        const quiz::OptionRange range = quiz::OptionRangeOf(t);
-        out << "\nЗадание " << t << ": " << shown(text(FileKind::Questions, t), 70) << "\n";
-        out << "  варианты — строки " << range.First << "–" << range.Last << ":";
-        for (int n = range.First; n <= range.Last; ++n) {
-            out << (n > range.First ? ";" : "") << " " << n - range.First + 1 << " — "
-                << shown(text(FileKind::Variants, n), 30);
-        }
-        out << "\n";
-        std::vector<std::string> items;
-        std::size_t width = 0;
-        for (int p = 1; p <= PositionCount; ++p) {
-            const Text item = text(FileKind::Items, (t - 1) * PositionCount + p);
-            const std::string_view body = ItemBody(item, p);
-            std::string cell = std::string(Letters[p - 1]) + ") " +
-                               (IsBlank(body) ? "(пусто)" : Excerpt(body, 36));
-            width = std::max(width, Width(cell));
-            items.push_back(std::move(cell));
-        }
-        for (int p = 1; p <= PositionCount; ++p) {
-            const int k = quiz::AnswerKey[t][p];
-            const int n = range.First + k - 1;
-            const std::string& cell = items[static_cast<std::size_t>(p - 1)];
-            out << "  " << cell << std::string(width - Width(cell), ' ') << "  → строка " << n
-                << " (вариант " << k << "): " << shown(text(FileKind::Variants, n), 40) << "\n";
-        }
-    }
-    return out.str();
-}
-
-int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& findings) {
-    if (std::any_of(files.begin(), files.end(),
-                    [](const DataFile& file) { return file.OpenError || file.ReadError; })) {
-        return 2;
-    }
-    return std::any_of(findings.begin(), findings.end(),
-                       [](const Finding& finding) { return finding.Problem; })
-               ? 1
-               : 0;
-}
-
-std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
-                   const std::vector<Finding>& findings, bool withKey) {
-    std::ostringstream out;
-    out << "Проверка теста в папке " << Quoted(Utf8Of(folder)) << "\n\n";
-    bool allOpened = true;
-    for (const DataFile& file : files) {
-        out << "  " << file.Name << std::string(14 - Width(file.Name), ' ');
-        if (file.OpenError) {
-            allOpened = false;
-            out << "не открывается: " << ProgramMessage(*file.OpenError) << "\n";
-            continue;
-        }
-        const int present = file.Present();
-        out << present << " " << Plural(present, "строка", "строки", "строк") << " из "
-            << file.Needed;
-        if (file.ExtraLines > 0) {
-            out << " (и ещё " << file.ExtraLines << (file.ExtraCountCut ? "+" : "")
-                << " после них)";
-        }
-        if (file.ReadError) out << ", чтение прервалось: " << ProgramMessage(*file.ReadError);
-        out << "\n";
-    }
-    if (withKey) {
-        out << "\n";
-        if (allOpened) {
-            out << KeyTable(files);
-        } else {
-            out << "Ключ ответов будет показан, когда откроются все три файла.\n";
-        }
-    }
-
-    int problems = 0;
-    std::ostringstream list;
-    for (const Finding& finding : findings) {
-        if (finding.Problem) ++problems;
-        list << "\n" << (finding.Problem ? "Ошибка" : "К сведению") << ": ";
-        if (!finding.File.empty()) {
-            list << finding.File;
-            if (!finding.Where.empty()) list << ", " << finding.Where;
-            list << ": ";
-        }
-        list << finding.What << "\n";
-        for (const std::string& detail : finding.Details) list << "    " << detail << "\n";
-        if (!finding.ToDo.empty()) list << "  Что сделать: " << finding.ToDo << "\n";
-        for (const std::string& command : finding.Commands)
-            list << "      " << tool::Shown(command) << "\n";
-    }
-    if (!findings.empty()) out << "\nЗамечания\n" << list.str();
-    out << "\n";
-    if (ExitCode(files, findings) == 2) {
-        out << "Итог: тест не готов — программа не сможет прочитать файлы (найдено ошибок: "
-            << problems << ").\n";
-    } else if (problems > 0) {
-        out << "Итог: тест не готов — найдено ошибок: " << problems << ".\n";
-    } else {
-        out << "Итог: тест готов, ошибок нет.\n";
-    }
-    return out.str();
 }
 
 }  // namespace check

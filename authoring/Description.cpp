@@ -21,8 +21,6 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
 
-std::string LineWord(int line) { return "строка " + std::to_string(line); }
-
 std::string Numbers(const std::vector<int>& lines) {
     std::string out;
     for (const int line : lines) out += (out.empty() ? "" : ", ") + std::to_string(line);
@@ -445,7 +443,8 @@ bool EncodeCp1251(std::u32string_view codes, std::string& bytes) {
 check::Finding Fault(int line, std::string what, std::string todo,
                      std::vector<std::string> details) {
     check::Finding finding;
-    finding.Where = line > 0 ? LineWord(line) : "";
+    finding.Of = check::Rule::Description;
+    if (line > 0) finding.Lines = {line};
     finding.What = std::move(what);
     finding.Details = std::move(details);
     finding.ToDo = std::move(todo);

@@ -13,6 +13,7 @@
 #include "Guide.h"
 #include "Output.h"
 #include "QuizContent.h"
+#include "Report.h"
 #include "String.h"
 #include "TestFiles.h"
 #include "Text.h"
@@ -24,50 +25,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+using tool::Quoted;
 
 // A path as a report shows it: its line breaks and controls as visible marks.
 std::string Shown(const fs::path& path) { return tool::Shown(tool::Utf8Of(path)); }
 
-// The findings as the checker lists them, `file` named where a finding names none.
-std::string List(const std::vector<check::Finding>& findings, const std::string& file) {
-    std::ostringstream out;
-    for (const check::Finding& finding : findings) {
-        out << "\n"
-            << (finding.Problem ? "Ошибка" : "К сведению") << ": "
-            << (finding.File.empty() ? file : finding.File);
-        if (!finding.Where.empty()) out << ", " << finding.Where;
-        out << ": " << finding.What << "\n";
-        for (const std::string& detail : finding.Details) out << "    " << detail << "\n";
-        if (!finding.ToDo.empty()) out << "  Что сделать: " << finding.ToDo << "\n";
-    }
-    return out.str();
-}
-
-// How many faults of a test that can't be described are listed one by one.
-constexpr std::size_t ListedFaults = 10;
-
-// The first ListedFaults of `faults` listed, and a line for the rest.
-std::string ListFirst(std::vector<check::Finding> faults) {
-    if (faults.size() <= ListedFaults) return List(faults, "");
-    const std::size_t rest = faults.size() - ListedFaults;
-    faults.resize(ListedFaults);
-    return List(faults, "") + "\n…и ещё " + std::to_string(rest) + " " +
-           check::Plural(static_cast<long long>(rest), "ошибка", "ошибки", "ошибок") +
-           " в этом роде.\n";
-}
-
-int Problems(const std::vector<check::Finding>& findings) {
-    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                          [](const check::Finding& f) { return f.Problem; }));
-}
-
 Outcome NotMade(const std::string& name, const std::vector<check::Finding>& findings) {
     Outcome outcome;
     outcome.Code = 1;
-    const int problems = Problems(findings);
+    const int problems = check::Problems(findings);
     outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
-                  List(findings, name) + "\nИтог: найдено ошибок: " + std::to_string(problems) +
+                  check::List(findings, name) +
+                  "\nИтог: найдено ошибок: " + std::to_string(problems) +
                   ". Исправьте описание и запустите matchtest-make снова.\n";
     return outcome;
 }
@@ -121,7 +90,7 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
     if (!fitting.Faults.empty()) return NotMade(name, fitting.Faults);
     const Entries entries = EntriesOf(description, fitting);
     const std::vector<check::Finding> findings = CheckEntries(folder, entries, window());
-    if (Problems(findings) > 0) return NotMade(name, findings);
+    if (check::Problems(findings) > 0) return NotMade(name, findings);
 
     std::array<std::string, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
@@ -157,7 +126,7 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         }
         out << "\n";
     }
-    if (!findings.empty()) out << List(findings, name);
+    if (!findings.empty()) out << check::List(findings, name);
     out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder)) << ".\n";
     outcome.Out = out.str();
     return outcome;
@@ -183,19 +152,25 @@ Outcome DescribeTest(const fs::path& folder) {
     if (outcome.Code != 0) return outcome;
     // A file in another encoding would be told as the program shows it, garbled: converted
     // first, it is told as its author wrote it.
-    std::string encodings;
+    std::vector<check::Finding> encodings;
     for (const check::DataFile& file : files) {
         const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
-        encodings += "\nОшибка: " + file.Name + ": файл не в кодировке Windows-1251 (похоже, " +
-                     check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
-                     "), и программа покажет его тексты непонятными знаками.\n";
+        check::Finding finding;
+        finding.Of = check::Rule::Encoding;
+        finding.File = file.Name;
+        finding.What = std::string("файл не в кодировке Windows-1251 (похоже, ") +
+                       check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
+                       "), и программа покажет его тексты непонятными знаками.";
+        encodings.push_back(std::move(finding));
     }
     if (!encodings.empty()) {
+        // One advice for them all, under the last.
+        encodings.back().ToDo = "сначала перекодируйте файлы:";
+        encodings.back().Commands = {check::FixCommand(folder)};
         outcome.Code = 1;
-        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                      "  Что сделать: сначала перекодируйте файлы:\n      " +
-                      tool::Shown(check::FixCommand(folder)) + "\n";
+        outcome.Err =
+            "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + check::List(encodings);
         return outcome;
     }
     Described described = Describe(files);
@@ -203,7 +178,7 @@ Outcome DescribeTest(const fs::path& folder) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
                       " нельзя записать описанием, которое соберёт его снова:\n" +
-                      ListFirst(described.Faults) +
+                      check::List(described.Faults) +
                       "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +
                       ". Исправьте файлы теста (или напишите описание сами).\n";
         return outcome;

@@ -119,6 +119,8 @@ std::string Safe(std::string_view utf8) { return Marked(utf8, true); }
 
 std::string Shown(std::string_view bytes) { return Marked(bytes, false); }
 
+std::string Quoted(std::string_view bytes) { return "«" + Shown(bytes) + "»"; }
+
 Charset CharsetNamed(std::string_view codeset) {
     std::string name;
     for (const char c : codeset) {

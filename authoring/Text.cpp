@@ -25,6 +25,24 @@ std::string EncodeUtf8(std::u32string_view codes) {
     return out;
 }
 
+namespace {
+constexpr std::string_view ItemLetters[] = {"А", "Б", "В", "Г", "Д"};
+constexpr char32_t ItemLetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
+}  // namespace
+
+std::string_view ItemLetter(int p) { return ItemLetters[p - 1]; }
+char32_t ItemLetterCode(int p) { return ItemLetterCodes[p - 1]; }
+
+std::string ItemPrefix(int p) {
+    return std::string(1, static_cast<char>(forms::cp1251::Encode(ItemLetterCode(p)))) + ") ";
+}
+
+std::string_view ItemBody(std::string_view cp1251, int p) {
+    const std::string prefix = ItemPrefix(p);
+    if (cp1251.substr(0, prefix.size()) == prefix) cp1251.remove_prefix(prefix.size());
+    return cp1251;
+}
+
 bool IsRussianLetter(char32_t code) {
     return (code >= 0x410 && code <= 0x44F) || code == 0x401 || code == 0x451;
 }

@@ -15,6 +15,16 @@ namespace check {
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(std::u32string_view codes);
 
+// The letter of item position p (1 to 5): "А" to "Д", in UTF-8, and as a code point.
+std::string_view ItemLetter(int p);
+char32_t ItemLetterCode(int p);
+
+// The prefix that an item's line at position p begins with, in Windows-1251: "А) " for p = 1.
+std::string ItemPrefix(int p);
+
+// An item's text without its prefix, when it has it.
+std::string_view ItemBody(std::string_view cp1251, int p);
+
 // True for the letters of the Russian alphabet (А to я, Ё and ё).
 bool IsRussianLetter(char32_t code);
 

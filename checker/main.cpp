@@ -11,6 +11,7 @@
 #include "FormWindow.h"
 #include "Output.h"
 #include "QuizContent.h"
+#include "Report.h"
 #include "Tool.h"
 
 #ifndef MATCHTEST_VERSION

@@ -11,6 +11,7 @@
 #include "Check.h"
 #include "Cp1251.h"
 #include "Guide.h"
+#include "Report.h"
 #include "Text.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using check::DataFile;
 using check::FileKind;
 using check::Finding;
+using check::Problems;
 
 // Says every text fits unless told otherwise, and keeps the texts it was asked about.
 class StandIn : public check::Window {
@@ -60,17 +62,12 @@ quiz::Text& LineOf(std::array<DataFile, 3>& files, FileKind kind, int n) {
 std::string Shown(const std::vector<Finding>& findings) {
     std::string out;
     for (const Finding& f : findings) {
-        out += (f.Problem ? "Ошибка: " : "К сведению: ") + f.File + ", " + f.Where + ": " + f.What +
-               " | " + f.ToDo;
+        out += (f.Problem ? "Ошибка: " : "К сведению: ") + f.File + ", " + check::Where(f) + ": " +
+               f.What + " | " + f.ToDo;
         for (const std::string& command : f.Commands) out += " | $ " + command;
         out += "\n";
     }
     return out;
-}
-
-int Problems(const std::vector<Finding>& findings) {
-    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                          [](const Finding& f) { return f.Problem; }));
 }
 
 TEST(Check, TheSampleIsReadyWithNothingToSay) {
@@ -167,7 +164,7 @@ TEST(Check, ControlCharactersAreBoxesAndTabsAreGaps) {
             continue;
         }
         ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << shown;
-        EXPECT_EQ(findings[0].Where, "строка 3 (задание 2, вариант 1)") << c.what;
+        EXPECT_EQ(check::Where(findings[0]), "строка 3 (задание 2, вариант 1)") << c.what;
         EXPECT_NE(shown.find(c.says), std::string::npos) << c.what << "\n" << shown;
         for (const quiz::Text& asked : window.asked)
             EXPECT_EQ(asked.find('\t'), quiz::Text::npos) << c.what << ": measured with a tab";
