@@ -63,8 +63,8 @@ ENCODING = None  # of the reports: UTF-8, or under Wine the console's code page
 
 
 class Run:
-    def __init__(self, args, cwd=None, limit=None, program=None, wrapper=()):
-        env = dict(os.environ)
+    def __init__(self, args, cwd=None, limit=None, program=None, wrapper=(), env=None):
+        env = dict(os.environ, **(env or {}))
         if not ARGS.wine:  # the texts are measured with no display at all
             for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
                 env.pop(name, None)
@@ -283,6 +283,33 @@ def an_existing_test_is_replaced_only_with_force(root):
         cases.check(f.read().startswith("Определите вид глагола (новый текст).\r\n"
                                         .encode("cp1251")), "not replaced with --force")
     cases.check(os.path.exists(os.path.join(out, "заметки.txt")), "another file was removed")
+
+
+@CASES.case
+def answers_like_headers_are_no_headers(root):
+    """Answers «№ 1» and «№ 2» are options: the checks for hand-edited files (headers, blank
+    lines between entries, swapped files) are not run on the files the maker writes."""
+    text = sample_description().replace("= несовершенный вид", "= № 1").replace(
+        "= совершенный вид", "= № 2")
+    out = os.path.join(root, "out")
+    make(write(os.path.join(root, "d.txt"), text), out).expect(0, "Тест собран",
+                                                              absent=("заголов",))
+
+
+@CASES.case
+def without_the_windows_font_the_advice_ends_in_its_command(root):
+    """The maker lists its notes as the checker does, commands included: without the face
+    the window asks for, the advice to install it ends in the command, not in a colon."""
+    if ARGS.wine:
+        raise cases.Skip("the font's package is a Linux one")
+    conf = write(os.path.join(root, "fonts.conf"),
+                 '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+                 '<include ignore_missing="yes">/etc/fonts/fonts.conf</include><selectfont>'
+                 '<rejectfont><glob>*Liberation*</glob></rejectfont></selectfont></fontconfig>')
+    run = make(write(os.path.join(root, "d.txt"), sample_description()),
+               os.path.join(root, "out"), env={"FONTCONFIG_FILE": conf}).expect(0, "Тест собран")
+    cases.check("fonts-liberation):\n      sudo apt install fonts-liberation\n" in run.out,
+                "no command under the advice:\n" + run.out)
 
 
 def advice_command(run):
