@@ -112,7 +112,24 @@ std::string ProgramMessage(int code) {
 
 std::string List(const std::vector<Finding>& findings, const std::string& file) {
     std::ostringstream out;
-    for (const Finding& finding : findings) Put(out, finding, file);
+    std::size_t listed = 0;
+    auto at = findings.begin();
+    for (; at != findings.end() && listed < ListedFaults; ++at) {
+        Put(out, *at, file);
+        if (at->Problem) ++listed;
+    }
+    const auto faults =
+        std::count_if(at, findings.end(), [](const Finding& f) { return f.Problem; });
+    const auto notes = (findings.end() - at) - faults;
+    if (faults > 0 || notes > 0) {
+        out << "\n…и ещё ";
+        if (faults > 0) out << faults << " " << Plural(faults, "ошибка", "ошибки", "ошибок");
+        if (faults > 0 && notes > 0) out << " и ";
+        if (notes > 0)
+            out << notes << " " << Plural(notes, "замечание", "замечания", "замечаний")
+                << " к сведению";
+        out << ".\n";
+    }
     return out.str();
 }
 

@@ -286,6 +286,18 @@ def an_existing_test_is_replaced_only_with_force(root):
 
 
 @CASES.case
+def a_thousand_bad_lines_list_twenty(root):
+    """A description with a fault on each of 1,001 lines: the first twenty are listed, the
+    rest counted in a line; the summary counts them all."""
+    text = sample_description().replace(
+        "читать = несовершенный вид\n",
+        "читать = несовершенный вид\n" + "".join(f"лишняя строка {i}\n" for i in range(1000)))
+    run = make(write(os.path.join(root, "d.txt"), text), os.path.join(root, "out")).expect(
+        1, "\n…и ещё 981 ошибка.\n", "найдено ошибок: 1001")
+    cases.check(run.out.count("\nОшибка: ") == 20, "not twenty listed:\n" + run.out[:3000])
+
+
+@CASES.case
 def answers_like_headers_are_no_headers(root):
     """Answers «№ 1» and «№ 2» are options: the checks for hand-edited files (headers, blank
     lines between entries, swapped files) are not run on the files the maker writes."""
