@@ -25,6 +25,7 @@ import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import cases  # noqa: E402
+import tables  # noqa: E402
 
 CASES = cases.Cases()
 
@@ -742,7 +743,17 @@ def tasks_of(lines, counts):
     return out
 
 
-OPTION_COUNTS = [2, 2, 2, 3, 2, 2, 2, 2, 3, 2, 2, 4, 3, 2, 3]
+OPTION_COUNTS = None  # the program's own, from its table (tests/tables.py)
+
+
+def blanks_between_tasks():
+    """The lines of the options' file that blank lines put after each task take, among the 36
+    read."""
+    out, at = [], 0
+    for count in OPTION_COUNTS[:-1]:
+        at += count + 1
+        out.append(at)
+    return ", ".join(str(n) for n in out if n <= sum(OPTION_COUNTS))
 HEADER = "Задание {}".encode("cp1251")
 
 
@@ -796,8 +807,7 @@ ADVICE = [
     ("blank_lines_between_tasks",
      [with_lines(V, lambda lines: [l for task in tasks_of(lines, OPTION_COUNTS)
                                    for l in task + [b""]][:-1])],
-     1, ["варианты.txt, строки 3, 6, 9, 13, 16, 19, 22, 25, 29, 32, 35: пустые строки между "
-         "записями",
+     1, [lambda: f"варианты.txt, строки {blanks_between_tasks()}: пустые строки между записями",
          "Удалите пустые строки между записями", "сдвинутые вниз лишними строками выше"],
      ["Впишите тексты"],
      [with_lines(V, lambda lines: [l for l in lines if l])]),
@@ -847,7 +857,7 @@ def advice_case(breaks, code, facts, absent, fixes):
         folder = Folder(root, SAMPLE)
         for apply in breaks:
             apply(folder)
-        check(folder).expect(code, *facts, absent=absent)
+        check(folder).expect(code, *[f() if callable(f) else f for f in facts], absent=absent)
         for apply in fixes:
             apply(folder)
         check(folder, "--no-key").expect(0, "тест готов")
@@ -1174,8 +1184,9 @@ def failures_that_say_what_they_are(root):
 
 
 def run(case, args):
-    global ARGS, SAMPLE, TEMPLATE, SAMPLE_BYTES, ENCODING
+    global ARGS, SAMPLE, TEMPLATE, SAMPLE_BYTES, ENCODING, OPTION_COUNTS
     ARGS = args
+    OPTION_COUNTS = tables.Tables(args.tables, [args.runner] if args.runner else []).option_counts
     ENCODING = "utf-8"
     if args.runner:
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
@@ -1195,6 +1206,7 @@ def run(case, args):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description="The authoring checker's cases.")
     parser.add_argument("--checker", required=True)
+    parser.add_argument("--tables", required=True, help="the quiz_tables helper")
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
     parser.add_argument("--runner", default="", help="what runs the checker (Wine for an .exe)")

@@ -27,6 +27,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import cases  # noqa: E402
+import tables  # noqa: E402
 
 CASES = cases.Cases()
 ARGS = None  # the command line's options, for the cases
@@ -484,7 +485,7 @@ def a_generated_test_goes_round(root):
     """A test written by hand in the data files, with texts a description must take care
     of, described and made again: the same bytes."""
     rng = random.Random(11)
-    counts = (2, 2, 2, 3, 2, 2, 2, 2, 2, 3, 4, 2, 3, 2, 3)
+    counts = tables.Tables(ARGS.tables, [ARGS.wine] if ARGS.wine else []).option_counts
     starts = ("# ", "А) ", "Задание: ", "лишний вариант: ", "", "", "", "")
     words = ("сила", "масса", "F = ma", "«ток»", "№ 5", "ёмкость", "x & & y", "a=b")
 
@@ -620,6 +621,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--maker", required=True)
     parser.add_argument("--checker", required=True)
+    parser.add_argument("--tables", required=True, help="the quiz_tables helper")
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
     parser.add_argument("--wine", default="")
