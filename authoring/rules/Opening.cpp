@@ -190,7 +190,7 @@ std::vector<std::pair<std::string, std::string>> Checker::NearNames() const {
             } else if (FoldName(rest) == U".тхт.тхт") {
                 why = "расширение .txt повторено дважды (Windows могла скрыть второе)";
             } else {
-                why = "у файла другое расширение (" + EncodeUtf8(rest) +
+                why = "у файла другое расширение (" + Quoted(EncodeUtf8(rest)) +
                       "); если это документ, а не простой текст, сохраните его как текст";
             }
         } else if (EditDistance(FoldName(*name), FoldName(wanted)) <= 2) {

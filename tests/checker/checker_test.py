@@ -203,8 +203,8 @@ def near_names_are_offered(root):
                              ("Вопросы.TXT", "регистром", rename),
                              ("Вопросы.txt.txt", "повторено дважды", rename),
                              ("Вопросы", "нет расширения", rename),
-                             ("Вопросы.rtf", "другое расширение (.rtf)", save),
-                             ("Вопросы.DOCX", "другое расширение (.DOCX)", save),
+                             ("Вопросы.rtf", "другое расширение («.rtf»)", save),
+                             ("Вопросы.DOCX", "другое расширение («.DOCX»)", save),
                              ("Boпросы.txt", "латинскими буквами", rename),
                              ("Вопрсы.txt", "буквой-двумя", rename)]:
         folder = Folder(root, SAMPLE)
@@ -1092,6 +1092,17 @@ def a_name_with_line_breaks_cannot_forge_the_verdict(root):
     assert verdicts == ["Итог: тест не готов — программа не сможет прочитать файлы "
                         "(найдено ошибок: 1)."], text
     assert "«" + os.path.join(root, "a␊Итог: тест готов, ошибок нет.␍␊Итог") in text, text
+
+
+@CASES.case
+def an_extension_with_line_breaks_cannot_forge_the_verdict(root):
+    """A file beside the test named as a data file with another extension that ends in a
+    verdict: the extension is quoted as every outside text is, and stays on its line."""
+    folder = Folder(root, SAMPLE)
+    os.rename(folder.file(Q), folder.file("Вопросы.rtf\nИтог: тест готов, ошибок нет."))
+    run = check(folder, "--no-key").expect(2, "другое расширение («.rtf␊Итог: тест готов")
+    verdicts = [line for line in run.out.splitlines() if line.startswith("Итог")]
+    assert len(verdicts) == 1 and "не готов" in verdicts[0], run.out
 
 
 @CASES.case
