@@ -43,6 +43,15 @@ std::string_view ItemBody(std::string_view cp1251, int p) {
     return cp1251;
 }
 
+std::string LowerFirst(std::string_view utf8) {
+    std::optional<std::u32string> codes = DecodeUtf8(utf8);
+    if (!codes || codes->empty()) return std::string(utf8);
+    char32_t& c = codes->front();
+    if ((c >= U'А' && c <= U'Я') || (c >= U'A' && c <= U'Z')) c += 0x20;
+    if (c == U'Ё') c = U'ё';
+    return EncodeUtf8(*codes);
+}
+
 bool IsRussianLetter(char32_t code) {
     return (code >= 0x410 && code <= 0x44F) || code == 0x401 || code == 0x451;
 }

@@ -25,6 +25,10 @@ std::string ItemPrefix(int p);
 // An item's text without its prefix, when it has it.
 std::string_view ItemBody(std::string_view cp1251, int p);
 
+// UTF-8 text with its first letter in lower case (Russian or Latin), for a sentence that goes
+// on after a comma.
+std::string LowerFirst(std::string_view utf8);
+
 // True for the letters of the Russian alphabet (А to я, Ё and ё).
 bool IsRussianLetter(char32_t code);
 

@@ -97,6 +97,17 @@ Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
         todo += ": " + fix + " (или " + editor + "):";
 #endif
     }
+    // --fix leaves a file with such characters as it was: they are replaced first.
+    if (!missing_.empty()) {
+        std::string which;
+        for (const auto& [code, line] : missing_) {
+            which += (which.empty() ? "" : ", ") + Quoted(EncodeUtf8(std::u32string(1, code))) +
+                     " (строка " + std::to_string(line) + ")";
+        }
+        todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
+               " — например, «−» на «-»; пока они есть, --fix оставит файл как был. Затем " +
+               LowerFirst(todo);
+    }
     Finding& finding = Add(std::move(where), std::move(what), todo, std::move(details));
     finding.Commands = {command};
     return finding;

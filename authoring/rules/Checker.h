@@ -147,8 +147,8 @@ class Checker {
     int FirstNonAscii() const;
 
     // "в строке 3 знак «−» (U+2212) в Windows-1251 не существует" for each character the file
-    // has and Windows-1251 has not, at its first line.
-    std::vector<std::string> MissingCharacters(const FileEncoding& told, bool bom) const;
+    // has and Windows-1251 has not, at its first line; kept in missing_ for the advice.
+    std::vector<std::string> MissingCharacters(const FileEncoding& told, bool bom);
 
     // Tells when the file is not in Windows-1251, what it is, and what shows in the window.
     Coding Encoding();
@@ -217,6 +217,9 @@ class Checker {
     Rule rule_ = Rule::NotOpened;  // the rule whose findings are being added
 
     Origin origin_;
+    // The characters of the file being checked that Windows-1251 lacks, each at its first
+    // line, once MissingCharacters has looked.
+    std::map<char32_t, int> missing_;
 };
 
 }  // namespace check::rules

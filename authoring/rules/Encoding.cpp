@@ -12,7 +12,7 @@ int Checker::FirstNonAscii() const {
     return 0;
 }
 
-std::vector<std::string> Checker::MissingCharacters(const FileEncoding& told, bool bom) const {
+std::vector<std::string> Checker::MissingCharacters(const FileEncoding& told, bool bom) {
     std::map<char32_t, int> missing;
     for (std::size_t i = 0; i < file_->Lines.size(); ++i) {
         std::string_view text = file_->Lines[i].Text;
@@ -23,6 +23,7 @@ std::vector<std::string> Checker::MissingCharacters(const FileEncoding& told, bo
             if (!forms::cp1251::Has(c)) missing.try_emplace(c, static_cast<int>(i) + 1);
         });
     }
+    missing_ = missing;
     std::vector<std::string> details;
     for (const auto& [code, line] : missing) {
         char hex[16];
@@ -37,6 +38,7 @@ std::vector<std::string> Checker::MissingCharacters(const FileEncoding& told, bo
 
 Checker::Coding Checker::Encoding() {
     rule_ = Rule::Encoding;
+    missing_.clear();
     const DataFile& file = *file_;
     const FileEncoding& told = EncodingOf(file.Kind);
     const int example = FirstNonAscii();

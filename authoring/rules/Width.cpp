@@ -2,19 +2,6 @@
 
 namespace check::rules {
 
-namespace {
-
-// The text with its first letter in lower case, for a sentence that goes on after a comma.
-std::string Lowered(const std::string& sentence) {
-    std::optional<std::u32string> codes = DecodeUtf8(sentence);
-    if (!codes || codes->empty()) return sentence;
-    char32_t& c = codes->front();
-    if (c >= U'А' && c <= U'Я') c += 0x20;
-    return EncodeUtf8(*codes);
-}
-
-}  // namespace
-
 void Checker::Fit() {
     rule_ = Rule::Width;
     if (window_ == nullptr) return;
@@ -65,7 +52,7 @@ void Checker::Option(int n, const Text& text, const forms::TextFit& fit) {
             "вариант чуть шире поля выбора: ему нужно " + needs + ", а в поле " + room +
                 ". Здесь его конец не виден, а на машине с другим шрифтом может поместиться: " +
                 excerpt + ".",
-            "Чтобы он был виден целиком везде, " + Lowered(shorten), {}, false);
+            "Чтобы он был виден целиком везде, " + LowerFirst(shorten), {}, false);
     } else {
         Add(At(n),
             "вариант шире поля выбора: ему нужно " + std::string(fit.Cut ? "больше " : "") + needs +

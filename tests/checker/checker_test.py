@@ -347,9 +347,14 @@ def utf8_character_missing_from_windows_1251(root):
     run = check(folder)
     run.expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
     # --fix can't convert it whole: it leaves the file as it was, and names the line.
+    # Refused, --fix is not advised again as it is: the character comes first.
+    first = ("Что сделать: Сначала замените в файле знаки, которых нет в Windows-1251: «−» "
+             "(строка 1) — например, «−» на «-»; пока они есть, --fix оставит файл как был. "
+             "Затем перекодируйте файл")
+    run.expect(1, first)
     fix(run, folder, kept=[Q, T, V]).expect(
         1, "варианты.txt: не перекодирован: в строке 1 знак «−» (U+2212) в Windows-1251 не "
-           "существует; файл оставлен как был.", "файл сохранён в кодировке UTF-8")
+           "существует; файл оставлен как был.", "файл сохранён в кодировке UTF-8", first)
 
 
 @CASES.case
