@@ -145,11 +145,13 @@ FileEncoding EncodingOf(const DataFile& file) {
 std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,
                            Window* window, Origin origin) {
     rules::Checker checker(folder, files, window, origin);
-    const bool swapped = origin == Origin::HandEdited && checker.Swapped();
+    // Files under each other's names: what their lines say is not checked.
+    const std::array<bool, 3> swapped =
+        origin == Origin::HandEdited ? checker.Swapped() : std::array<bool, 3>{};
     bool failed = false;
     for (const DataFile& file : files) {
         checker.File(file, file.OpenError && !failed,
-                     !(swapped && file.Kind != FileKind::Questions));
+                     !swapped[static_cast<std::size_t>(file.Kind)]);
         failed = failed || file.OpenError;
     }
     checker.Font();

@@ -55,9 +55,10 @@ class Checker {
 
     std::vector<Finding> Take() { return std::move(findings_); }
 
-    // Tells when the items' and the options' files have each other's names: the options' file
-    // has the items' letters, the items' file has none. Their texts are then not checked.
-    bool Swapped();
+    // Tells when data files have each other's names, from what each holds: items when most
+    // lines begin with an item's letter, else the kind whose number of lines it has (15, 75,
+    // 36). The files under another's name, whose texts are then not checked.
+    std::array<bool, 3> Swapped();
 
     // Once, when texts were measured in another face than the window asks for first here:
     // their widths are then not those of a machine that has it.
