@@ -1,6 +1,7 @@
 #include "Fix.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -166,12 +167,14 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                 fs::create_hard_link(path, backup, error);
                 bool written = !error || fs::copy_file(path, backup, error);
                 if (written) {
+                    errno = 0;  // the stream keeps no reason of its own: the system's is told
                     std::ofstream out(temporary, std::ios::binary);
                     out.write(file.Change.Bytes.data(),
                               static_cast<std::streamsize>(file.Change.Bytes.size()));
                     out.close();
                     written = static_cast<bool>(out);
-                    if (!written) error = std::make_error_code(std::errc::io_error);
+                    if (!written)
+                        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
                 }
                 if (written) {
                     std::error_code ignored;

@@ -1060,6 +1060,28 @@ def run_raw(args, cwd=None, env=None, **options):
     return result.returncode, result.stdout, result.stderr
 
 
+@CASES.case
+def a_fix_that_cannot_write_says_why_in_russian(root):
+    """--fix onto a disk that takes no more (a file size limit): the system's reason in the
+    report's words, not in the system's English, and the file left as it was."""
+    if ARGS.runner:
+        raise cases.Skip("the limit is a Linux process's")
+    folder = Folder(root, SAMPLE)
+    to_utf8(folder, V)
+    before = folder.read(V)
+
+    def limited():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
+
+    code, out, _ = run_raw(["--fix", "--no-key", folder.path], preexec_fn=limited)
+    text = out.decode("utf-8")
+    assert "варианты.txt: не удалось записать новый файл: файл слишком большой для этого " \
+           "носителя; файл оставлен как был." in text, text
+    assert not re.search("[A-Za-z]{4,} error", text), text
+    assert folder.read(V) == before and code == 1, (code, text)
+
+
 def sample_in(root, name):
     """The sample's files in a folder of the given name (bytes or text) under root."""
     path = os.path.join(os.fsencode(root), os.fsencode(name))
