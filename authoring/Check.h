@@ -103,6 +103,7 @@ enum class Rule {
     Description,        // the maker: a fault of the description
     Fitting,            // the maker: tasks that do not fit the key's places
     Described,          // --describe: a text a description can't carry
+    Differs,            // a line of a data file that is not what its description makes
 };
 
 // Whom a rule concerns: any file, or only a file a person edited (a header, blank lines

@@ -68,6 +68,10 @@ std::string Excerpt(const quiz::Text& cp1251) {
 
 }  // namespace
 
+bool ReadDescriptionFile(const fs::path& path, std::string& bytes, std::string& error) {
+    return ReadAll(path, bytes, error);
+}
+
 fs::path DefaultFolder(const fs::path& description) {
     if (!description.has_extension() || !description.has_stem()) return {};
     return description.parent_path() / description.stem();

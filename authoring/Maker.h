@@ -19,6 +19,10 @@ struct Outcome {
     std::string Err;  // for standard error (why a description could not be printed)
 };
 
+// The bytes of a description's file, or false and why it can't be read, in the report's words.
+bool ReadDescriptionFile(const std::filesystem::path& path, std::string& bytes,
+                         std::string& error);
+
 // The folder a description's test goes to when none is named: its file name without the
 // extension, beside it ("мой тест.txt" → "мой тест"). Empty when the name has no extension.
 std::filesystem::path DefaultFolder(const std::filesystem::path& description);

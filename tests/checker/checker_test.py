@@ -997,7 +997,7 @@ def help_and_version(root):
     Run(["--help"]).expect(0, "Использование: matchtest-check", "--no-key")
     Run(["--version"]).expect(0, f"matchtest-check {ARGS.version}\n")
     Run(["--frobnicate"]).expect(3)
-    Run(["a", "b"]).expect(3)
+    Run(["a", "b", "c"]).expect(3)
 
 
 @CASES.case
@@ -1058,6 +1058,29 @@ def run_raw(args, cwd=None, env=None, **options):
     result = subprocess.run([ARGS.checker] + args, cwd=cwd, env=environment,
                             capture_output=True, timeout=120, **options)
     return result.returncode, result.stdout, result.stderr
+
+
+@CASES.case
+def a_test_compared_with_its_description(root):
+    """An option lost in the middle and one added at the end read as a ready test; with the
+    description it was made from, the checker names both lines, and nothing for the sample."""
+    description = os.path.join(SAMPLE, "описание.txt")
+    check(Folder(root, SAMPLE), "--no-key").expect(0, "тест готов")
+    run = Run(["--no-key", os.path.join(root, "test"), description])
+    run.expect(0, "тест готов, ошибок нет", absent=("описани",))
+    os.mkdir(os.path.join(root, "changed"))
+    folder = Folder(os.path.join(root, "changed"), SAMPLE)
+    lines = folder.lines(V)
+    folder.write_lines(V, lines[:9] + lines[10:] + ["лишний".encode("cp1251")])
+    check(folder, "--no-key").expect(0, "тест готов")
+    Run(["--no-key", folder.path, description]).expect(
+        1, "варианты.txt, строка 10 (задание 5, вариант 1): здесь нет строки описания "
+           "«А. С. Пушкин» (строка 34 описания, ответ): всё, что ниже, стоит на строку выше",
+        "варианты.txt, строка 36 (задание 15, вариант 3): этой строки нет в описании: «лишний».",
+        "тест отличается от описания «описание.txt» в 2 строках", " --force ",
+        "найдено ошибок: 2")
+    Run(["--no-key", folder.path, os.path.join(root, "нет.txt")]).expect(
+        2, "не читается: такого файла нет")
 
 
 @CASES.case
