@@ -327,12 +327,6 @@ std::u32string DecodeSingleByte(Encoding encoding, std::string_view bytes) {
     return text;
 }
 
-double RussianScore(std::u32string_view text) {
-    Scorer scorer;
-    for (const char32_t c : text) scorer.Add(c);
-    return scorer.Finish();
-}
-
 CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
     constexpr Encoding kCandidates[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
                                         Encoding::Iso8859_5, Encoding::MacCyrillic};
@@ -522,17 +516,6 @@ int WesternByte(char32_t code) {
 
 int ThroughByte(const FileEncoding& encoding, char32_t code) {
     return encoding.ViaCp1251 ? forms::cp1251::Encode(code) : WesternByte(code);
-}
-
-std::optional<std::string> WesternBytes(std::u32string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (const char32_t c : text) {
-        const int byte = WesternByte(c);
-        if (byte < 0) return std::nullopt;
-        bytes += static_cast<char>(byte);
-    }
-    return bytes;
 }
 
 namespace {

@@ -14,13 +14,9 @@
 namespace check {
 
 namespace fs = std::filesystem;
+using tool::Utf8Of;
 
 namespace {
-
-std::string Utf8Of(const fs::path& path) {
-    const auto name = path.u8string();
-    return {name.begin(), name.end()};
-}
 
 fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
     fs::path out = path;
