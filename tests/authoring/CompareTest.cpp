@@ -13,6 +13,7 @@
 #include "Check.h"
 #include "Compare.h"
 #include "Report.h"
+#include "Tool.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ std::array<DataFile, 3> Sample() {
 }
 
 std::string Description() {
-    std::ifstream in(std::filesystem::path(MATCHTEST_EXAMPLES_DIR) / "sample" / "описание.txt",
-                     std::ios::binary);
+    std::ifstream in(
+        std::filesystem::path(MATCHTEST_EXAMPLES_DIR) / "sample" / tool::PathOf("описание.txt"),
+        std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -82,11 +84,13 @@ TEST(Compare, EveryDifferenceIsNamedOnItsLine) {
         auto files = Sample();
         c.change(files);
         const std::vector<Finding> findings =
-            check::CompareWithDescription(".", files, "описание.txt", Description());
+            check::CompareWithDescription(".", files, tool::PathOf("описание.txt"), Description());
         std::vector<Difference> found;
         for (const Finding& f : findings) {
             EXPECT_EQ(f.Of, check::Rule::Differs) << c.what;
-            if (f.Problem) found.push_back({*f.Kind, f.Lines.at(0)});
+            if (f.Problem)
+                found.push_back(
+                    {f.Kind.value_or(FileKind::Questions), f.Lines.empty() ? 0 : f.Lines[0]});
         }
         EXPECT_EQ(found, c.differences) << c.what << "\n" << check::List(findings);
         // With differences, a note gives the command that makes the test again.
@@ -95,8 +99,8 @@ TEST(Compare, EveryDifferenceIsNamedOnItsLine) {
 }
 
 TEST(Compare, ADescriptionWithFaultsIsNotComparedAndSaysWhy) {
-    const auto findings =
-        check::CompareWithDescription(".", Sample(), "описание.txt", "Задание: одно\nа = б\n");
+    const auto findings = check::CompareWithDescription(".", Sample(), tool::PathOf("описание.txt"),
+                                                        "Задание: одно\nа = б\n");
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings[0].File, "описание.txt");
     EXPECT_EQ(findings[0].What.rfind("описание не собирается в тест, и сравнить с ним нельзя", 0),
