@@ -20,8 +20,7 @@ struct Outcome {
 };
 
 // The bytes of a description's file, or false and why it can't be read, in the report's words.
-bool ReadDescriptionFile(const std::filesystem::path& path, std::string& bytes,
-                         std::string& error);
+bool ReadDescriptionFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
 
 // The folder a description's test goes to when none is named: its file name without the
 // extension, beside it ("мой тест.txt" → "мой тест"). Empty when the name has no extension.

@@ -93,11 +93,11 @@ bool HeldOpen(const std::filesystem::path& path) {
 
 std::string FileError(const std::error_code& error) {
     // The system's reason, told by its portable condition; the words for each, once.
-    struct Words {
+    struct Wording {
         std::errc Condition;
         const char* Said;
     };
-    static constexpr Words words[] = {
+    static constexpr Wording Wordings[] = {
         {std::errc::permission_denied, "нет права на запись"},
         {std::errc::operation_not_permitted, "нет права на запись"},
         {std::errc::read_only_file_system, "носитель только для чтения"},
@@ -129,8 +129,8 @@ std::string FileError(const std::error_code& error) {
     if (error.value() == EDQUOT && error.category() == std::generic_category())
         return "превышена квота на диске";
 #endif
-    for (const Words& word : words)
-        if (error == word.Condition) return word.Said;
+    for (const Wording& wording : Wordings)
+        if (error == wording.Condition) return wording.Said;
     // Any other: the system's own number for it, which a technician can look up.
     return "ошибка системы с кодом " + std::to_string(error.value());
 }

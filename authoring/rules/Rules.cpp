@@ -13,12 +13,12 @@ void Checker::File(const DataFile& file, bool firstFailure, bool contents) {
         std::array<bool, 3> Kinds;  // the files it is for: questions, items, options
         void (Checker::*Run)();
     };
-    constexpr std::array<bool, 3> all{true, true, true};
+    constexpr std::array<bool, 3> All{true, true, true};
     // The rules run on a file that opened, is text and is no other encoding's bytes, in order.
-    static constexpr RuleOf table[] = {
-        {Rule::Headers, Concerns::HandEdited, Needs::Texts, all, &Checker::Headers},
-        {Rule::Missing, Concerns::AnyFile, Needs::Lines, all, &Checker::Shape},
-        {Rule::ControlCharacters, Concerns::AnyFile, Needs::Texts, all,
+    static constexpr RuleOf Table[] = {
+        {Rule::Headers, Concerns::HandEdited, Needs::Texts, All, &Checker::Headers},
+        {Rule::Missing, Concerns::AnyFile, Needs::Lines, All, &Checker::Shape},
+        {Rule::ControlCharacters, Concerns::AnyFile, Needs::Texts, All,
          &Checker::ControlCharacters},
         {Rule::ItemLetters,
          Concerns::AnyFile,
@@ -35,8 +35,8 @@ void Checker::File(const DataFile& file, bool firstFailure, bool contents) {
          Needs::Texts,
          {false, false, true},
          &Checker::SameOptions},
-        {Rule::Width, Concerns::AnyFile, Needs::Texts, all, &Checker::Fit},
-        {Rule::ExtraLines, Concerns::AnyFile, Needs::Contents, all, &Checker::Extra},
+        {Rule::Width, Concerns::AnyFile, Needs::Texts, All, &Checker::Fit},
+        {Rule::ExtraLines, Concerns::AnyFile, Needs::Contents, All, &Checker::Extra},
     };
 
     file_ = &file;
@@ -47,11 +47,11 @@ void Checker::File(const DataFile& file, bool firstFailure, bool contents) {
     if (!contents || Document()) return;
     const Coding coding = Encoding();
     if (coding == Coding::Unreadable) return;  // every remark would be about garbled bytes
-    // Lines ended by a CR alone are all there, read as one: nothing is missing.
+    // Lines ended by a CR alone are All there, read as one: nothing is missing.
     const bool lines = LineRules();
     // What the texts say is worth a remark only when they are Windows-1251 text in lines.
     const bool texts = lines && coding == Coding::Windows1251;
-    for (const RuleOf& rule : table) {
+    for (const RuleOf& rule : Table) {
         if (rule.For == Concerns::HandEdited && origin_ != Origin::HandEdited) continue;
         if (!rule.Kinds[static_cast<std::size_t>(file.Kind)]) continue;
         if ((rule.Wants == Needs::Lines && !lines) || (rule.Wants == Needs::Texts && !texts))
