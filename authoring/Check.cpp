@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Commands.h"
 #include "Cp1251.h"
 #include "Encoding.h"
 #include "Guide.h"

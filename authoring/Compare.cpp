@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Commands.h"
 #include "Description.h"
 #include "Fit.h"
 #include "Guide.h"
@@ -66,7 +67,7 @@ std::vector<Edit> Diff(const std::vector<make::Entry>& expected,
 }
 
 std::string Shown(const quiz::Text& text) {
-    return text.empty() ? std::string("(пустая строка)") : Quoted(Excerpt(text, 60));
+    return text.empty() ? std::string("(пустая строка)") : Quoted(text::Excerpt(text, 60));
 }
 
 // Where an entry of the description comes from: "строка 12 описания, ответ".
@@ -91,7 +92,7 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
     if (!faults.empty()) {
         for (Finding& fault : faults) fault.File = name;
         faults.front().What = "описание не собирается в тест, и сравнить с ним нельзя: " +
-                              LowerFirst(faults.front().What);
+                              text::LowerFirst(faults.front().What);
         return faults;
     }
     const make::Entries entries = make::EntriesOf(described, fitting);
@@ -160,7 +161,7 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
         again.Problem = false;
         again.What = "тест отличается от описания " + Quoted(name) + " в " +
                      std::to_string(differences) + " " +
-                     Plural(differences, "строке", "строках", "строках") + ".";
+                     text::Plural(differences, "строке", "строках", "строках") + ".";
         again.ToDo =
             "Если верно описание, соберите тест по нему заново (файлы теста будут заменены):";
         again.Commands = {ToolCommand("matchtest-make") + " --force " +

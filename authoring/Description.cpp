@@ -13,9 +13,9 @@
 
 namespace make {
 
-using check::DecodeUtf8;
-using check::EncodeUtf8;
 using quiz::Text;
+using text::DecodeUtf8;
+using text::EncodeUtf8;
 
 namespace {
 
@@ -170,7 +170,7 @@ class Reader {
             bytes.remove_prefix(3);
             lines.front().remove_prefix(3);
         }
-        if (auto codes = DecodeUtf8(bytes)) return codes;
+        if (auto codes = text::DecodeUtf8(bytes)) return codes;
         // Not UTF-8 as a whole: Windows-1251, unless some lines are UTF-8 and others not.
         std::vector<int> utf8, other;
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -179,8 +179,8 @@ class Reader {
                             [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
                 continue;
             }
-            const auto codes = DecodeUtf8(line);
-            if (codes && std::any_of(codes->begin(), codes->end(), check::IsRussianLetter)) {
+            const auto codes = text::DecodeUtf8(line);
+            if (codes && std::any_of(codes->begin(), codes->end(), text::IsRussianLetter)) {
                 utf8.push_back(static_cast<int>(i) + 1);
             } else if (!codes) {
                 other.push_back(static_cast<int>(i) + 1);
@@ -207,10 +207,10 @@ class Reader {
         std::vector<std::string> missing;
         std::u32string seen;
         for (const char32_t code : text) {
-            if (forms::cp1251::Encode(code) >= 0 || seen.find(code) != std::u32string::npos)
+            if (text::cp1251::Encode(code) >= 0 || seen.find(code) != std::u32string::npos)
                 continue;
             seen += code;
-            missing.push_back("знак " + Quoted(EncodeUtf8(std::u32string(1, code))) + " (" +
+            missing.push_back("знак " + Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (" +
                               Hex(code) + ")");
         }
         std::string list;
@@ -308,7 +308,7 @@ class Reader {
     }
 
     static std::string Utf8(std::u32string_view text) {
-        return check::Shorten(EncodeUtf8(text), 60);
+        return text::Shorten(text::EncodeUtf8(text), 60);
     }
 
     // What can be told only of a task or of the description as a whole.
@@ -320,7 +320,7 @@ class Reader {
             if (items != quiz::PositionCount) {
                 Add(task.Line,
                     "в задании " + std::to_string(items) + " " +
-                        check::Plural(items, "пункт", "пункта", "пунктов") +
+                        text::Plural(items, "пункт", "пункта", "пунктов") +
                         ", а в каждом задании их ровно " + std::to_string(quiz::PositionCount) +
                         " (А–Д).",
                     items <= quiz::PositionCount
@@ -374,7 +374,7 @@ class Reader {
             std::transform(out_.Tasks.begin(), out_.Tasks.end(), std::back_inserter(lines),
                            [](const Task& task) { return task.Line; });
             const std::string how = "в описании " + std::to_string(count) + " " +
-                                    check::Plural(count, "задание", "задания", "заданий") +
+                                    text::Plural(count, "задание", "задания", "заданий") +
                                     ", а в тесте их ровно " + std::to_string(quiz::TaskCount) + ".";
             if (count > quiz::TaskCount) {
                 Add(lines[quiz::TaskCount], how + " Это задание — шестнадцатое.",
@@ -388,15 +388,15 @@ class Reader {
                               (quiz::TaskCount - count == 1
                                    ? std::string("ещё одно задание")
                                    : std::to_string(quiz::TaskCount - count) + " " +
-                                         check::Plural(quiz::TaskCount - count, "задание",
-                                                       "задания", "заданий")) +
+                                         text::Plural(quiz::TaskCount - count, "задание", "задания",
+                                                      "заданий")) +
                               " (сейчас задания начинаются в строках " + Numbers(lines) + ").");
             }
         }
     }
 
     static std::string Shown(const Text& cp1251) {
-        return check::Shorten(EncodeUtf8(DecodeCp1251(cp1251)), 40);
+        return text::Shorten(text::EncodeUtf8(DecodeCp1251(cp1251)), 40);
     }
 
     struct TaskReading {
@@ -421,7 +421,7 @@ bool ItemNeedsLetter(std::u32string_view text) {
 std::u32string DecodeCp1251(std::string_view bytes) {
     std::u32string codes;
     codes.reserve(bytes.size());
-    for (const char c : bytes) codes += forms::cp1251::Decode(c);
+    for (const char c : bytes) codes += text::cp1251::Decode(c);
     return codes;
 }
 
@@ -430,7 +430,7 @@ bool EncodeCp1251(std::u32string_view codes, std::string& bytes) {
     bytes.reserve(codes.size());
     bool all = true;
     for (const char32_t code : codes) {
-        const int byte = forms::cp1251::Encode(code);
+        const int byte = text::cp1251::Encode(code);
         if (byte < 0) {
             all = false;
         } else {

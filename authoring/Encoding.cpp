@@ -261,7 +261,7 @@ Letters CountLetters(std::u32string_view text) {
         if (c >= 0x80) ++letters.Beyond;
         if (IsCyrillic(c)) {
             if (word == 0 && previousLatin) clean = false;
-            if (!IsRussianLetter(c)) clean = false;
+            if (!text::IsRussianLetter(c)) clean = false;
             ++word;
         } else if (word > 0) {
             end(IsLatin(c));
@@ -313,7 +313,7 @@ char32_t SingleByteChar(Encoding encoding, unsigned char byte) {
         case Encoding::MacCyrillic:
             return MacCyrillicHigh[at];
         default:
-            return forms::cp1251::Decode(byte);
+            return text::cp1251::Decode(byte);
     }
 }
 
@@ -404,7 +404,7 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
         valid = ForEachChar(utf8, piece, [&](char32_t c) {
             cyrillic = cyrillic || IsCyrillic(c);
             western = western && WesternByte(c) >= 0;
-            cp1251 = cp1251 && forms::cp1251::Has(c);
+            cp1251 = cp1251 && text::cp1251::Has(c);
         });
         if (!valid) break;
     }
@@ -496,7 +496,7 @@ Cp1251Text ToCp1251(std::u32string_view text) {
     Cp1251Text out;
     out.Bytes.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const int byte = forms::cp1251::Encode(text[at]);
+        const int byte = text::cp1251::Encode(text[at]);
         if (byte < 0) {
             out.Missing = text[at];
             out.MissingAt = at;
@@ -515,7 +515,7 @@ int WesternByte(char32_t code) {
 }
 
 int ThroughByte(const FileEncoding& encoding, char32_t code) {
-    return encoding.ViaCp1251 ? forms::cp1251::Encode(code) : WesternByte(code);
+    return encoding.ViaCp1251 ? text::cp1251::Encode(code) : WesternByte(code);
 }
 
 namespace {

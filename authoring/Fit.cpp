@@ -97,7 +97,7 @@ std::string Lines(const std::vector<int>& lines) {
 }
 
 std::string CountOf(int count, const char* one, const char* few, const char* many) {
-    return std::to_string(count) + " " + check::Plural(count, one, few, many);
+    return std::to_string(count) + " " + text::Plural(count, one, few, many);
 }
 
 using KindMap = std::map<Kind, std::vector<int>, std::greater<>>;
@@ -232,7 +232,7 @@ std::string KindName(const Kind& kind) {
             name += std::to_string(right[i]);
         }
         name += " ";
-        name += check::Plural(right.back(), "пункту", "пунктам", "пунктам");
+        name += text::Plural(right.back(), "пункту", "пунктам", "пунктам");
     }
     name += wrong == 0
                 ? ", без лишних вариантов"

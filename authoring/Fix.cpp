@@ -84,7 +84,7 @@ Conversion Convert(std::string_view bytes) {
             out += '\n';
             ++line;
         } else {
-            const int byte = forms::cp1251::Encode(c);
+            const int byte = text::cp1251::Encode(c);
             if (byte < 0) {
                 missing = true;
                 change.Missing = c;
@@ -227,7 +227,7 @@ std::string FixReport(const std::vector<FixedFile>& files) {
             case FixedFile::Outcome::Unconvertible:
                 if (change.Missing != 0) {
                     out += "не перекодирован: в строке " + std::to_string(change.Line) + " знак «" +
-                           EncodeUtf8(std::u32string(1, change.Missing)) + "» (" +
+                           text::EncodeUtf8(std::u32string(1, change.Missing)) + "» (" +
                            Hex(change.Missing) +
                            ") в Windows-1251 не существует; файл оставлен как был. Замените "
                            "этот знак (например, «−» на «-») и запустите --fix снова.\n";

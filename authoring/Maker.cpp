@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "Commands.h"
 #include "Describe.h"
 #include "Description.h"
 #include "Encoding.h"
@@ -60,10 +61,6 @@ bool ReadAll(const fs::path& path, std::string& bytes, std::string& error) {
         return false;
     }
     return true;
-}
-
-std::string Excerpt(const quiz::Text& cp1251) {
-    return check::Shorten(check::EncodeUtf8(DecodeCp1251(cp1251)), 60);
 }
 
 }  // namespace
@@ -124,7 +121,7 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         const Placement& place = fitting.Places[static_cast<std::size_t>(t - 1)];
         const Task& task = description.Tasks[static_cast<std::size_t>(place.Task)];
         out << (t < 10 ? "   " : "  ") << t << ". (строка " << task.Line << ") "
-            << Excerpt(task.Text);
+            << text::Excerpt(task.Text, 60);
         if (place.ItemsMoved > 0) {
             out << " — пункты переставлены под ключ";
         }

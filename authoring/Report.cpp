@@ -73,7 +73,7 @@ std::string PlaceWords(const Place& place) {
             return "задание " + std::to_string(n);
         case FileKind::Items:
             return "задание " + std::to_string((n - 1) / PositionCount + 1) + ", пункт " +
-                   std::string(ItemLetter((n - 1) % PositionCount + 1));
+                   std::string(text::ItemLetter((n - 1) % PositionCount + 1));
         case FileKind::Variants: {
             const auto [task, option] = VariantPlace(n);
             return "задание " + std::to_string(task) + ", вариант " + std::to_string(option);
@@ -123,10 +123,10 @@ std::string List(const std::vector<Finding>& findings, const std::string& file) 
     const auto notes = (findings.end() - at) - faults;
     if (faults > 0 || notes > 0) {
         out << "\n…и ещё ";
-        if (faults > 0) out << faults << " " << Plural(faults, "ошибка", "ошибки", "ошибок");
+        if (faults > 0) out << faults << " " << text::Plural(faults, "ошибка", "ошибки", "ошибок");
         if (faults > 0 && notes > 0) out << " и ";
         if (notes > 0)
-            out << notes << " " << Plural(notes, "замечание", "замечания", "замечаний")
+            out << notes << " " << text::Plural(notes, "замечание", "замечания", "замечаний")
                 << " к сведению";
         out << ".\n";
     }
@@ -145,7 +145,7 @@ std::string KeyTable(const std::array<DataFile, 3>& files) {
         return file.Lines[static_cast<std::size_t>(n - 1)].Text;
     };
     const auto shown = [](const Text& t, std::size_t width) {
-        return IsBlank(t) ? std::string("(пусто)") : Excerpt(t, width);
+        return IsBlank(t) ? std::string("(пусто)") : text::Excerpt(t, width);
     };
     std::ostringstream out;
     out << "Ключ ответов: у каждого пункта — строка файла «варианты.txt», где должен стоять "
@@ -163,17 +163,17 @@ std::string KeyTable(const std::array<DataFile, 3>& files) {
         std::size_t width = 0;
         for (int p = 1; p <= PositionCount; ++p) {
             const Text item = text(FileKind::Items, (t - 1) * PositionCount + p);
-            const std::string_view body = ItemBody(item, p);
-            std::string cell =
-                std::string(ItemLetter(p)) + ") " + (IsBlank(body) ? "(пусто)" : Excerpt(body, 36));
-            width = std::max(width, Width(cell));
+            const std::string_view body = text::ItemBody(item, p);
+            std::string cell = std::string(text::ItemLetter(p)) + ") " +
+                               (IsBlank(body) ? "(пусто)" : text::Excerpt(body, 36));
+            width = std::max(width, text::Width(cell));
             items.push_back(std::move(cell));
         }
         for (int p = 1; p <= PositionCount; ++p) {
             const int k = quiz::AnswerKey[t][p];
             const int n = range.First + k - 1;
             const std::string& cell = items[static_cast<std::size_t>(p - 1)];
-            out << "  " << cell << std::string(width - Width(cell), ' ') << "  → строка " << n
+            out << "  " << cell << std::string(width - text::Width(cell), ' ') << "  → строка " << n
                 << " (вариант " << k << "): " << shown(text(FileKind::Variants, n), 40) << "\n";
         }
     }
@@ -197,14 +197,14 @@ std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
     out << "Проверка теста в папке " << Quoted(Utf8Of(folder)) << "\n\n";
     bool allOpened = true;
     for (const DataFile& file : files) {
-        out << "  " << file.Name << std::string(14 - Width(file.Name), ' ');
+        out << "  " << file.Name << std::string(14 - text::Width(file.Name), ' ');
         if (file.OpenError) {
             allOpened = false;
             out << "не открывается: " << ProgramMessage(*file.OpenError) << "\n";
             continue;
         }
         const int present = file.Present();
-        out << present << " " << Plural(present, "строка", "строки", "строк") << " из "
+        out << present << " " << text::Plural(present, "строка", "строки", "строк") << " из "
             << file.Needed;
         if (file.ExtraLines > 0) {
             out << " (и ещё " << file.ExtraLines << (file.ExtraCountCut ? "+" : "")

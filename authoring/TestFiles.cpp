@@ -27,7 +27,7 @@ Entries EntriesOf(const Description& description, const Fitting& fitting) {
         for (int p = 1; p <= PositionCount; ++p) {
             const Item& item = task.Items[static_cast<std::size_t>(place.Items[p - 1])];
             std::string letter;
-            EncodeCp1251(std::u32string(1, check::ItemLetterCode(p)) + U") ", letter);
+            EncodeCp1251(std::u32string(1, text::ItemLetterCode(p)) + U") ", letter);
             entries[1].push_back({letter + item.Text, item.Line, "пункт"});
         }
         for (const Option& option : place.Options) {

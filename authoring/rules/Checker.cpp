@@ -11,7 +11,7 @@ std::string Meant(const FileEncoding& encoding, std::string_view line, std::size
     ForEachChar(plain, line.substr(0, 8 * (width + 1)), [&](char32_t c) {
         if (text.size() <= width) text += c;
     });
-    return Shorten(EncodeUtf8(text), width);
+    return text::Shorten(text::EncodeUtf8(text), width);
 }
 
 namespace {
@@ -23,7 +23,7 @@ std::string AsWritten(const FileEncoding& encoding, std::string_view line, int n
                       std::size_t width) {
     if (encoding.Readable() || encoding.In == check::Encoding::Utf16Le ||
         encoding.In == check::Encoding::Utf16Be)
-        return Excerpt(line, width);
+        return text::Excerpt(line, width);
     if (n == 1 && encoding.Bom) line.remove_prefix(std::min<std::size_t>(3, line.size()));
     return Meant(encoding, line, width);
 }
@@ -101,12 +101,13 @@ Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
     if (!missing_.empty()) {
         std::string which;
         for (const auto& [code, line] : missing_) {
-            which += (which.empty() ? "" : ", ") + Quoted(EncodeUtf8(std::u32string(1, code))) +
-                     " (строка " + std::to_string(line) + ")";
+            which += (which.empty() ? "" : ", ") +
+                     Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (строка " +
+                     std::to_string(line) + ")";
         }
         todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
                " — например, «−» на «-»; пока они есть, --fix оставит файл как был. Затем " +
-               LowerFirst(todo);
+               text::LowerFirst(todo);
     }
     Finding& finding = Add(std::move(where), std::move(what), todo, std::move(details));
     finding.Commands = {command};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "Commands.h"
 #include "Cp1251.h"
 #include "Encoding.h"
 #include "Guide.h"

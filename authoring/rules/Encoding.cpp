@@ -20,7 +20,7 @@ std::vector<std::string> Checker::MissingCharacters(const FileEncoding& told, bo
         FileEncoding line = told;
         line.Bom = false;  // taken off above
         ForEachChar(line, text, [&](char32_t c) {
-            if (!forms::cp1251::Has(c)) missing.try_emplace(c, static_cast<int>(i) + 1);
+            if (!text::cp1251::Has(c)) missing.try_emplace(c, static_cast<int>(i) + 1);
         });
     }
     missing_ = missing;
@@ -29,7 +29,7 @@ std::vector<std::string> Checker::MissingCharacters(const FileEncoding& told, bo
         char hex[16];
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
         details.push_back("в строке " + std::to_string(line) + " знак " +
-                          Quoted(EncodeUtf8(std::u32string(1, code))) + " (" + hex +
+                          Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (" + hex +
                           ") в Windows-1251 не существует: замените его (например, «−» на "
                           "«-»), иначе файл не перекодировать");
     }
@@ -47,7 +47,8 @@ Checker::Coding Checker::Encoding() {
         std::string_view bytes = file.Lines[static_cast<std::size_t>(example - 1)].Text;
         if (example == 1 && as.Bom) bytes.remove_prefix(3);
         return "например, строка " + std::to_string(example) +
-               " в окне: " + Quoted(Excerpt(bytes, 40)) + " вместо " + Quoted(Meant(as, bytes, 40));
+               " в окне: " + Quoted(text::Excerpt(bytes, 40)) + " вместо " +
+               Quoted(Meant(as, bytes, 40));
     };
     // That line, and the characters that Windows-1251 lacks.
     const auto examples = [&](const FileEncoding& as) {
@@ -113,7 +114,7 @@ Checker::Coding Checker::Encoding() {
             utf8.In = check::Encoding::Utf8;
             bool russian = false;
             if (ForEachChar(utf8, text,
-                            [&](char32_t c) { russian = russian || IsRussianLetter(c); }) &&
+                            [&](char32_t c) { russian = russian || text::IsRussianLetter(c); }) &&
                 russian) {
                 utf8Lines.push_back(n);
             }

@@ -22,7 +22,7 @@ void Checker::Extra() {
     } else {
         Add(From(from),
             "в конце файла " + count + " " +
-                Plural(file.ExtraLines, "пустая строка", "пустые строки", "пустых строк") +
+                text::Plural(file.ExtraLines, "пустая строка", "пустые строки", "пустых строк") +
                 "; программа их не читает, это не мешает.",
             "", {}, false);
     }

@@ -7,14 +7,10 @@ namespace {
 // Whether a line is only a task's header: «Задание 3», «Вопрос №3:», «Задача 12.».
 bool IsHeader(std::string_view text) {
     if (text.size() > 40) return false;
-    const std::optional<std::u32string> decoded = DecodeUtf8(Printable(text));
+    const std::optional<std::u32string> decoded = text::DecodeUtf8(text::Printable(text));
     if (!decoded) return false;
     std::u32string line;
-    for (char32_t c : *decoded) {
-        if (c >= U'А' && c <= U'Я') c += 0x20;
-        if (c >= U'A' && c <= U'Z') c += 0x20;
-        line += c;
-    }
+    for (const char32_t c : *decoded) line += text::Lower(c);
     std::size_t at = 0;
     const auto blanks = [&] {
         while (at < line.size() && (line[at] == U' ' || line[at] == U'\x2409')) ++at;
@@ -54,7 +50,7 @@ void Checker::Headers() {
                                 : file.Kind == FileKind::Items   ? "пункты"
                                                                  : "варианты";
     Add(Many(lines),
-        "это заголовки, а не " + entries + " (например, " + Quoted(Excerpt(sample, 30)) +
+        "это заголовки, а не " + entries + " (например, " + Quoted(text::Excerpt(sample, 30)) +
             "): заголовков в файле не бывает, программа читает каждую строку как запись, "
             "так что " +
             entries + " после первого заголовка стоят не в своих заданиях.",

@@ -12,12 +12,12 @@ void Checker::ItemLetters() {
         const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
         const int p = (n - 1) % PositionCount + 1;
         if (line.Notes.PastEnd || line.Text.empty()) continue;  // reported as missing or empty
-        if (line.Text.rfind(ItemPrefix(p), 0) != 0) wrong.push_back(n);
+        if (line.Text.rfind(text::ItemPrefix(p), 0) != 0) wrong.push_back(n);
     }
     // A run of items whose letters are all one place off: a line was lost or added above.
     const auto letterAt = [&](int n) {
         for (int q = 1; q <= PositionCount; ++q) {
-            if (file.Lines[static_cast<std::size_t>(n - 1)].Text.rfind(ItemPrefix(q), 0) == 0)
+            if (file.Lines[static_cast<std::size_t>(n - 1)].Text.rfind(text::ItemPrefix(q), 0) == 0)
                 return q;
         }
         return 0;
@@ -44,8 +44,8 @@ void Checker::ItemLetters() {
         const bool lost = shift == 1;
         Add(Span(from, to),
             "буквы пунктов сдвинуты: в строке " + std::to_string(from) + " стоит " +
-                Quoted(std::string(ItemLetter(letterAt(from))) + ") ") + " вместо " +
-                Quoted(std::string(ItemLetter(p)) + ") ") + ", и так до строки " +
+                Quoted(std::string(text::ItemLetter(letterAt(from))) + ") ") + " вместо " +
+                Quoted(std::string(text::ItemLetter(p)) + ") ") + ", и так до строки " +
                 std::to_string(to) + ". Похоже, " +
                 (lost ? "до строки " + std::to_string(from) + " пропущен пункт"
                       : "до строки " + std::to_string(from) + " есть лишняя строка") +
@@ -59,11 +59,11 @@ void Checker::ItemLetters() {
         [&](int n) {
             const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
             const int p = (n - 1) % PositionCount + 1;
-            const std::string want = Quoted(std::string(ItemLetter(p)) + ") ");
+            const std::string want = Quoted(std::string(text::ItemLetter(p)) + ") ");
             std::string why;
             for (int other = 1; other <= PositionCount; ++other) {
-                if (other != p && text.rfind(ItemPrefix(other), 0) == 0) {
-                    why = " Здесь стоит буква " + std::string(ItemLetter(other)) +
+                if (other != p && text.rfind(text::ItemPrefix(other), 0) == 0) {
+                    why = " Здесь стоит буква " + std::string(text::ItemLetter(other)) +
                           ": похоже, выше строка пропущена или лишняя, или пункты "
                           "перепутаны.";
                 }
@@ -73,8 +73,8 @@ void Checker::ItemLetters() {
                 why = " Первая буква здесь латинская, а нужна русская.";
             }
             Add(At(n),
-                "пункт начинается не с буквы " + want + ", а с " + Quoted(Excerpt(text, 12)) + "." +
-                    why,
+                "пункт начинается не с буквы " + want + ", а с " + Quoted(text::Excerpt(text, 12)) +
+                    "." + why,
                 "Начните строку с " + want +
                     " (русская заглавная буква, скобка, пробел): буква пункта видна только "
                     "из текста.");

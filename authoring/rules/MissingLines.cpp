@@ -6,7 +6,7 @@ namespace {
 
 // The text an entry shows, judged empty or not.
 bool ShowsNothing(FileKind kind, int n, const Text& text) {
-    if (kind == FileKind::Items) return IsBlank(ItemBody(text, (n - 1) % PositionCount + 1));
+    if (kind == FileKind::Items) return IsBlank(text::ItemBody(text, (n - 1) % PositionCount + 1));
     return IsBlank(text);
 }
 
@@ -56,7 +56,7 @@ std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
         } else if (kind == FileKind::Items) {
             what = numbers.size() == 1 ? "пункт " : "пункты ";
             for (std::size_t i = 0; i < numbers.size(); ++i) {
-                what += (i > 0 ? ", " : "") + std::string(ItemLetter(numbers[i]));
+                what += (i > 0 ? ", " : "") + std::string(text::ItemLetter(numbers[i]));
             }
         } else {
             what = (numbers.size() == 1 ? "вариант " : "варианты ") + Ranges(numbers);
@@ -92,7 +92,7 @@ void Checker::Shape() {
             "пустые строки между записями: программа не пропускает пустые строки, а читает "
             "каждую как запись, так что всё, что ниже первой из них, сдвинуто вниз, а " +
                 std::to_string(file.ExtraWithText) + " " +
-                Plural(file.ExtraWithText, "строка", "строки", "строк") +
+                text::Plural(file.ExtraWithText, "строка", "строки", "строк") +
                 " с текстом ушли за последнюю строку, которую она читает (" +
                 std::to_string(file.Needed) + ").",
             "Удалите пустые строки между записями: записи идут подряд, без пустых строк (" +
@@ -122,7 +122,7 @@ void Checker::Shape() {
         Add(Many(missing),
             (present == 0 ? std::string("файл пустой")
                           : "в файле " + std::to_string(present) + " " +
-                                Plural(present, "строка", "строки", "строк")) +
+                                text::Plural(present, "строка", "строки", "строк")) +
                 ", а программа читает " + std::to_string(file.Needed) +
                 ": этих строк нет, и пустыми останутся " + kind + ":",
             todo, details);

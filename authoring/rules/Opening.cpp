@@ -149,14 +149,14 @@ std::vector<fs::path> Checker::InSubfolders() const {
 
 std::string Checker::InExplorer(const std::string& nearName) const {
 #ifdef _WIN32
-    const std::optional<std::u32string> near = DecodeUtf8(nearName);
-    const std::u32string wanted = *DecodeUtf8(file_->Name);
-    if (!near || near->size() <= 4 || FoldName(near->substr(near->size() - 4)) != U".тхт" ||
-        FoldName(near->substr(0, near->size() - 4)) != FoldName(wanted))
+    const std::optional<std::u32string> near = text::DecodeUtf8(nearName);
+    const std::u32string wanted = *text::DecodeUtf8(file_->Name);
+    if (!near || near->size() <= 4 || text::FoldName(near->substr(near->size() - 4)) != U".тхт" ||
+        text::FoldName(near->substr(0, near->size() - 4)) != text::FoldName(wanted))
         return {};
     return " Если Проводник не показывает расширения, этот файл виден в нём как " +
-           Quoted(EncodeUtf8(near->substr(0, near->size() - 4))) + ": там введите имя " +
-           Quoted(EncodeUtf8(wanted.substr(0, wanted.find(U'.')))) + ".";
+           Quoted(text::EncodeUtf8(near->substr(0, near->size() - 4))) + ": там введите имя " +
+           Quoted(text::EncodeUtf8(wanted.substr(0, wanted.find(U'.')))) + ".";
 #else
     (void)nearName;
     return {};
@@ -165,35 +165,36 @@ std::string Checker::InExplorer(const std::string& nearName) const {
 
 std::vector<std::pair<std::string, std::string>> Checker::NearNames() const {
     std::vector<std::pair<std::string, std::string>> near;
-    const std::u32string wanted = *DecodeUtf8(file_->Name);
+    const std::u32string wanted = *text::DecodeUtf8(file_->Name);
     const std::u32string wantedStem = wanted.substr(0, wanted.find(U'.'));
     std::error_code error;
     for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
         std::string shown = Utf8Of(it->path().filename());
-        std::optional<std::u32string> name = DecodeUtf8(shown);
+        std::optional<std::u32string> name = text::DecodeUtf8(shown);
         if (name && *name == wanted) continue;  // the file itself
         std::string why;
         if (!name) {  // a name in the Windows code page, as some archives keep them
             shown = forms::String::FromAnsi(shown).Utf8();
-            name = DecodeUtf8(shown);
+            name = text::DecodeUtf8(shown);
             why =
                 "имя записано в кодировке Windows-1251 (так бывает после распаковки "
                 "архива), и система его не узнаёт";
-            if (!name || FoldName(*name) != FoldName(wanted)) continue;
-        } else if (FoldName(*name) == FoldName(wanted)) {
+            if (!name || text::FoldName(*name) != text::FoldName(wanted)) continue;
+        } else if (text::FoldName(*name) == text::FoldName(wanted)) {
             why = "имя отличается регистром букв или латинскими буквами, похожими на русские";
-        } else if (FoldName(name->substr(0, name->find(U'.'))) == FoldName(wantedStem)) {
+        } else if (text::FoldName(name->substr(0, name->find(U'.'))) ==
+                   text::FoldName(wantedStem)) {
             const std::u32string rest =
                 name->find(U'.') == std::u32string::npos ? U"" : name->substr(name->find(U'.'));
             if (rest.empty()) {
                 why = "у имени нет расширения .txt";
-            } else if (FoldName(rest) == U".тхт.тхт") {
+            } else if (text::FoldName(rest) == U".тхт.тхт") {
                 why = "расширение .txt повторено дважды (Windows могла скрыть второе)";
             } else {
-                why = "у файла другое расширение (" + Quoted(EncodeUtf8(rest)) +
+                why = "у файла другое расширение (" + Quoted(text::EncodeUtf8(rest)) +
                       "); если это документ, а не простой текст, сохраните его как текст";
             }
-        } else if (EditDistance(FoldName(*name), FoldName(wanted)) <= 2) {
+        } else if (text::EditDistance(text::FoldName(*name), text::FoldName(wanted)) <= 2) {
             why = "имя похоже, но отличается буквой-двумя";
         } else {
             continue;

@@ -17,7 +17,7 @@ void Checker::SameOptions() {
             if (lines.size() < 2) continue;
             Add(Many(lines),
                 "у задания " + std::to_string(t) + " одинаковые варианты " +
-                    Quoted(Excerpt(text, 40)) + ": в списке их не различить.",
+                    Quoted(text::Excerpt(text, 40)) + ": в списке их не различить.",
                 "Сделайте варианты задания разными.");
         }
     }

@@ -12,7 +12,7 @@ double Lettered(const DataFile& file) {
         if (line.Notes.PastEnd || IsBlank(line.Text)) continue;
         ++withText;
         for (int p = 1; p <= PositionCount; ++p) {
-            if (line.Text.rfind(ItemPrefix(p), 0) == 0) {
+            if (line.Text.rfind(text::ItemPrefix(p), 0) == 0) {
                 ++withLetter;
                 break;
             }
@@ -116,10 +116,10 @@ std::array<bool, 3> Checker::Swapped() {
         const int needed = NeededLines(*holds[i]);
         const bool letters = *holds[i] == FileKind::Items && Lettered(files_[i]) >= 0.6;
         details.push_back("в " + name(i) + " " + std::to_string(lines) + " " +
-                          Plural(lines, "строка", "строки", "строк") +
+                          text::Plural(lines, "строка", "строки", "строк") +
                           (letters ? " с буквами пунктов" : "") + " — это " + HeldWords(*holds[i]) +
                           ", их место в " + name(held) + " (" + std::to_string(needed) + " " +
-                          Plural(needed, "строка", "строки", "строк") + ")");
+                          text::Plural(needed, "строка", "строки", "строк") + ")");
     }
     std::string names;
     for (std::size_t k = 0; k < cycle.size(); ++k)

@@ -40,8 +40,8 @@ void Checker::Option(int n, const Text& text, const forms::TextFit& fit) {
     const long long keep =
         static_cast<long long>(fit.Measured) * fit.BoxWidth / std::max(1, fit.NeededWidth);
     const std::string shorten = "Сократите вариант примерно до " + std::to_string(keep) + " " +
-                                Plural(keep, "знака", "знаков", "знаков") + ".";
-    const std::string excerpt = Quoted(Excerpt(text, 50));
+                                text::Plural(keep, "знака", "знаков", "знаков") + ".";
+    const std::string excerpt = Quoted(text::Excerpt(text, 50));
     if (fit.Fits) {
         Add(At(n),
             "вариант помещается в поле выбора впритык: ему нужно " + needs + " из " + room +
@@ -52,7 +52,7 @@ void Checker::Option(int n, const Text& text, const forms::TextFit& fit) {
             "вариант чуть шире поля выбора: ему нужно " + needs + ", а в поле " + room +
                 ". Здесь его конец не виден, а на машине с другим шрифтом может поместиться: " +
                 excerpt + ".",
-            "Чтобы он был виден целиком везде, " + LowerFirst(shorten), {}, false);
+            "Чтобы он был виден целиком везде, " + text::LowerFirst(shorten), {}, false);
     } else {
         Add(At(n),
             "вариант шире поля выбора: ему нужно " + std::string(fit.Cut ? "больше " : "") + needs +
@@ -70,11 +70,11 @@ void Checker::Label(int n, const Text& text, const forms::TextFit& fit, const st
         static_cast<long long>(fit.Measured) * std::max(1, shown) / std::max(1, needed);
     const std::string box = " (" + std::to_string(fit.BoxWidth) + "×" +
                             std::to_string(fit.BoxHeight) + " пикс." + FontWords("; ") + ")";
-    const std::string excerpt = Quoted(Excerpt(text, 60));
+    const std::string excerpt = Quoted(text::Excerpt(text, 60));
     const std::string shorten = "Сократите текст примерно до " + std::to_string(keep) + " " +
-                                Plural(keep, "знака", "знаков", "знаков") + " (" +
+                                text::Plural(keep, "знака", "знаков", "знаков") + " (" +
                                 std::to_string(shown) + " " +
-                                Plural(shown, "строка", "строки", "строк") + ").";
+                                text::Plural(shown, "строка", "строки", "строк") + ").";
     if (fit.NearLimit) {
         Add(At(n),
             what +
@@ -93,8 +93,8 @@ void Checker::Label(int n, const Text& text, const forms::TextFit& fit, const st
     std::string why;
     if (fit.NeededHeight > fit.BoxHeight) {
         why = " занимает " + std::string(fit.Cut ? "больше " : "") + std::to_string(needed) + " " +
-              (fit.Cut ? Plural(needed, "строки", "строк", "строк")
-                       : Plural(needed, "строку", "строки", "строк")) +
+              (fit.Cut ? text::Plural(needed, "строки", "строк", "строк")
+                       : text::Plural(needed, "строку", "строки", "строк")) +
               ", а видно " + std::to_string(shown) + ": конец обрежется";
     }
     if (fit.NeededWidth > fit.BoxWidth) {

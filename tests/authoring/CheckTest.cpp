@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "Commands.h"
 #include "Cp1251.h"
 #include "Guide.h"
 #include "Report.h"
@@ -44,9 +45,9 @@ class StandIn : public check::Window {
 
 // A UTF-8 literal in Windows-1251, as the data files hold it.
 quiz::Text Cp(const char* utf8) {
-    const std::u32string codes = check::DecodeUtf8(utf8).value();
+    const std::u32string codes = text::DecodeUtf8(utf8).value();
     quiz::Text out;
-    for (const char32_t c : codes) out += static_cast<char>(forms::cp1251::Encode(c));
+    for (const char32_t c : codes) out += static_cast<char>(text::cp1251::Encode(c));
     return out;
 }
 
@@ -340,10 +341,10 @@ TEST(Check, AMissingFaceIsToldOfOnce) {
 }
 
 TEST(Text, ExcerptsAndShellPaths) {
-    EXPECT_EQ(check::Excerpt("\xE0\xE1\xE2", 3), "абв");
-    EXPECT_EQ(check::Excerpt("\xE0\xE1\xE2\xE3", 3), "аб…");
-    EXPECT_EQ(check::Excerpt("\x1b\t", 5), "␛␉");
-    EXPECT_EQ(check::Excerpt(std::string(1 << 20, 'a'), 4), "aaa…");
+    EXPECT_EQ(text::Excerpt("\xE0\xE1\xE2", 3), "абв");
+    EXPECT_EQ(text::Excerpt("\xE0\xE1\xE2\xE3", 3), "аб…");
+    EXPECT_EQ(text::Excerpt("\x1b\t", 5), "␛␉");
+    EXPECT_EQ(text::Excerpt(std::string(1 << 20, 'a'), 4), "aaa…");
     EXPECT_EQ(check::ShellPath("-x/a b"), "'./-x/a b'");
     EXPECT_EQ(check::ShellPath("/tmp/-x"), "'/tmp/-x'");
     EXPECT_EQ(check::ShellPath("it's"), "'it'\\''s'");

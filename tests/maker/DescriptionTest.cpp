@@ -30,7 +30,7 @@ std::string Join(const Lines& lines, const std::string& end = "\n") {
     return out;
 }
 
-std::string Utf8(const quiz::Text& cp1251) { return check::EncodeUtf8(make::DecodeCp1251(cp1251)); }
+std::string Utf8(const quiz::Text& cp1251) { return text::EncodeUtf8(make::DecodeCp1251(cp1251)); }
 
 std::string Faults(const make::Description& description) {
     std::string out;
@@ -182,7 +182,7 @@ TEST(Description, EncodingsAndLineEndsReadAlike) {
     lines[3] = "ёжик «в тумане» — №1 = ответ 1";  // letters and signs Windows-1251 has
     const std::string utf8 = Join(lines);
     std::string cp1251;
-    ASSERT_TRUE(make::EncodeCp1251(*check::DecodeUtf8(utf8), cp1251));
+    ASSERT_TRUE(make::EncodeCp1251(*text::DecodeUtf8(utf8), cp1251));
     const std::string expected = Flat(make::ReadDescription(utf8));
     ASSERT_NE(expected.find("ёжик «в тумане» — №1 -> ответ 1"), std::string::npos) << expected;
     struct Case {
