@@ -172,6 +172,106 @@ TEST(Check, ControlCharactersAreBoxesAndTabsAreGaps) {
     }
 }
 
+// Each rule on a break of its own, compared as data: the rule, the file and the lines; and
+// whether it is run on the files the maker writes (the rules for hand-edited files are not).
+TEST(Check, EachBreakIsItsRuleOnItsLines) {
+    using check::Rule;
+    struct Case {
+        const char* what;
+        std::function<void(std::array<DataFile, 3>&)> change;
+        Rule rule;
+        FileKind kind;
+        std::vector<int> lines;
+        bool made;  // also found in the maker's own files
+    };
+    const auto line = [](FileKind kind, int n, const char* text) {
+        return [=](std::array<DataFile, 3>& files) { LineOf(files, kind, n) = Cp(text); };
+    };
+    const auto notes = [](FileKind kind, int n, void (*set)(quiz::LineNotes&)) {
+        return [=](std::array<DataFile, 3>& files) {
+            set(files[static_cast<std::size_t>(kind)].Lines[static_cast<std::size_t>(n - 1)].Notes);
+        };
+    };
+    const Case cases[] = {
+        {"an escape",
+         line(FileKind::Questions, 3, "Текст\x1b[1m"),
+         Rule::ControlCharacters,
+         FileKind::Questions,
+         {3},
+         true},
+        {"a tab",
+         line(FileKind::Variants, 5, "\tвариант"),
+         Rule::Tabs,
+         FileKind::Variants,
+         {5},
+         true},
+        {"an item's letter",
+         line(FileKind::Items, 7, "В) строить"),
+         Rule::ItemLetters,
+         FileKind::Items,
+         {7},
+         true},
+        {"a lone &",
+         line(FileKind::Questions, 2, "Тексты & слова"),
+         Rule::Ampersands,
+         FileKind::Questions,
+         {2},
+         true},
+        {"two equal options",
+         [](auto& files) {
+             LineOf(files, FileKind::Variants, 2) = LineOf(files, FileKind::Variants, 1);
+         },
+         Rule::SameOptions,
+         FileKind::Variants,
+         {1, 2},
+         true},
+        {"a header",
+         line(FileKind::Questions, 4, "Задание 4"),
+         Rule::Headers,
+         FileKind::Questions,
+         {4},
+         false},
+        {"an empty item",
+         line(FileKind::Items, 10, "Д) "),
+         Rule::Empty,
+         FileKind::Items,
+         {10},
+         true},
+        {"a Ctrl-Z",
+         notes(FileKind::Variants, 8, [](quiz::LineNotes& n) { n.CutAtCtrlZ = true; }),
+         Rule::CtrlZ,
+         FileKind::Variants,
+         {8},
+         true},
+        {"a lone CR",
+         notes(FileKind::Items, 12, [](quiz::LineNotes& n) { n.LoneCrs = 1; }),
+         Rule::LineEnds,
+         FileKind::Items,
+         {12},
+         true},
+        {"a line lost at the end",
+         notes(FileKind::Variants, 36, [](quiz::LineNotes& n) { n.PastEnd = true; }),
+         Rule::Missing,
+         FileKind::Variants,
+         {36},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const check::Origin origin : {check::Origin::HandEdited, check::Origin::Made}) {
+            auto files = Sample();
+            c.change(files);
+            const auto findings = check::Check(".", files, nullptr, origin);
+            const bool expected = origin == check::Origin::HandEdited || c.made;
+            ASSERT_EQ(findings.size(), expected ? 1u : 0u) << c.what << "\n" << Shown(findings);
+            if (!expected) continue;
+            const Finding& f = findings[0];
+            EXPECT_EQ(f.Of, c.rule) << c.what;
+            EXPECT_EQ(f.Kind, c.kind) << c.what;
+            EXPECT_EQ(f.Lines, c.lines) << c.what;
+        }
+    }
+}
+
 // A document or an archive named .txt is told by its first bytes as they are: a CR or a
 // Ctrl-Z among them (a zip's time stamps hold any byte) changes nothing.
 TEST(Check, ADocumentIsToldFromItsFirstBytes) {
