@@ -129,8 +129,9 @@ std::string FileError(const std::error_code& error) {
     if (error.value() == EDQUOT && error.category() == std::generic_category())
         return "превышена квота на диске";
 #endif
-    for (const Wording& wording : Wordings)
-        if (error == wording.Condition) return wording.Said;
+    const auto* const said = std::find_if(std::begin(Wordings), std::end(Wordings),
+                                          [&](const Wording& w) { return error == w.Condition; });
+    if (said != std::end(Wordings)) return said->Said;
     // Any other: the system's own number for it, which a technician can look up.
     return "ошибка системы с кодом " + std::to_string(error.value());
 }

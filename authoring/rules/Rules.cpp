@@ -56,6 +56,7 @@ void Checker::File(const DataFile& file, bool firstFailure, bool contents) {
         if (!rule.Kinds[static_cast<std::size_t>(file.Kind)]) continue;
         if ((rule.Wants == Needs::Lines && !lines) || (rule.Wants == Needs::Texts && !texts))
             continue;
+        rule_ = rule.Of;
         (this->*rule.Run)();
     }
     // The file's remarks in the order of its lines, those about the whole file first.

@@ -56,10 +56,11 @@ std::optional<FileKind> Holds(const DataFile& file) {
     if (file.OpenError) return std::nullopt;
     if (Lettered(file) >= 0.6) return FileKind::Items;
     if (file.ExtraCountCut) return std::nullopt;
-    for (const FileKind kind : {FileKind::Questions, FileKind::Items, FileKind::Variants}) {
-        if (AllLines(file) == NeededLines(kind)) return kind;
-    }
-    return std::nullopt;
+    constexpr FileKind Kinds[] = {FileKind::Questions, FileKind::Items, FileKind::Variants};
+    const auto* const kind = std::find_if(std::begin(Kinds), std::end(Kinds), [&](FileKind k) {
+        return AllLines(file) == NeededLines(k);
+    });
+    return kind == std::end(Kinds) ? std::nullopt : std::optional<FileKind>(*kind);
 }
 
 }  // namespace
