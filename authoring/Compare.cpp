@@ -6,6 +6,7 @@
 #include "Description.h"
 #include "Fit.h"
 #include "Guide.h"
+#include "MakerMessages.h"
 #include "Output.h"
 #include "Report.h"
 #include "TestFiles.h"
@@ -83,11 +84,14 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
                                             std::string_view bytes) {
     const std::string name = tool::Utf8Of(description.filename());
     const make::Description described = make::ReadDescription(bytes);
-    std::vector<Finding> faults = described.Faults;
+    std::vector<check::Finding> faults;
     make::Fitting fitting;
-    if (faults.empty()) {
+    if (make::HasProblems(described.Faults)) {
+        faults = make::Worded(described.Faults);
+        std::erase_if(faults, [](const Finding& fault) { return !fault.Problem; });
+    } else {
         fitting = make::Fit(described);
-        faults = fitting.Faults;
+        faults = make::Worded(fitting.Faults);
     }
     if (!faults.empty()) {
         for (Finding& fault : faults) fault.File = name;

@@ -103,7 +103,7 @@ class Describer {
                 continue;
             }
             auto item = Clean(FileKind::Items, n, text.substr(letter.size()), "пункт");
-            if (item && (*item + U" = ").find(U" = ") != item->size()) {
+            if (item && SeparatorAt(*item + U" = ") != item->size()) {
                 Add(FileKind::Items, n,
                     "в пункте есть « = », а в описании так отделяется ответ от пункта.",
                     "Напишите в пункте «=» без пробела с одной стороны или другими словами.");

@@ -5,10 +5,15 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Cp1251.h"
+#include "Encoding.h"
 #include "Guide.h"
+#include "InOutError.h"
 #include "QuizTables.h"
+#include "ReadOnlyFile.h"
 #include "Text.h"
 
 namespace make {
@@ -18,14 +23,6 @@ using text::DecodeUtf8;
 using text::EncodeUtf8;
 
 namespace {
-
-std::string Quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
-
-std::string Numbers(const std::vector<int>& lines) {
-    std::string out;
-    for (const int line : lines) out += (out.empty() ? "" : ", ") + std::to_string(line);
-    return out;
-}
 
 char32_t Lower(char32_t code) {
     if (code >= U'A' && code <= U'Z') return code + (U'a' - U'A');
@@ -78,33 +75,73 @@ std::optional<std::u32string_view> WrongLine(std::u32string_view line) {
     return AfterKeyword(line, {U"лишний", U"вариант"}, false);
 }
 
-// Whether `text` begins with an item's letter as a teacher writes it: "А)" to "Д)", either
-// case.
-bool LetterAt(std::u32string_view text) {
-    static constexpr std::u32string_view kLetters = U"АБВГДабвгд";
-    return text.size() >= 2 && kLetters.find(text[0]) != std::u32string_view::npos &&
-           text[1] == U')';
+// The positions (bit p - 1 for p = 1..5) that a character written as an item's letter or
+// number may stand for: А–Д in either case, the Latin A–E (and A, B read as the Cyrillic А,
+// В they look like), the digits 1–5. 0 for any other character.
+unsigned MarkerPositions(char32_t code) {
+    const char32_t lower = Lower(code);
+    if (lower >= U'а' && lower <= U'д') return 1u << (lower - U'а');
+    if (lower >= U'a' && lower <= U'e') {
+        const unsigned latin = 1u << (lower - U'a');
+        return code == U'B' ? latin | (1u << 2) : latin;
+    }
+    if (code >= U'1' && code <= U'5') return 1u << (code - U'1');
+    return 0;
 }
 
-std::u32string_view WithoutLetter(std::u32string_view text) {
-    if (LetterAt(text)) text = Trim(text.substr(2));
-    return text;
+bool IsDash(char32_t code) { return code == U'-' || code == U'–' || code == U'—'; }
+
+// The letter or number a teacher may have put at the start of an item.
+struct Marker {
+    std::size_t Length = 0;  // of the marker and the blanks after it; 0 when there is none
+    unsigned Positions = 0;  // as MarkerPositions
+    bool Sure = false;       // in brackets: always a marker
+    char32_t Close = 0;      // of an unsure one: '.', ':' or '-' (for any dash)
+};
+
+Marker MarkerAt(std::u32string_view text) {
+    const auto blanksFrom = [&](std::size_t at) {
+        while (at < text.size() && IsBlank(text[at])) ++at;
+        return at;
+    };
+    Marker none;
+    if (text.size() >= 3 && text[0] == U'(' && MarkerPositions(text[1]) != 0 && text[2] == U')') {
+        return {blanksFrom(3), MarkerPositions(text[1]), true, U')'};
+    }
+    if (text.size() < 2 || MarkerPositions(text[0]) == 0) return none;
+    const unsigned positions = MarkerPositions(text[0]);
+    if (text[1] == U')') return {blanksFrom(2), positions, true, U')'};
+    // Unsure: "А." or "А:" then a blank, or "А -" / "А-" then a blank; and a text after it.
+    // A digit only with a full stop: "1:" and "1 -" begin a ratio or a sum.
+    const bool digit = text[0] >= U'1' && text[0] <= U'5';
+    std::size_t at = 1;
+    char32_t close = 0;
+    if (text[1] == U'.' || (text[1] == U':' && !digit)) {
+        close = text[1];
+        at = 2;
+    } else if (digit) {
+        return none;
+    } else {
+        at = blanksFrom(1);
+        if (at >= text.size() || !IsDash(text[at])) return none;
+        close = U'-';
+        ++at;
+    }
+    const std::size_t rest = blanksFrom(at);
+    if (rest == at || rest >= text.size()) return none;
+    return {rest, positions, false, close};
 }
 
-std::string Hex(char32_t code) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-    return hex;
-}
+constexpr std::size_t None = std::u32string_view::npos;
 
-// Whether `line` begins with `word` (lower case), ignoring case.
-bool StartsWithWord(std::u32string_view line, std::u32string_view word) {
-    return line.size() >= word.size() &&
-           std::equal(word.begin(), word.end(), line.begin(),
-                      [](char32_t w, char32_t c) { return Lower(c) == w; });
+bool IsDeviceName([[maybe_unused]] const std::filesystem::path& name) {
+#ifdef _WIN32
+    const std::wstring wide = name.wstring();
+    return IsWindowsDeviceName(std::u32string(wide.begin(), wide.end()));
+#else
+    return false;
+#endif
 }
-
-constexpr std::u32string_view Separator = U" = ";
 
 class Reader {
   public:
@@ -127,25 +164,41 @@ class Reader {
 
   private:
     Description Take() {
-        std::stable_sort(
-            out_.Faults.begin(), out_.Faults.end(),
-            [](const check::Finding& a, const check::Finding& b) { return a.Line < b.Line; });
+        std::stable_sort(out_.Faults.begin(), out_.Faults.end(),
+                         [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
         return std::move(out_);
     }
 
-    void Add(int line, std::string what, std::string todo, std::vector<std::string> details = {}) {
-        out_.Faults.push_back(Fault(line, std::move(what), std::move(todo), std::move(details)));
+    Finding& Add(Rule rule, int line) {
+        Finding& finding = out_.Faults.emplace_back();
+        finding.Rule = rule;
+        finding.Line = line;
+        return finding;
+    }
+
+    void Add(Rule rule, int line, int other, std::string text) {
+        Finding& finding = Add(rule, line);
+        finding.Lines.push_back(other);
+        finding.Texts.push_back(std::move(text));
+    }
+
+    void Add(Rule rule, int line, std::string text) {
+        Add(rule, line).Texts.push_back(std::move(text));
     }
 
     // The code points of the file, or nothing (and a fault) when its encoding is not one of
     // the two a description may have.
     std::optional<std::u32string> Decode(std::string_view bytes) {
-        const std::string save =
-            "Сохраните описание в кодировке UTF-8 или Windows-1251 (в Блокноте: «Сохранить "
-            "как…», кодировка «UTF-8»).";
+        // Notepad's «Юникод» (and «Юникод big endian»): UTF-16 behind its byte order mark.
         if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
-            Add(1, "описание сохранено в кодировке UTF-16, а читается UTF-8 или Windows-1251.",
-                save);
+            check::FileEncoding utf16;
+            utf16.In = bytes[0] == '\xFF' ? check::Encoding::Utf16Le : check::Encoding::Utf16Be;
+            utf16.Bom = true;
+            std::u32string codes;
+            if (check::ForEachChar(utf16, bytes, [&](char32_t code) { codes += code; })) {
+                return codes;
+            }
+            Add(Rule::Utf16, 1);
             return std::nullopt;
         }
         // The lines of the raw bytes, for the faults that name lines before decoding.
@@ -158,10 +211,7 @@ class Reader {
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].find('\0') != std::string_view::npos) {
-                Add(static_cast<int>(i) + 1,
-                    "в строке нулевые байты: это не простой текст (или текст в UTF-16 без "
-                    "метки).",
-                    save);
+                Add(Rule::NullBytes, static_cast<int>(i) + 1);
                 return std::nullopt;
             }
         }
@@ -186,17 +236,50 @@ class Reader {
                 other.push_back(static_cast<int>(i) + 1);
             }
         }
-        if (bom || !utf8.empty()) {
-            const int first = other.front();
-            Add(first,
-                bom ? "файл начинается с метки UTF-8, но эта строка не в UTF-8."
-                    : "строки описания в разных кодировках: в UTF-8 строки " + Numbers(utf8) +
-                          ", не в UTF-8 строки " + Numbers(other) + ".",
-                "Сохраните описание целиком в одной кодировке: откройте его в редакторе, "
-                "исправьте эти строки и сохраните в UTF-8.");
+        if (bom) {
+            Add(Rule::BomNotUtf8, other.front());
+            return std::nullopt;
+        }
+        if (!utf8.empty()) {
+            Finding& finding = Add(Rule::MixedEncodings, other.front());
+            finding.Lines = std::move(utf8);
+            finding.Others = std::move(other);
+            return std::nullopt;
+        }
+        if (const auto encoding = OtherCodePage(lines)) {
+            Add(Rule::OtherCodePage, 0).Encoding = *encoding;
             return std::nullopt;
         }
         return DecodeCp1251(bytes);
+    }
+
+    // The Cyrillic code page other than Windows-1251 that the lines are in, if they are: the
+    // one in which more of them begin a task than in Windows-1251, or, when no line begins a
+    // task in either, the one the checker's guess names.
+    static std::optional<check::Encoding> OtherCodePage(
+        const std::vector<std::string_view>& lines) {
+        const auto tasks = [&](check::Encoding encoding) {
+            return std::count_if(lines.begin(), lines.end(), [&](std::string_view line) {
+                return TaskLine(Trim(check::DecodeSingleByte(encoding, line))).has_value();
+            });
+        };
+        const long ours = tasks(check::Encoding::Windows1251);
+        std::optional<check::Encoding> best;
+        long most = ours;
+        for (const check::Encoding encoding : check::OtherCodePages) {
+            const long count = tasks(encoding);
+            if (count > most) {
+                most = count;
+                best = encoding;
+            }
+        }
+        if (best || ours > 0) return best;
+        const check::Encoding guess = check::TellEncoding(lines).In;
+        if (std::find(std::begin(check::OtherCodePages), std::end(check::OtherCodePages), guess) !=
+            std::end(check::OtherCodePages)) {
+            return guess;
+        }
+        return std::nullopt;
     }
 
     // The text of a line as it goes into the data files, or a fault naming the characters
@@ -204,23 +287,12 @@ class Reader {
     std::optional<Text> Encoded(int line, std::u32string_view text) {
         Text bytes;
         if (EncodeCp1251(text, bytes)) return bytes;
-        std::vector<std::string> missing;
-        std::u32string seen;
+        std::u32string missing;
         for (const char32_t code : text) {
-            if (text::cp1251::Encode(code) >= 0 || seen.find(code) != std::u32string::npos)
-                continue;
-            seen += code;
-            missing.push_back("знак " + Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (" +
-                              Hex(code) + ")");
+            if (text::cp1251::Encode(code) < 0 && missing.find(code) == std::u32string::npos)
+                missing += code;
         }
-        std::string list;
-        for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
-        Add(line,
-            "в строке есть " + list + ", а в кодировке файлов теста (Windows-1251) " +
-                (missing.size() == 1 ? "такого знака нет." : "таких знаков нет."),
-            "Замените " + std::string(missing.size() == 1 ? "его" : "их") +
-                " знаком, который в ней есть: например, «−» — дефисом «-», "
-                "«“ ”» — кавычками «« »», эмодзи — словом.");
+        Add(Rule::MissingCharacters, line).Codes = std::move(missing);
         return std::nullopt;
     }
 
@@ -234,8 +306,7 @@ class Reader {
             tasks_.emplace_back();
             const std::u32string_view text = Trim(*rest);
             if (text.empty()) {
-                Add(n, "у задания нет текста: после «Задание:» ничего не написано.",
-                    "Напишите текст задания в этой же строке, после двоеточия.");
+                Add(Rule::EmptyTaskText, n);
             } else if (auto bytes = Encoded(n, text)) {
                 out_.Tasks.back().Text = std::move(*bytes);
             }
@@ -244,58 +315,42 @@ class Reader {
         if (const auto rest = WrongLine(line)) {
             const std::u32string_view text = Trim(*rest);
             if (out_.Tasks.empty()) {
-                Add(n, "лишний вариант стоит раньше первого задания.",
-                    "Перенесите строку в задание, к которому он относится (после строки "
-                    "«Задание: …»).");
+                Add(Rule::WrongBeforeTask, n);
             } else if (text.empty()) {
-                Add(n, "у лишнего варианта нет текста.",
-                    "Напишите вариант после двоеточия или удалите строку.");
+                Add(Rule::EmptyWrong, n);
             } else if (auto bytes = Encoded(n, text)) {
                 out_.Tasks.back().Wrong.push_back({n, std::move(*bytes)});
             }
             return;
         }
         if (out_.Tasks.empty()) {
-            if (outside_++ == 0) {
-                Add(n, "строка стоит раньше первого задания: " + Quoted(Utf8(line)) + ".",
-                    "Начните задание строкой «Задание: текст задания»; пояснения пишите в "
-                    "строках с «#» в начале.");
-            }
+            if (outside_++ == 0) Add(Rule::TextBeforeTask, n, text::EncodeUtf8(line));
             return;
         }
         Task& task = out_.Tasks.back();
-        const std::size_t split = line.find(Separator);
+        const std::size_t split = SeparatorAt(line);
         const bool noItem =
-            split == std::u32string_view::npos && (line == U"=" || line.rfind(U"= ", 0) == 0);
-        const bool noAnswer = split == std::u32string_view::npos && line.size() >= 2 &&
-                              line.substr(line.size() - 2) == U" =";
-        if (split == std::u32string_view::npos && !noItem && !noAnswer) {
+            split == None && line.front() == U'=' && (line.size() == 1 || IsBlank(line[1]));
+        const bool noAnswer = split == None && line.size() >= 2 && line.back() == U'=' &&
+                              IsBlank(line[line.size() - 2]);
+        if (split == None && !noItem && !noAnswer) {
             ++tasks_.back().BrokenItems;
-            std::string why =
-                "в строке пункта нет « = » (пробел, знак равенства, пробел), и не видно, где "
-                "пункт, а где его ответ";
-            if (StartsWithWord(line, U"задание")) {
-                why =
-                    "строка начинается словом «Задание», но после него нет двоеточия, и она "
-                    "прочитана как пункт без « = »";
-            } else if (line.find(U'=') != std::u32string_view::npos) {
-                why += ": знак «=» есть, но без пробела с обеих сторон";
-            }
-            Add(n, why + ": " + Quoted(Utf8(line)) + ".",
-                "Напишите пункт и его правильный ответ через « = »: «масса = скалярная "
-                "величина».");
+            const Rule rule = StartsWithWord(line, U"задание") ? Rule::TaskKeywordNoColon
+                              : line.find(U'=') != None        ? Rule::EqualsWithoutBlanks
+                                                               : Rule::NoSeparator;
+            Add(rule, n, text::EncodeUtf8(line));
             return;
         }
+        const std::u32string_view written =
+            noItem ? U"" : Trim(line.substr(0, noAnswer ? line.size() - 1 : split));
+        // An unsure marker is dropped, or named, once the task's items are all read.
+        const Marker marker = MarkerAt(written);
         const std::u32string_view item =
-            noItem ? U"" : WithoutLetter(Trim(line.substr(0, noAnswer ? line.size() - 2 : split)));
-        const std::u32string_view answer =
-            split == std::u32string_view::npos ? U"" : Trim(line.substr(split + Separator.size()));
+            marker.Sure ? Trim(written.substr(marker.Length)) : written;
+        const std::u32string_view answer = split == None ? U"" : Trim(line.substr(split + 2));
         if (item.empty() || answer.empty()) {
             ++tasks_.back().BrokenItems;
-            Add(n,
-                item.empty() ? "у пункта нет текста: перед « = » ничего не написано."
-                             : "у пункта нет ответа: после « = » ничего не написано.",
-                item.empty() ? "Напишите пункт перед « = »." : "Напишите ответ после « = ».");
+            Add(item.empty() ? Rule::EmptyItem : Rule::EmptyAnswer, n);
             return;
         }
         auto itemBytes = Encoded(n, item);
@@ -305,102 +360,90 @@ class Reader {
             return;
         }
         task.Items.push_back({n, std::move(*itemBytes), std::move(*answerBytes)});
+        tasks_.back().Markers.push_back(marker.Sure ? Marker{} : marker);
     }
 
-    static std::string Utf8(std::u32string_view text) {
-        return text::Shorten(text::EncodeUtf8(text), 60);
+    // Whether `line` begins with `word` (lower case), ignoring case.
+    static bool StartsWithWord(std::u32string_view line, std::u32string_view word) {
+        return line.size() >= word.size() &&
+               std::equal(word.begin(), word.end(), line.begin(),
+                          [](char32_t w, char32_t c) { return Lower(c) == w; });
+    }
+
+    // The unsure markers of a task's items: dropped when the five items carry them in the
+    // order А to Д, all closed alike; else each kept and named.
+    void Markers(Task& task, const std::vector<Marker>& markers) {
+        bool series = task.Items.size() == static_cast<std::size_t>(quiz::PositionCount);
+        for (std::size_t i = 0; series && i < markers.size(); ++i) {
+            series = markers[i].Length > 0 && (markers[i].Positions >> i & 1u) != 0 &&
+                     markers[i].Close == markers[0].Close;
+        }
+        // Items that would be equal without their starts ("1 - 1", "2 - 1", ...) are no series.
+        std::unordered_set<std::string_view> rests;
+        for (std::size_t i = 0; series && i < markers.size(); ++i) {
+            series =
+                rests.insert(std::string_view(task.Items[i].Text).substr(markers[i].Length)).second;
+        }
+        for (std::size_t i = 0; i < markers.size(); ++i) {
+            if (markers[i].Length == 0) continue;
+            Item& item = task.Items[i];
+            if (series) {
+                // One byte a character: the marker's length is its length in the bytes.
+                item.Text.erase(0, markers[i].Length);
+            } else {
+                Add(Rule::LetterKept, item.Line,
+                    text::EncodeUtf8(Trim(DecodeCp1251(item.Text.substr(0, markers[i].Length)))));
+            }
+        }
     }
 
     // What can be told only of a task or of the description as a whole.
     void Whole() {
         for (std::size_t i = 0; i < out_.Tasks.size(); ++i) {
-            const Task& task = out_.Tasks[i];
-            const auto& reading = tasks_[i];
+            Task& task = out_.Tasks[i];
+            const TaskReading& reading = tasks_[i];
+            Markers(task, reading.Markers);
             const int items = static_cast<int>(task.Items.size()) + reading.BrokenItems;
             if (items != quiz::PositionCount) {
-                Add(task.Line,
-                    "в задании " + std::to_string(items) + " " +
-                        text::Plural(items, "пункт", "пункта", "пунктов") +
-                        ", а в каждом задании их ровно " + std::to_string(quiz::PositionCount) +
-                        " (А–Д).",
-                    items <= quiz::PositionCount
-                        ? "Допишите пункты (строки «пункт = ответ») до пяти."
-                    : items >= 2 * quiz::PositionCount && task.Items.size() > 5
-                        ? "Похоже, со строки " + std::to_string(task.Items[5].Line) +
-                              " начинается следующее задание: поставьте перед ней строку "
-                              "«Задание: текст задания»."
-                        : "Оставьте пять пунктов; если лишняя строка — это вариант, "
-                          "не подходящий ни к одному пункту, напишите её как «Лишний "
-                          "вариант: …».");
+                Finding& finding = Add(Rule::ItemCount, task.Line);
+                finding.Count = items;
+                if (items >= 2 * quiz::PositionCount && task.Items.size() > 5) {
+                    finding.Lines.push_back(task.Items[5].Line);
+                }
                 continue;  // its items may be another task's: comparing them would mislead
             }
-            for (std::size_t a = 0; a < task.Items.size(); ++a) {
-                for (std::size_t b = 0; b < a; ++b) {
-                    if (task.Items[a].Text != task.Items[b].Text) continue;
-                    Add(task.Items[a].Line,
-                        "пункт такой же, как в строке " + std::to_string(task.Items[b].Line) +
-                            ": " + Quoted(Shown(task.Items[a].Text)) +
-                            "; в одном задании ученик их не различит.",
-                        "Сделайте пункты задания разными.");
-                    break;
-                }
+            std::unordered_map<std::string_view, int> seen;  // an item's text: its line
+            for (const Item& item : task.Items) {
+                const auto [at, first] = seen.emplace(item.Text, item.Line);
+                if (!first) Add(Rule::SameItem, item.Line, at->second, Shown(item.Text));
             }
-            for (std::size_t w = 0; w < task.Wrong.size(); ++w) {
-                const WrongOption& wrong = task.Wrong[w];
-                const auto answer =
-                    std::find_if(task.Items.begin(), task.Items.end(),
-                                 [&](const Item& item) { return item.Answer == wrong.Text; });
-                const auto before =
-                    std::find_if(task.Wrong.begin(), task.Wrong.begin() + static_cast<long>(w),
-                                 [&](const WrongOption& o) { return o.Text == wrong.Text; });
-                if (answer != task.Items.end()) {
-                    Add(wrong.Line,
-                        "лишний вариант " + Quoted(Shown(wrong.Text)) +
-                            " совпадает с ответом пункта в строке " + std::to_string(answer->Line) +
-                            ": вариант не может быть и верным, и лишним.",
-                        "Напишите другой лишний вариант или удалите эту строку.");
-                } else if (before != task.Wrong.begin() + static_cast<long>(w)) {
-                    Add(wrong.Line,
-                        "лишний вариант такой же, как в строке " + std::to_string(before->Line) +
-                            ": " + Quoted(Shown(wrong.Text)) + ".",
-                        "Удалите одну из двух строк или напишите другой вариант.");
+            std::unordered_map<std::string_view, int> answers, wrong;
+            for (const Item& item : task.Items) answers.emplace(item.Answer, item.Line);
+            for (const WrongOption& option : task.Wrong) {
+                if (const auto answer = answers.find(option.Text); answer != answers.end()) {
+                    Add(Rule::WrongIsAnswer, option.Line, answer->second, Shown(option.Text));
+                } else if (const auto [at, first] = wrong.emplace(option.Text, option.Line);
+                           !first) {
+                    Add(Rule::SameWrong, option.Line, at->second, Shown(option.Text));
                 }
             }
         }
         const int count = static_cast<int>(out_.Tasks.size());
         if (count != quiz::TaskCount) {
-            std::vector<int> lines;
-            lines.reserve(out_.Tasks.size());
-            std::transform(out_.Tasks.begin(), out_.Tasks.end(), std::back_inserter(lines),
-                           [](const Task& task) { return task.Line; });
-            const std::string how = "в описании " + std::to_string(count) + " " +
-                                    text::Plural(count, "задание", "задания", "заданий") +
-                                    ", а в тесте их ровно " + std::to_string(quiz::TaskCount) + ".";
-            if (count > quiz::TaskCount) {
-                Add(lines[quiz::TaskCount], how + " Это задание — шестнадцатое.",
-                    "Оставьте пятнадцать заданий (строки «Задание:» — " + Numbers(lines) + ").");
-            } else {
-                Add(count == 0 ? 0 : lastLine_, how,
-                    count == 0
-                        ? "Начните каждое задание строкой «Задание: текст задания» (см. " +
-                              check::GuidePath() + ")."
-                        : "Допишите " +
-                              (quiz::TaskCount - count == 1
-                                   ? std::string("ещё одно задание")
-                                   : std::to_string(quiz::TaskCount - count) + " " +
-                                         text::Plural(quiz::TaskCount - count, "задание", "задания",
-                                                      "заданий")) +
-                              " (сейчас задания начинаются в строках " + Numbers(lines) + ").");
-            }
+            Finding& finding =
+                Add(Rule::TaskCount, count == 0                ? 0
+                                     : count > quiz::TaskCount ? out_.Tasks[quiz::TaskCount].Line
+                                                               : lastLine_);
+            finding.Count = count;
+            for (const Task& task : out_.Tasks) finding.Lines.push_back(task.Line);
         }
     }
 
-    static std::string Shown(const Text& cp1251) {
-        return text::Shorten(text::EncodeUtf8(DecodeCp1251(cp1251)), 40);
-    }
+    static std::string Shown(const Text& cp1251) { return text::EncodeUtf8(DecodeCp1251(cp1251)); }
 
     struct TaskReading {
         int BrokenItems = 0;
+        std::vector<Marker> Markers;  // of its items, in order: none when a sure one was dropped
     };
 
     Description out_;
@@ -411,11 +454,73 @@ class Reader {
 
 }  // namespace
 
-bool IsBlank(char32_t code) { return code == U' ' || code == U'\t'; }
+bool IsBlank(char32_t code) { return code == U' ' || code == U'\t' || code == U'\u00A0'; }
+
+std::size_t SeparatorAt(std::u32string_view line) {
+    for (std::size_t at = 1; at + 1 < line.size(); ++at) {
+        if (line[at] == U'=' && IsBlank(line[at - 1]) && IsBlank(line[at + 1])) return at - 1;
+    }
+    return None;
+}
 
 bool ItemNeedsLetter(std::u32string_view text) {
-    return LetterAt(text) || (!text.empty() && text.front() == U'#') || TaskLine(text) ||
+    return MarkerAt(text).Length > 0 || (!text.empty() && text.front() == U'#') || TaskLine(text) ||
            WrongLine(text);
+}
+
+bool IsWindowsDeviceName(std::u32string_view name) {
+    name = name.substr(0, name.find(U'.'));
+    while (!name.empty() && name.back() == U' ') name.remove_suffix(1);
+    std::u32string upper;
+    for (const char32_t code : name) upper += code >= U'a' && code <= U'z' ? code - 32 : code;
+    if (upper == U"CON" || upper == U"PRN" || upper == U"AUX" || upper == U"NUL") return true;
+    return upper.size() == 4 && (upper.rfind(U"COM", 0) == 0 || upper.rfind(U"LPT", 0) == 0) &&
+           upper[3] >= U'1' && upper[3] <= U'9';
+}
+
+bool IsProblem(Rule rule) { return rule != Rule::LetterKept; }
+
+bool HasProblems(const std::vector<Finding>& findings) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const Finding& finding) { return IsProblem(finding.Rule); });
+}
+
+DescriptionFile ReadDescriptionFile(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    DescriptionFile file;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (IsDeviceName(path.filename())) {
+        file.Fault = FileFault::DeviceName;
+        return file;
+    }
+    if (status.type() == fs::file_type::not_found) {
+        file.Fault = FileFault::Missing;
+        return file;
+    }
+    if (status.type() == fs::file_type::directory) {
+        file.Fault = FileFault::Folder;
+        return file;
+    }
+    if (status.type() != fs::file_type::regular && status.type() != fs::file_type::unknown &&
+        status.type() != fs::file_type::none) {
+        file.Fault = FileFault::NotAFile;
+        file.Type = status.type();
+        return file;
+    }
+    try {
+        // Opening never waits, and takes nothing but a regular file (a disk file on Windows).
+        quiz::ReadOnlyFile in(path.c_str());
+        for (std::string_view piece = in.Read(); !piece.empty(); piece = in.Read()) {
+            file.Bytes += piece;
+        }
+    } catch (const quiz::EInOutError& e) {
+        file.Bytes.clear();
+        file.Fault = e.ErrorCode() == quiz::ReadFaultCode       ? FileFault::ReadFailed
+                     : e.ErrorCode() == 2 || e.ErrorCode() == 3 ? FileFault::Missing
+                                                                : FileFault::Denied;
+    }
+    return file;
 }
 
 std::u32string DecodeCp1251(std::string_view bytes) {

@@ -6,8 +6,8 @@
 #include <map>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
-#include "Guide.h"
 #include "Text.h"
 
 namespace make {
@@ -90,16 +90,6 @@ Placement Place(const Task& task, int index, int t) {
     return best;
 }
 
-std::string Lines(const std::vector<int>& lines) {
-    std::string out;
-    for (const int line : lines) out += (out.empty() ? "" : ", ") + std::to_string(line);
-    return out;
-}
-
-std::string CountOf(int count, const char* one, const char* few, const char* many) {
-    return std::to_string(count) + " " + text::Plural(count, one, few, many);
-}
-
 using KindMap = std::map<Kind, std::vector<int>, std::greater<>>;
 
 std::vector<int> TaskLines(const Description& description, const std::vector<int>& indexes) {
@@ -116,79 +106,161 @@ std::map<Kind, std::size_t, std::greater<>> Sizes(const KindMap& kinds) {
     return sizes;
 }
 
+// A text as a reader takes it in: as FoldName folds it (case, "ё", Latin letters that look
+// like Cyrillic ones), "і" and "i" as "и", and every run of blanks as one space.
+std::u32string AsSeen(std::u32string_view text) {
+    std::u32string seen;
+    for (const char32_t code : text) {
+        if (IsBlank(code)) {
+            if (seen.empty() || seen.back() != U' ') seen += U' ';
+        } else {
+            seen += code == U'і' || code == U'І' || code == U'i' || code == U'I' ? U'и' : code;
+        }
+    }
+    return text::FoldName(seen);
+}
+
+// What in `text` makes it look like another text that it is not.
+std::vector<Difference> Marks(std::u32string_view text) {
+    std::vector<Difference> marks;
+    const auto mark = [&](Difference d) {
+        if (std::find(marks.begin(), marks.end(), d) == marks.end()) marks.push_back(d);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t code = text[i];
+        if ((code >= U'A' && code <= U'Z') || (code >= U'a' && code <= U'z')) {
+            mark(code == U'i' || code == U'I' ? Difference::UkrainianI : Difference::LatinLetter);
+        }
+        if (code == U'і' || code == U'І') mark(Difference::UkrainianI);
+        if (code == U'ё' || code == U'Ё') mark(Difference::Yo);
+        if (code == U'\u00A0') mark(Difference::NoBreakSpace);
+        if (code == U'\t') mark(Difference::Tab);
+        if (i > 0 && IsBlank(code) && IsBlank(text[i - 1])) mark(Difference::DoubledBlank);
+    }
+    return marks;
+}
+
+// How two texts that read alike differ: the marks one has and the other has not, or, when
+// they have the same, all of them.
+std::vector<Difference> HowTheyDiffer(std::u32string_view a, std::u32string_view b) {
+    const std::vector<Difference> ma = Marks(a), mb = Marks(b);
+    std::vector<Difference> only;
+    for (const Difference d : ma) {
+        if (std::find(mb.begin(), mb.end(), d) == mb.end()) only.push_back(d);
+    }
+    for (const Difference d : mb) {
+        if (std::find(ma.begin(), ma.end(), d) == ma.end()) only.push_back(d);
+    }
+    return only.empty() ? ma : only;
+}
+
+// A task's answers with their item counts, and the ones that read alike.
+TaskAnswers AnswersOf(const Task& task) {
+    TaskAnswers answers;
+    answers.Line = task.Line;
+    std::vector<std::u32string> texts, seen;
+    for (const Item& item : task.Items) {
+        const std::u32string text = DecodeCp1251(item.Answer);
+        const auto at = std::find(texts.begin(), texts.end(), text);
+        if (at != texts.end()) {
+            ++answers.Items[static_cast<std::size_t>(at - texts.begin())];
+            continue;
+        }
+        texts.push_back(text);
+        seen.push_back(AsSeen(text));
+        answers.Texts.push_back(text::EncodeUtf8(text));
+        answers.Items.push_back(1);
+    }
+    for (std::size_t b = 0; b < texts.size(); ++b) {
+        for (std::size_t a = 0; a < b; ++a) {
+            if (seen[a] != seen[b]) continue;
+            std::vector<Difference> how = HowTheyDiffer(texts[a], texts[b]);
+            if (how.empty()) continue;  // they differ in case alone, which shows
+            answers.Alikes.push_back({static_cast<int>(a), static_cast<int>(b), std::move(how)});
+        }
+    }
+    return answers;
+}
+
+// Whether a pupil can see the difference: ё, і and case show; the rest hardly does.
+bool Hidden(const std::vector<Difference>& how) {
+    return std::any_of(how.begin(), how.end(), [](Difference d) {
+        return d == Difference::LatinLetter || d == Difference::NoBreakSpace ||
+               d == Difference::Tab || d == Difference::DoubledBlank;
+    });
+}
+
+// The options of a task (its answers and wrong options) that a pupil would take for one.
+void LookAlikes(const Task& task, std::vector<Finding>& faults) {
+    std::unordered_map<std::u32string, std::u32string> first;  // as seen: the first such
+    std::unordered_map<std::u32string, int> lines;             // an option: its line
+    for (const TaskOption& option : OptionsOf(task)) {
+        const std::u32string text = DecodeCp1251(option.Option.Text);
+        lines.emplace(text, option.Option.Line);
+        const auto [at, added] = first.emplace(AsSeen(text), text);
+        if (added) continue;
+        std::vector<Difference> how = HowTheyDiffer(at->second, text);
+        if (!Hidden(how)) continue;
+        Finding& fault = faults.emplace_back();
+        fault.Rule = Rule::OptionsLookAlike;
+        fault.Line = option.Option.Line;
+        fault.Lines.push_back(lines.at(at->second));
+        fault.Texts = {text::EncodeUtf8(at->second), text::EncodeUtf8(text)};
+        fault.How = std::move(how);
+    }
+}
+
 // The fault when the description's tasks are not the kinds of the places.
-check::Finding KindFault(const Description& description, const KindMap& places,
-                         const KindMap& tasks) {
+Finding KindFault(const Description& description, const KindMap& places, const KindMap& tasks) {
+    Finding fault;
+    fault.Rule = Rule::KindsDoNotFit;
     std::map<Kind, int, std::greater<>> kinds;
     for (const auto& [kind, list] : places) kinds[kind];
     for (const auto& [kind, list] : tasks) kinds[kind];
-    std::vector<std::string> details;
-    std::vector<int> concerned;  // the lines of the tasks of kinds with too many
+    std::vector<int> concerned;  // the tasks of kinds with too many
     std::vector<Kind> tooMany, tooFew;
     for (const auto& [kind, unused] : kinds) {
         const auto p = places.find(kind);
         const auto d = tasks.find(kind);
-        const int placeCount = p == places.end() ? 0 : static_cast<int>(p->second.size());
-        const std::vector<int> lines =
-            d == tasks.end() ? std::vector<int>{} : TaskLines(description, d->second);
-        const int taskCount = static_cast<int>(lines.size());
-        std::string line =
-            KindName(kind) + ": в описании " + CountOf(taskCount, "задание", "задания", "заданий");
-        if (!lines.empty())
-            line +=
-                " (" + std::string(lines.size() == 1 ? "строка " : "строки ") + Lines(lines) + ")";
-        line += ", мест в тесте " + std::to_string(placeCount);
-        if (taskCount > placeCount) {
-            line += placeCount == 0
-                        ? " — таких мест нет"
-                        : " — на " + std::to_string(taskCount - placeCount) + " больше, чем мест";
+        KindRow row;
+        row.Kind = kind;
+        row.Places = p == places.end() ? 0 : static_cast<int>(p->second.size());
+        if (d != tasks.end()) row.TaskLines = TaskLines(description, d->second);
+        const int taskCount = static_cast<int>(row.TaskLines.size());
+        if (taskCount > row.Places) {
             tooMany.push_back(kind);
-            concerned.insert(concerned.end(), lines.begin(), lines.end());
-        } else if (taskCount < placeCount) {
-            line +=
-                " — не хватает " + CountOf(placeCount - taskCount, "задания", "заданий", "заданий");
+            concerned.insert(concerned.end(), d->second.begin(), d->second.end());
+        } else if (taskCount < row.Places) {
             tooFew.push_back(kind);
-        } else {
-            line += " — столько, сколько нужно";
         }
-        details.push_back(std::move(line));
+        fault.Kinds.push_back(std::move(row));
     }
-    std::sort(concerned.begin(), concerned.end());
+    // The answers of the tasks concerned, and of any task whose answers read alike.
+    for (int i = 0; i < static_cast<int>(description.Tasks.size()); ++i) {
+        TaskAnswers answers = AnswersOf(description.Tasks[static_cast<std::size_t>(i)]);
+        if (answers.Alikes.empty() &&
+            std::find(concerned.begin(), concerned.end(), i) == concerned.end()) {
+            continue;
+        }
+        fault.Answers.push_back(std::move(answers));
+    }
+    std::vector<int> lines = TaskLines(description, concerned);
+    std::sort(lines.begin(), lines.end());
+    fault.Line = lines.empty() ? 0 : lines.front();
 
     // A kind with too many that is a kind with too few but for its wrong options.
-    std::string todo;
     for (const Kind& many : tooMany) {
         for (const Kind& few : tooFew) {
             Kind manyRight(many), fewRight(few);
             std::erase(manyRight, 0);
             std::erase(fewRight, 0);
             if (manyRight != fewRight) continue;
-            const int extra = static_cast<int>(few.size()) - static_cast<int>(many.size());
-            const std::string lines = Lines(TaskLines(description, tasks.at(many)));
-            todo = extra > 0 ? "Добавьте к одному из заданий в строках " + lines + " " +
-                                   (extra == 1 ? std::string("строку")
-                                               : CountOf(extra, "строку", "строки", "строк")) +
-                                   " «Лишний вариант: …» — вариант, который не подходит ни к "
-                                   "одному пункту."
-                             : "Уберите у одного из заданий в строках " + lines + " " +
-                                   (extra == -1 ? std::string("строку")
-                                                : CountOf(-extra, "строку", "строки", "строк")) +
-                                   " «Лишний вариант: …».";
-            break;
+            fault.Count = static_cast<int>(few.size()) - static_cast<int>(many.size());
+            fault.Lines = TaskLines(description, tasks.at(many));
+            return fault;
         }
-        if (!todo.empty()) break;
     }
-    if (todo.empty()) {
-        todo =
-            "Измените ответы заданий так, чтобы заданий каждого вида было столько, сколько "
-            "мест этого вида (какие места есть — в " +
-            check::GuidePath() + ", раздел «Какие задания нужны»).";
-    }
-    return Fault(concerned.empty() ? 0 : concerned.front(),
-                 "задания не подходят к местам теста. У каждого из 15 мест свой вид: сколько "
-                 "ответов у задания, к скольким пунктам подходит каждый и сколько лишних "
-                 "вариантов; задание встаёт только на место своего вида.",
-                 todo, details);
+    return fault;
 }
 
 }  // namespace
@@ -212,34 +284,6 @@ Kind KindOf(const Task& task) {
     return kind;
 }
 
-std::string KindName(const Kind& kind) {
-    std::vector<int> right;
-    int wrong = 0;
-    for (const int count : kind) {
-        if (count > 0) {
-            right.push_back(count);
-        } else {
-            ++wrong;
-        }
-    }
-    std::string name = CountOf(static_cast<int>(right.size()), "ответ", "ответа", "ответов");
-    if (right.size() == 1) {
-        name += " — ко всем " + std::to_string(right.front()) + " пунктам";
-    } else if (!right.empty()) {
-        name += " — к ";
-        for (std::size_t i = 0; i < right.size(); ++i) {
-            name += i == 0 ? "" : i + 1 == right.size() ? " и " : ", ";
-            name += std::to_string(right[i]);
-        }
-        name += " ";
-        name += text::Plural(right.back(), "пункту", "пунктам", "пунктам");
-    }
-    name += wrong == 0
-                ? ", без лишних вариантов"
-                : ", и " + CountOf(wrong, "лишний вариант", "лишних варианта", "лишних вариантов");
-    return name;
-}
-
 Fitting Fit(const Description& description) {
     Fitting fitting;
     KindMap places, tasks;
@@ -259,6 +303,9 @@ Fitting Fit(const Description& description) {
                 Place(description.Tasks[static_cast<std::size_t>(ofKind[i])], ofKind[i], t);
         }
     }
+    for (const Task& task : description.Tasks) LookAlikes(task, fitting.Faults);
+    std::stable_sort(fitting.Faults.begin(), fitting.Faults.end(),
+                     [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
     return fitting;
 }
 

@@ -23,8 +23,6 @@ Kind KindOfPlace(int t);
 // The kind of a described task: its answers by how many items they are right for, and its
 // wrong options.
 Kind KindOf(const Task& task);
-// The kind in words: "ответы к 3 и 2 пунктам, без лишних вариантов".
-std::string KindName(const Kind& kind);
 
 // One option of a place: a task's answer (the first item line that gives it) or one of its
 // wrong options.
@@ -44,7 +42,8 @@ struct Placement {
 
 struct Fitting {
     std::array<Placement, quiz::TaskCount> Places;  // Places[t - 1]
-    std::vector<check::Finding> Faults;             // when the tasks do not fit the places
+    // When the tasks do not fit the places, or a task's options look alike.
+    std::vector<Finding> Faults;
 };
 
 // Fits a description without faults (fifteen tasks of five items): each task goes to a place

@@ -1,8 +1,6 @@
 #include "Maker.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -12,6 +10,8 @@
 #include "Encoding.h"
 #include "Fit.h"
 #include "Guide.h"
+#include "KeySheet.h"
+#include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "Report.h"
@@ -35,71 +35,78 @@ Outcome NotMade(const std::string& name, const std::vector<check::Finding>& find
     Outcome outcome;
     outcome.Code = 1;
     const int problems = check::Problems(findings);
+#ifdef _WIN32
+    const char* const again =
+        ". Исправьте описание, сохраните его и снова перетащите на "
+        "matchtest-make.exe.\n";
+#else
+    const char* const again = ". Исправьте описание и запустите matchtest-make снова.\n";
+#endif
     outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
                   check::List(findings, name) +
-                  "\nИтог: найдено ошибок: " + std::to_string(problems) +
-                  ". Исправьте описание и запустите matchtest-make снова.\n";
+                  "\nИтог: найдено ошибок: " + std::to_string(problems) + again;
     return outcome;
 }
 
-// The bytes of a file, or why it can't be read.
-bool ReadAll(const fs::path& path, std::string& bytes, std::string& error) {
-    std::error_code code;
-    if (fs::is_directory(path, code)) {
-        error = "это папка, а не файл описания";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fs::exists(path, code) ? "файл не открывается (нет права на чтение?)"
-                                       : "такого файла нет";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "файл не дочитывается";
-        return false;
+// Whether `folder` holds the three data files with these very bytes.
+bool Holds(const fs::path& folder, const std::array<std::string, 3>& files) {
+    const std::array<fs::path, 3> names = {quiz::QuestionsFileName, quiz::ItemsFileName,
+                                           quiz::VariantsFileName};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const DescriptionFile held = ReadDescriptionFile(folder / names[i]);
+        if (held.Fault != FileFault::None || held.Bytes != files[i]) return false;
     }
     return true;
 }
 
 }  // namespace
 
-bool ReadDescriptionFile(const fs::path& path, std::string& bytes, std::string& error) {
-    return ReadAll(path, bytes, error);
-}
-
 fs::path DefaultFolder(const fs::path& description) {
     if (!description.has_extension() || !description.has_stem()) return {};
     return description.parent_path() / description.stem();
 }
 
-Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
+Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& making,
                  const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
-    std::string bytes, error;
-    if (!ReadAll(path, bytes, error)) {
+    const DescriptionFile file = ReadDescriptionFile(path);
+    if (file.Fault != FileFault::None) {
         outcome.Code = 2;
-        outcome.Out = "Описание " + Quoted(Shown(path)) + " не читается: " + error + ".\n";
+        outcome.Out = "Описание " + Quoted(Shown(path)) + " не читается: " + Worded(file) + ".\n";
         return outcome;
     }
 
-    const Description description = ReadDescription(bytes);
-    if (!description.Faults.empty()) return NotMade(name, description.Faults);
+    const Description description = ReadDescription(file.Bytes);
+    // The description's notes come first, whatever else is found.
+    std::vector<check::Finding> findings = Worded(description.Faults);
+    if (HasProblems(description.Faults)) return NotMade(name, findings);
     const Fitting fitting = Fit(description);
-    if (!fitting.Faults.empty()) return NotMade(name, fitting.Faults);
+    if (!fitting.Faults.empty()) {
+        const std::vector<check::Finding> faults = Worded(fitting.Faults);
+        findings.insert(findings.end(), faults.begin(), faults.end());
+        return NotMade(name, findings);
+    }
     const Entries entries = EntriesOf(description, fitting);
-    const std::vector<check::Finding> findings = CheckEntries(folder, entries, window());
+    const std::vector<check::Finding> checked = CheckEntries(folder, entries, window());
+    findings.insert(findings.end(), checked.begin(), checked.end());
     if (check::Problems(findings) > 0) return NotMade(name, findings);
 
     std::array<std::string, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
-    const Written written = WriteTest(folder, files, force);
+    // Made again from the same description, the test is already there: nothing to replace.
+    const bool same = Holds(folder, files);
+    const Written written =
+        same ? Written{true, false, {}} : WriteTest(folder, files, making.Force);
     if (!written.Ok) {
         outcome.Code = 2;
         outcome.Out = "Тест по описанию " + Quoted(name) + " не записан: " + written.Error + "\n";
-        if (written.Existed) {
+        if (written.Existed && making.InWindow) {
+            outcome.Out += "Что сделать: чтобы заменить их, уберите эти три файла из папки " +
+                           Quoted(Shown(folder)) +
+                           " (или переименуйте папку) и снова перетащите описание на "
+                           "matchtest-make.exe.\n";
+        } else if (written.Existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "
                 "папку):\n      " +
@@ -112,7 +119,8 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
     }
 
     std::ostringstream out;
-    out << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
+    out << "Тест собран: в папке " << Quoted(Shown(folder))
+        << (same ? " уже были эти же" : " записаны") << " "
         << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
         << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
@@ -128,7 +136,29 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         out << "\n";
     }
     if (!findings.empty()) out << check::List(findings, name);
-    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder)) << ".\n";
+    // The key beside the folder: the folder itself goes to the pupils.
+    const fs::path sheet = KeySheetPath(folder);
+    const std::string unwritten = WriteKeySheet(
+        sheet, KeySheetBytes(KeySheetText(Shown(folder), name, description, fitting)));
+    if (unwritten.empty()) {
+        out << "\nКлюч для учителя записан рядом с папкой теста: " << Quoted(Shown(sheet))
+            << " (ученикам его не давать).\n";
+    } else {
+        outcome.Code = 2;
+        out << "\nОшибка: ключ для учителя не записан в " << Quoted(Shown(sheet)) << ": "
+            << unwritten << ". Сам тест записан.\n";
+    }
+#ifdef _WIN32
+    out << "\nИтог: тест готов. Чтобы открыть его, положите в папку " << Quoted(Shown(folder))
+        << " копию matchtest.exe (или ярлык на него, у которого «Рабочая папка» — эта папка) и "
+           "откройте её двойным щелчком.\n";
+#else
+    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder))
+        << " (или откройте его так: "
+        << tool::Shown(check::ToolCommand("matchtest-make") + " --try " +
+                       check::CommandPath(tool::Utf8Of(folder)))
+        << ").\n";
+#endif
     outcome.Out = out.str();
     return outcome;
 }

@@ -19,18 +19,23 @@ struct Outcome {
     std::string Err;  // for standard error (why a description could not be printed)
 };
 
-// The bytes of a description's file, or false and why it can't be read, in the report's words.
-bool ReadDescriptionFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
-
 // The folder a description's test goes to when none is named: its file name without the
 // extension, beside it ("мой тест.txt" → "мой тест"). Empty when the name has no extension.
 std::filesystem::path DefaultFolder(const std::filesystem::path& description);
 
+// How a test is made, and for whom the report is.
+struct Making {
+    bool Force = false;     // replace the data files the folder holds
+    bool InWindow = false;  // the report is read in a window: no command to type in its advice
+};
+
 // Reads the description, fits it to the key, checks the files with the checker's checks
 // (measured in the window that `window` gives, called only when the texts come that far; it
-// may give null) and writes them into `folder`. Nothing is written unless the test is ready.
+// may give null) and writes them into `folder`, and the key sheet beside it (KeySheet.h).
+// Nothing is written unless the test is ready; a folder that holds these very files already is
+// left as it is, without Force too.
 Outcome MakeTest(const std::filesystem::path& description, const std::filesystem::path& folder,
-                 bool force, const std::function<check::Window*()>& window);
+                 const Making& making, const std::function<check::Window*()>& window);
 
 // The description of the test in `folder`.
 Outcome DescribeTest(const std::filesystem::path& folder);

@@ -37,7 +37,12 @@ std::filesystem::path PathOf(std::string_view utf8) {
 }
 
 std::string Utf8Of(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // As Explorer shows paths, and as cmd takes them.
+    const auto name = std::filesystem::path(path).make_preferred().u8string();
+#else
     const auto name = path.generic_u8string();
+#endif
     return {name.begin(), name.end()};
 }
 

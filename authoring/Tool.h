@@ -126,7 +126,8 @@ int Run(const Tool& tool, int argc, char** argv);
 
 // The path an argument names (UTF-8 on every system).
 std::filesystem::path PathOf(std::string_view utf8);
-// A path's name as UTF-8, with "/" between folders.
+// A path's name as UTF-8, as the system shows it: with "/" between folders, on Windows "\\"
+// (a "/" the user typed included). The one form every report shows a path in.
 std::string Utf8Of(const std::filesystem::path& path);
 
 // Whether an allocation has failed since Run began (a failure that code below caught and

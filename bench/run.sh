@@ -16,6 +16,9 @@ echo
 "$build/bench/label_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E "^(Benchmark|-+$|.*_median)"
 echo
+"$build/bench/description_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E "^(Benchmark|-+$|.*_(median|BigO))"
+echo
 "$here/bench/startup.sh"
 echo
 "$here/bench/checker.sh"

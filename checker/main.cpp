@@ -9,9 +9,10 @@
 
 #include "Check.h"
 #include "Compare.h"
+#include "Description.h"
 #include "Fix.h"
 #include "FormWindow.h"
-#include "Maker.h"
+#include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "Report.h"
@@ -115,18 +116,18 @@ int CheckFolder(tool::Session& session) {
     }
     if (arguments.Others.size() == 2) {
         const std::filesystem::path description = tool::PathOf(arguments.Others[1]);
-        std::string bytes, why;
-        if (!make::ReadDescriptionFile(description, bytes, why)) {
+        const make::DescriptionFile read = make::ReadDescriptionFile(description);
+        if (read.Fault != make::FileFault::None) {
             session.Out() << "Описание " << tool::Quoted(tool::Utf8Of(description))
-                          << " не читается: " << why << ".\n";
+                          << " не читается: " << make::Worded(read) << ".\n";
             return 2;
         }
-        const bool read = std::none_of(files.begin(), files.end(), [](const check::DataFile& f) {
+        const bool opened = std::none_of(files.begin(), files.end(), [](const check::DataFile& f) {
             return f.OpenError || f.ReadError;
         });
-        if (read) {
+        if (opened) {
             const std::vector<check::Finding> differences =
-                check::CompareWithDescription(folder, files, description, bytes);
+                check::CompareWithDescription(folder, files, description, read.Bytes);
             findings.insert(findings.end(), differences.begin(), differences.end());
         }
     }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
@@ -58,6 +59,14 @@ int ScrollToShow(int begin, int end, int scroll, int view);
 // the field's. Both ignore case; an empty field selects nothing.
 int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed);
 
+// The entry a combo box selects as its drop-down list closes, whichever way it closes (a key,
+// a click on an entry, on the form or on another control, the focus moving away): `marked`,
+// the entry last put in the field from the list (-1 for none), while the field still shows
+// it; else the first entry whose whole text is the field's; else none (-1). Both ignore case.
+// The field keeps its text, so the selection is what the field shows and what is recorded is
+// what the pupil saw: a list closes with the field and the selection agreeing.
+int SelectionWhenListCloses(const TComboItems& items, int marked, const String& field);
+
 // How much of a combo box's entry the toolkit is given to show in the list and the field, in
 // UTF-16 units: far wider than any screen. Laying out megabytes at every paint would freeze
 // the window; the whole entry is kept beside it and is what Items() gives back.
@@ -96,8 +105,8 @@ struct TitleBar {
 // least this wide (up to its screen's work area), so that its caption is never cut short.
 int CaptionFitWidth(const TitleBar& bar);
 
-// While a modal box (ShowMessage's, ShowException's) is open, a form refuses a request to
-// close (its title bar's or the taskbar's Close) and brings the box to the front instead: a
+// While a modal box (ShowMessage's, ShowText's, ShowException's) is open, a form refuses a request
+// to close (its title bar's or the taskbar's Close) and brings the box to the front instead: a
 // pupil reading the report does not lose it to a stray click, and the program ends only when
 // asked again with the box closed. A backend keeps a ModalBoxOpen alive while its box shows.
 class ModalBoxOpen {
@@ -109,6 +118,74 @@ class ModalBoxOpen {
 };
 // Whether a form may close now: no modal box is open.
 bool FormsMayClose();
+
+// ---- One held key, one double click: one press
+
+// Which of the keyboard's events are new presses, for the whole application: a held key is
+// one press whichever way the window system repeats it. A repeat comes as a press the toolkit
+// marks so (Windows, and X when the toolkit pairs the events), as a press with no release
+// since the last one, within two seconds of it (X with detectable auto-repeat), or as a release and
+// a press at the same server time that the toolkit did not pair (X without it, or under load). A
+// key is named by the toolkit's code for it (the X key code, the virtual key), times are the window
+// system's milliseconds. A backend feeds it every key event once, before any control sees it.
+enum class RepeatMarks {
+    Some,   // the toolkit marks some repeats (X): the others are told by the rules above
+    Every,  // the system marks every repeat (Windows): an unmarked press is a new one
+};
+class KeyPresses {
+  public:
+    // A press of `key` at `time`; `marked`: the toolkit calls it a repeat. True when it is a
+    // new press.
+    bool Press(unsigned key, unsigned long time, bool marked,
+               RepeatMarks marks = RepeatMarks::Some);
+    // A release of `key` at `time`. True when it ends a hold that began with a new press and
+    // has not ended yet: a repeat's release that no mark told ends it early, and then the
+    // hold's own release ends nothing. (A button that fires on release fires once.)
+    bool Release(unsigned key, unsigned long time, bool marked);
+    // The keys whose hold began with a new press and has not ended.
+    std::vector<unsigned> Held() const;
+
+  private:
+    struct State {
+        bool down = false;      // pressed, and no release since
+        bool counted = false;   // the hold began with a new press and has not ended
+        bool released = false;  // `releasedAt` holds the time of a release
+        unsigned long releasedAt = 0;
+        unsigned long pressedAt = 0;
+    };
+    std::vector<std::pair<unsigned, State>> keys_;  // the few keys ever pressed
+    State& Of(unsigned key);
+};
+// The application's.
+KeyPresses& Keys();
+
+// A push button's presses by the mouse: the second click of a double click, as the toolkit
+// tells it by the system's double-click time and distance, is no press, and the release that
+// ends it clicks nothing. A single click, a key and a screen reader's action are unchanged;
+// a third click is a click again.
+class MousePresses {
+  public:
+    // A press of the left button; `second`: the toolkit reports it as a double click's second.
+    // True when the toolkit may take it as a press.
+    bool Press(bool second) {
+        ignoring_ = second;
+        return !second;
+    }
+    // The release that follows: true when the toolkit may take it (and click).
+    bool Release() {
+        const bool take = !ignoring_;
+        ignoring_ = false;
+        return take;
+    }
+
+  private:
+    bool ignoring_ = false;
+};
+
+// Whether the modal box now open ignores a press of `key`: a repeat of a key that was held as
+// the box opened, such as the Enter that pressed the fifteenth «Далее». Such a box closes on
+// a new press of the key, not on its repeats; other keys and new presses reach it as always.
+bool ModalBoxIgnores(unsigned key, bool newPress);
 
 // Frees the application's forms; Run does so at its end.
 void FreeForms();

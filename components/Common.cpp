@@ -80,6 +80,16 @@ int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed)
     return -1;
 }
 
+int SelectionWhenListCloses(const TComboItems& items, int marked, const String& field) {
+    if (marked >= 0 && marked < items.Count()) {
+        // The field holds what the toolkit was given of the entry: its beginning.
+        const String entry = items[marked];
+        const std::u16string_view shown = entry.Utf16().substr(0, ShownEntryLength(entry.Utf16()));
+        if (EqualIgnoringCase(field.Utf16(), shown, false)) return marked;
+    }
+    return SelectionAfterEdit(items, field, false);
+}
+
 std::size_t NormalizedLength(std::u16string_view caption) {
     // Reading from the start, "&" and the character after it go together, so the run of "&"
     // at the end begins afresh after the character before it: its last "&" is lone when the
@@ -205,12 +215,75 @@ int CaptionFitWidth(const TitleBar& bar) {
 namespace {
 
 int openModalBoxes = 0;
+// The keys held as each open box opened, the innermost last.
+std::vector<std::vector<unsigned>> heldAtOpen;
 
 }  // namespace
 
-ModalBoxOpen::ModalBoxOpen() { ++openModalBoxes; }
-ModalBoxOpen::~ModalBoxOpen() { --openModalBoxes; }
+ModalBoxOpen::ModalBoxOpen() {
+    heldAtOpen.push_back(Keys().Held());
+    ++openModalBoxes;
+}
+ModalBoxOpen::~ModalBoxOpen() {
+    --openModalBoxes;
+    heldAtOpen.pop_back();
+}
 bool FormsMayClose() { return openModalBoxes == 0; }
+
+bool ModalBoxIgnores(unsigned key, bool newPress) {
+    if (heldAtOpen.empty()) return false;
+    std::vector<unsigned>& held = heldAtOpen.back();
+    const auto found = std::find(held.begin(), held.end(), key);
+    if (found == held.end()) return false;
+    if (newPress) held.erase(found);  // pressed anew: from now on a key like any other
+    return !newPress;
+}
+
+// ---- Keys
+
+KeyPresses::State& KeyPresses::Of(unsigned key) {
+    for (auto& [code, state] : keys_) {
+        if (code == key) return state;
+    }
+    return keys_.emplace_back(key, State{}).second;
+}
+
+bool KeyPresses::Press(unsigned key, unsigned long time, bool marked, RepeatMarks marks) {
+    State& state = Of(key);
+    // A release that never reached the program (the focus went elsewhere with the key down)
+    // holds the key down no longer than this: the keyboard repeats far sooner.
+    constexpr unsigned long kLongestRepeatGap = 2000;
+    const bool repeat = marked || (marks == RepeatMarks::Some &&
+                                   ((state.down && time - state.pressedAt < kLongestRepeatGap) ||
+                                    (state.released && state.releasedAt == time)));
+    state.down = true;
+    state.pressedAt = time;
+    if (!repeat) state.counted = true;
+    return !repeat;
+}
+
+bool KeyPresses::Release(unsigned key, unsigned long time, bool marked) {
+    State& state = Of(key);
+    state.down = false;
+    state.released = true;
+    state.releasedAt = time;
+    const bool ends = !marked && state.counted;
+    if (ends) state.counted = false;
+    return ends;
+}
+
+std::vector<unsigned> KeyPresses::Held() const {
+    std::vector<unsigned> held;
+    for (const auto& [code, state] : keys_) {
+        if (state.counted) held.push_back(code);
+    }
+    return held;
+}
+
+KeyPresses& Keys() {
+    static KeyPresses keys;
+    return keys;
+}
 
 void FreeForms() { application.forms_.clear(); }
 

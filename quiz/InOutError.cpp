@@ -58,4 +58,9 @@ int IoErrorCodeFromErrno(int errnoValue) {
     }
 }
 
+int IoErrorCodeFromSystem(unsigned long systemError, int errnoValue) {
+    if (systemError == 0 || systemError > 0x7FFFFFFF) return IoErrorCodeFromErrno(errnoValue);
+    return static_cast<int>(systemError);
+}
+
 }  // namespace quiz

@@ -24,6 +24,12 @@ std::string IoErrorMessage(int errorCode);
 // The error code for a system `errno` value; the one table of that mapping.
 int IoErrorCodeFromErrno(int errnoValue);
 
+// The error code of a file that Windows could not open: the system's own error code
+// (GetLastError), as the run-time library reports it, so that a code without words of its own
+// reads "I/O error <code>" (32, a file another program holds open, is such a one); the errno
+// value of the same failure only where the system gave no code.
+int IoErrorCodeFromSystem(unsigned long systemError, int errnoValue);
+
 // The code of a read that failed for a reason the system did not name more closely.
 inline constexpr int ReadFaultCode = 30;
 

@@ -29,7 +29,9 @@ int OpenForReading(const FileNameChar* name, std::uintmax_t& size) {
     int fd = -1;
     // Wide-character name: the Cyrillic names open whatever the system's code page is.
     const errno_t error = _wsopen_s(&fd, name, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
-    if (error != 0) throw EInOutError(IoErrorCodeFromErrno(error));
+    // The C library's errno lumps failures together (a sharing violation is EACCES, as a
+    // denied file is); the system's code, which _doserrno keeps, tells them apart.
+    if (error != 0) throw EInOutError(IoErrorCodeFromSystem(_doserrno, error));
     // A device name ("CON", "NUL") opens as a character device; only a disk file is read.
     if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
         _close(fd);

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
@@ -82,6 +83,66 @@ bool FramedWindow::event(QEvent* event) {
             break;
     }
     return handled;
+}
+
+namespace {
+
+// The key of an event, for KeyPresses: the window system's key code where there is one.
+unsigned KeyCode(const QKeyEvent& event) {
+    const quint32 native = event.nativeScanCode();
+    return native != 0 ? native : 0x80000000U | static_cast<unsigned>(event.key());
+}
+
+// The last event given a verdict: a key event goes on to the parent of a widget that ignores
+// it, and every step passes the filter again.
+struct Verdict {
+    QEvent::Type type = QEvent::None;
+    unsigned key = 0;
+    quint64 time = 0;
+    bool counts = false;
+};
+Verdict lastVerdict;
+
+class KeyFilter : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            const bool counts = KeyVerdict(key);
+            if (event->type() == QEvent::KeyPress && ModalBoxIgnores(KeyCode(key), counts)) {
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+bool KeyVerdict(const QKeyEvent& event) {
+    const unsigned key = KeyCode(event);
+    const quint64 time = event.timestamp();
+    if (lastVerdict.type == event.type() && lastVerdict.key == key && lastVerdict.time == time) {
+        return lastVerdict.counts;
+    }
+    const bool counts =
+        event.type() == QEvent::KeyPress
+            ? Keys().Press(key, static_cast<unsigned long>(time), event.isAutoRepeat())
+            : Keys().Release(key, static_cast<unsigned long>(time), event.isAutoRepeat());
+    lastVerdict = {event.type(), key, time, counts};
+    return counts;
+}
+
+void InstallKeyFilter() {
+    static KeyFilter* const filter = [] {
+        auto* made = new KeyFilter(qApp);
+        qApp->installEventFilter(made);
+        return made;
+    }();
+    (void)filter;
 }
 
 QFont FormFont() {
@@ -165,19 +226,27 @@ NativeForm::NativeForm() : window(std::make_unique<FormWindow>(*this)) {
     clientArea->setWidget(content);  // takes ownership
     layout->addWidget(clientArea);
 
-    // The control that gets the focus is scrolled into view whole (ScrollToShow; Qt's scroll
-    // area would show only the text cursor of an edit field).
-    QObject::connect(qApp, &QApplication::focusChanged, clientArea, [this](QWidget*, QWidget* now) {
-        QWidget* control = now;
-        while (control != nullptr && control->parentWidget() != content) {
-            control = control->parentWidget();
-        }
-        if (control == nullptr) return;
-        const QRect r = control->geometry();
-        const QSize view = clientArea->viewport()->size();
-        ScrollSpanInView(*clientArea->horizontalScrollBar(), r.left(), r.right() + 1, view.width());
-        ScrollSpanInView(*clientArea->verticalScrollBar(), r.top(), r.bottom() + 1, view.height());
-    });
+    // The control that takes the focus from another of the form's controls is scrolled into
+    // view whole (ScrollToShow; Qt's scroll area would show only the text cursor of an edit
+    // field). The focus the form is shown with, or gets back when it is activated, leaves the
+    // view where it is: at first, its top left corner.
+    QObject::connect(qApp, &QApplication::focusChanged, clientArea,
+                     [this](QWidget* old, QWidget* now) {
+                         const auto controlOf = [this](QWidget* widget) {
+                             while (widget != nullptr && widget->parentWidget() != content) {
+                                 widget = widget->parentWidget();
+                             }
+                             return widget;
+                         };
+                         QWidget* control = controlOf(now);
+                         if (control == nullptr || controlOf(old) == nullptr) return;
+                         const QRect r = control->geometry();
+                         const QSize view = clientArea->viewport()->size();
+                         ScrollSpanInView(*clientArea->horizontalScrollBar(), r.left(),
+                                          r.right() + 1, view.width());
+                         ScrollSpanInView(*clientArea->verticalScrollBar(), r.top(), r.bottom() + 1,
+                                          view.height());
+                     });
 }
 
 NativeForm::~NativeForm() = default;

@@ -327,6 +327,7 @@ String StartToolkit(const char* programName) {
     qRemovePostRoutine(FreeForms);
     qAddPostRoutine(FreeForms);
     qt::EndQuietlyOnDisplayLoss();
+    qt::InstallKeyFilter();
     return qt::FromQString(QCoreApplication::applicationFilePath());
 }
 

@@ -20,6 +20,7 @@
 #include "Placement.h"
 #include "String.h"
 
+class QKeyEvent;
 class QScrollArea;
 
 namespace forms {
@@ -48,6 +49,12 @@ QFont FormFont();
 // set).
 std::string NoDisplayMessage(std::string_view program, const char* platform, const char* display,
                              const char* wayland);
+
+// The application's verdict on a key event (Keys(), KeyPresses), reached once however far the
+// event propagates: for a press, whether it is a new press; for a release, whether it ends
+// one. The key filter that StartToolkit installs asks it first, for every key event.
+bool KeyVerdict(const QKeyEvent& event);
+void InstallKeyFilter();
 
 // A window title shows exactly `text`: Qt's "[*]" placeholder is escaped.
 QString EscapeWindowTitle(const QString& text);

@@ -63,6 +63,29 @@ bool CloseOrScroll(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, HWND
     return false;
 }
 
+// While it lives, the keys that reach an open box's own loop are told to the application's
+// KeyPresses first, and a repeat of the key that opened the box goes no further.
+class BoxKeys {
+  public:
+    BoxKeys()
+        : hook_(SetWindowsHookExW(WH_MSGFILTER, &BoxKeys::Filter, nullptr, GetCurrentThreadId())) {}
+    BoxKeys(const BoxKeys&) = delete;
+    BoxKeys& operator=(const BoxKeys&) = delete;
+    ~BoxKeys() {
+        if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    }
+
+  private:
+    static LRESULT CALLBACK Filter(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == MSGF_DIALOGBOX && win32::KeyIgnored(*reinterpret_cast<const MSG*>(lParam))) {
+            return 1;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK hook_;
+};
+
 // The width of `caption` in the title bar's font.
 int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
     NONCLIENTMETRICSW metrics{};
@@ -127,10 +150,11 @@ void LayOut(HWND dialog, MessageBoxState& state) {
     }
     if (layout.scrolls) {
         // Too tall for the screen: the text scrolls in a read-only field that looks like the
-        // box's own text.
+        // box's own text. Tab reaches it, and the keys scroll it (PageDown, Ctrl+End).
         state.textControl = CreateWindowExW(
             0, L"EDIT", state.text.c_str(),
-            WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
+                ES_AUTOVSCROLL,
             t.left, t.top, t.right - t.left, t.bottom - t.top, dialog,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
         SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()),
@@ -386,6 +410,7 @@ void RunMessageBox(const String& text, bool error) {
     }
     const std::vector<std::uint16_t> dialog = EmptyTemplate();
     const ModalBoxOpen open;
+    const BoxKeys keys;
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                             reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), state.owner,
                             win32::GuardedProc<MessageDialog>, reinterpret_cast<LPARAM>(&state));
@@ -535,6 +560,7 @@ void ShowText(const String& text) {
     state.caption = win32::Widen(Application->Title());
     const std::vector<std::uint16_t> dialog = EmptyTemplate();
     const ModalBoxOpen open;
+    const BoxKeys keys;
     DialogBoxIndirectParamW(
         GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
         win32::ModalOwner(), win32::GuardedProc<TextBoxDialog>, reinterpret_cast<LPARAM>(&state));

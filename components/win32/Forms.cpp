@@ -29,6 +29,14 @@ TControl* ControlOf(HWND hwnd) {
     return reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+// Gives the focus to a control as the form is shown or activated: the view stays where it is
+// (scrolling to the focus is for a change of focus within the form).
+void GiveFocusBack(NativeForm& form, HWND control) {
+    form.givingFocusBack = true;
+    SetFocus(control);
+    form.givingFocusBack = false;
+}
+
 // The form's direct child that holds `hwnd` (a combo box for its edit field), or nullptr.
 HWND ChildOf(HWND form, HWND hwnd) {
     while (hwnd != nullptr && GetParent(hwnd) != form) hwnd = GetParent(hwnd);
@@ -150,10 +158,14 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 win32::ScrollIntoView(reinterpret_cast<HWND>(lParam));
                 return 0;
             }
-            if (HIWORD(wParam) == CBN_DROPDOWN && lParam != 0) {
+            if ((HIWORD(wParam) == CBN_DROPDOWN || HIWORD(wParam) == CBN_CLOSEUP) && lParam != 0) {
                 if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
                     control != nullptr && Native(*control).kind == ControlKind::ComboBox) {
-                    win32::FitDroppedWidth(Native(*control));
+                    if (HIWORD(wParam) == CBN_DROPDOWN) {
+                        win32::ListOpened(Native(*control));
+                    } else {
+                        win32::ListClosed(Native(*control));
+                    }
                 }
                 return 0;
             }
@@ -207,11 +219,12 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 HWND target = form->lastFocus;
                 if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target))
                     target = FirstTabStop(hwnd);
-                if (target != nullptr) SetFocus(target);
+                if (target != nullptr) GiveFocusBack(*form, target);
             }
             return 0;
         case WM_SETFOCUS:
-            if (form->lastFocus != nullptr && IsWindow(form->lastFocus)) SetFocus(form->lastFocus);
+            if (form->lastFocus != nullptr && IsWindow(form->lastFocus))
+                GiveFocusBack(*form, form->lastFocus);
             return 0;
         case WM_SYSCOMMAND:
             // The main form minimises with the application, whose taskbar button stays.
@@ -401,7 +414,7 @@ void UpdateScrollBars(NativeForm& form) {
 
 void ScrollIntoView(HWND hwnd) {
     NativeForm* form = FormOf(hwnd);
-    if (form == nullptr || form->hwnd == nullptr) return;
+    if (form == nullptr || form->hwnd == nullptr || form->givingFocusBack) return;
     const TControl* control = ControlOf(ChildOf(form->hwnd, hwnd));
     if (control == nullptr) return;
     const NativeControl& n = Native(*control);
@@ -420,7 +433,28 @@ void ApplyTabOrder(const TForm& form) {
     }
 }
 
+bool KeyIgnored(const MSG& message) {
+    const auto key = static_cast<unsigned>(message.wParam);
+    const auto time = static_cast<unsigned long>(message.time);
+    switch (message.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            // Bit 30: the key was down before, which marks every one of the keyboard's
+            // repeats (a press after a release that went to another program is a new one).
+            const bool repeat = (message.lParam & (LPARAM{1} << 30)) != 0;
+            return ModalBoxIgnores(key, Keys().Press(key, time, repeat, RepeatMarks::Every));
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            Keys().Release(key, time, false);
+            return false;
+        default:
+            return false;
+    }
+}
+
 bool PreTranslate(MSG& message) {
+    if (KeyIgnored(message)) return true;
     if (message.message != WM_KEYDOWN) return false;
     NativeForm* form = FormOf(message.hwnd);
     if (form == nullptr || message.hwnd == form->hwnd) return false;
@@ -541,7 +575,7 @@ void TForm::Show() {
     if (first) {
         if (HWND target = FirstTabStop(native_->hwnd)) {
             native_->lastFocus = target;
-            SetFocus(target);
+            GiveFocusBack(*native_, target);
         }
     }
 }

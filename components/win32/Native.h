@@ -115,6 +115,10 @@ class FontDc {
 // the focused push button, once per press (the key's repeats are swallowed). Returns true when the
 // message was handled and must not be dispatched. Tests that pump messages themselves call it too.
 bool PreTranslate(MSG& message);
+// Tells the application's KeyPresses of a key message (WM_KEYDOWN, WM_KEYUP and their
+// WM_SYS forms; the others pass): true when the message is to go no further, a repeat that
+// the open modal box ignores (ModalBoxIgnores). The main loop and a box's loop each ask once.
+bool KeyIgnored(const MSG& message);
 
 // Dispatches the messages that are waiting, through PreTranslate, and returns.
 void ProcessMessages();
@@ -198,6 +202,12 @@ std::string WindowFailure();
 // are measured once for each opening after a change, not as each is added.
 void FitDroppedWidth(NativeControl& box);
 
+// A combo box's drop-down list has opened (CBN_DROPDOWN): its width is fitted, and the entry it
+// marks is remembered. And it has closed (CBN_CLOSEUP), whichever way: the entry that the field
+// shows is selected (SelectionWhenListCloses).
+void ListOpened(NativeControl& box);
+void ListClosed(NativeControl& box);
+
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
 constexpr int kFirstControlId = 100;
@@ -219,12 +229,14 @@ struct NativeControl {
     int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
     int placedWidth = 0, placedHeight = 0;         // the size the window was last given
     TNotifyEvent onClick;                          // a button's
+    MousePresses mouse;                            // and its presses by the mouse
     String caption;                                // a label's, which keeps its UTF-16
     std::wstring_view drawn;         // what is drawn of it: the beginning of that UTF-16
     std::vector<String> entries;     // a combo box's entries, whole
     bool typing = false;             // a combo box's, while a typed character goes into its field
     bool settingText = false;        // and while the program, or the box itself, sets that field
     bool droppedWidthStale = false;  // a combo box's entries changed since FitDroppedWidth
+    int marked = -1;                 // the entry its open list, or an edit, last selected
     String accessibleName;           // given to the system's accessibility once it is loaded
 };
 
@@ -234,7 +246,8 @@ struct NativeForm {
     int scrollX = 0, scrollY = 0;  // how far the client area is scrolled
     bool shown = false;
     int nextId = win32::kFirstControlId;
-    HWND lastFocus = nullptr;  // the control to give the focus back to on activation
+    HWND lastFocus = nullptr;      // the control to give the focus back to on activation
+    bool givingFocusBack = false;  // while the form gives its first or its last focus
 };
 
 namespace win32 {

@@ -74,6 +74,8 @@ class Run:
             base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
                                                                   "WAYLAND_DISPLAY")}
         env = dict(base, **(env or {}))
+        if not ARGS.runner:  # installed: the advice names the checker as on the PATH
+            env["PATH"] = os.pathsep.join([os.path.dirname(ARGS.checker), env.get("PATH", "")])
         result = subprocess.run(command + args, cwd=cwd, env=env, capture_output=True,
                                 timeout=60)
         self.code = result.returncode
@@ -286,7 +288,8 @@ def fix(run, folder, fixed=(), kept=(), after=None):
     """Runs the --fix that the report gives on a line of its own; the files `fixed` must then
     hold the sample's own bytes (or `after`), with their originals as .bak, and the files `kept`
     must be untouched."""
-    quoted = f'"{folder.path}"' if ARGS.runner else f"'{folder.path}'"
+    # On Windows the path as Explorer shows it, with backslashes.
+    quoted = '"' + folder.path.replace("/", "\\") + '"' if ARGS.runner else f"'{folder.path}'"
     # On Windows the checker is named by its full path: a new command prompt starts elsewhere.
     program = r'"[A-Z]:\\[^"]*\\matchtest-check\.exe"' if ARGS.runner else "matchtest-check"
     command = f"\n      {program} --fix {re.escape(quoted)}\n"
@@ -829,7 +832,7 @@ ADVICE = [
          "«Обычный текст (*.txt)», кодировка «Кириллица (Windows)»"], ["нулевые байты"],
      [lambda folder: shutil.copy(os.path.join(SAMPLE, Q), folder.file(Q))]),
     ("files_in_a_subfolder", [in_subfolder],
-     2, ["файл «Вопросы.txt» есть во вложенной папке", "/тест»",
+     2, ["файл «Вопросы.txt» есть во вложенной папке", "тест»: программа ищет файлы прямо",
          "Запускайте программу из папки"], ["Положите в папку файл"], [out_of_subfolder]),
     ("items_and_options_swapped", [swap(T, V)],
      1, ["файлы «таблица.txt» и «варианты.txt», похоже, перепутаны",

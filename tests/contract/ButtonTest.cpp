@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Dialogs.h"
 #include "Driver.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -47,12 +48,60 @@ TEST_F(ButtonOnForm, EnterSpaceAndKeypadEnterPressTheFocusedButtonOnce) {
     }
 }
 
-// Held down, Enter and Space press the button once: the key's repeats fire nothing.
+// Held down, Enter and Space press the button once, however the window system repeats them:
+// the key's repeats fire nothing, and a new press after it fires again.
 TEST_F(ButtonOnForm, AHeldKeyPressesOnce) {
+    using contract::Repeats;
     for (const Key key : {Key::Enter, Key::Space}) {
+        for (const Repeats how : {Repeats::Marked, Repeats::Unpaired, Repeats::PressesOnly}) {
+            clicks = 0;
+            contract::KeyDown(key);
+            contract::KeyRepeats(key, 20, how);
+            contract::KeyUp(key);
+            EXPECT_EQ(clicks, 1) << "key " << static_cast<int>(key) << ", repeats "
+                                 << static_cast<int>(how);
+            contract::Press(key);
+            EXPECT_EQ(clicks, 2) << "key " << static_cast<int>(key) << ", repeats "
+                                 << static_cast<int>(how) << ": the next press";
+        }
+    }
+}
+
+// The second click of a double click is no press; the clicks before and after are.
+TEST_F(ButtonOnForm, ADoubleClickPressesOnce) {
+    contract::DoubleClick(*button);
+    EXPECT_EQ(clicks, 1);
+    contract::Click(*button);
+    EXPECT_EQ(clicks, 2) << "a single click after it";
+    contract::DoubleClick(*button);
+    contract::DoubleClick(*button);
+    EXPECT_EQ(clicks, 4) << "two double clicks";
+    contract::Press(Key::Enter);
+    contract::Press(Key::Space);
+    EXPECT_EQ(clicks, 6) << "the keys after them";
+}
+
+// The box that a held Enter opens (the report after the fifteenth «Далее») stays open through
+// the key's repeats, however they come, and closes on a new press.
+TEST_F(ButtonOnForm, ABoxOpenedByAHeldKeyIgnoresItsRepeats) {
+    using contract::Repeats;
+    button->SetOnClick([this] {
+        ++clicks;
+        forms::ShowMessage("Ошибок нет");
+    });
+    for (const Repeats how : {Repeats::Marked, Repeats::Unpaired, Repeats::PressesOnly}) {
         clicks = 0;
-        contract::Press(key, 20);
-        EXPECT_EQ(clicks, 1) << static_cast<int>(key);
+        contract::Focus(*button);
+        const contract::Box box =
+            contract::ReadAndClose([] { contract::KeyDown(Key::Enter); }, contract::CloseBy::Enter,
+                                   [how] {
+                                       contract::KeyRepeats(Key::Enter, 20, how);
+                                       contract::KeyUp(Key::Enter);
+                                   });
+        EXPECT_TRUE(box.opened) << "repeats " << static_cast<int>(how);
+        EXPECT_TRUE(box.stayedOpen) << "repeats " << static_cast<int>(how);
+        EXPECT_TRUE(box.closed) << "repeats " << static_cast<int>(how) << ": by a new press";
+        EXPECT_EQ(clicks, 1) << "repeats " << static_cast<int>(how);
     }
 }
 

@@ -56,6 +56,39 @@ TEST_F(Dialogs, EnterEscSpaceAndOkCloseIt) {
     }
 }
 
+// The report of 75 mistakes, in either box: Tab reaches its text, Ctrl+Home scrolls it to its
+// start, PageDown down and Ctrl+End to its end.
+TEST_F(Dialogs, ATallTextIsReachedAndScrolledFromTheKeyboard) {
+    const String text = String::FromUtf8("Ошибок 75\nОшибки:\n" + Lines(75));
+    struct Case {
+        const char* name;
+        std::function<void()> opens;
+    };
+    const Case cases[] = {{"ShowMessage", [&] { forms::ShowMessage(text); }},
+                          {"ShowText", [&] { forms::ShowText(text); }}};
+    for (const Case& c : cases) {
+        bool focused = false;
+        int top = -1, paged = -1, end = -1;  // how far the text is scrolled
+        const contract::Box box = contract::ReadAndClose(c.opens, CloseBy::OkButton, [&] {
+            contract::Press(contract::Key::Tab);
+            focused = contract::BoxTextFocused();
+            contract::Press(contract::Key::CtrlHome);
+            top = contract::BoxTextScrolled();
+            contract::Press(contract::Key::PageDown);
+            paged = contract::BoxTextScrolled();
+            contract::Press(contract::Key::CtrlEnd);
+            end = contract::BoxTextScrolled();
+        });
+        ASSERT_TRUE(box.opened) << c.name;
+        EXPECT_TRUE(box.scrolls) << c.name;
+        EXPECT_EQ(top, 0) << c.name;
+        EXPECT_TRUE(focused) << c.name << ": Tab reaches the text";
+        EXPECT_GT(paged, 0) << c.name << ": PageDown";
+        EXPECT_EQ(end, 100) << c.name << ": Ctrl+End";
+        EXPECT_TRUE(box.closed) << c.name;
+    }
+}
+
 TEST_F(Dialogs, TheTextIsShownAsWritten) {
     const String text = "a < b > c &amp; <b>x</b>\n&Далее";
     EXPECT_EQ(contract::ReadAndClose([&] { forms::ShowMessage(text); }).text, text);

@@ -58,12 +58,24 @@ enum class Key {
     Up,
     Down,
     Home,
+    End,
     Right,
     Escape,
     LetterA,
     CtrlA,
     F4,
+    PageDown,
+    CtrlHome,
+    CtrlEnd,
+    AltUp,
+    AltDown,
 };
+
+// How the window system repeats a held key: as repeats the toolkit marks (Windows, and X when
+// the toolkit pairs the events); as a release and a press at one server time that the toolkit
+// did not pair (X without detectable auto-repeat, under load); as presses with no release
+// between (X with detectable auto-repeat). Windows has the first only, and gives it for all.
+enum class Repeats { Marked, Unpaired, PressesOnly };
 
 // Handles the events that are waiting, and those they cause.
 void ProcessEvents();
@@ -104,10 +116,22 @@ void Type(const forms::String& text);
 // Presses `key` where the focus is and lets it go; with `repeats`, the key is held down for
 // that many of the keyboard's repeats first.
 void Press(Key key, int repeats = 0);
+// The same in steps: presses `key` and keeps it down, repeats it `count` times as `how` says,
+// and lets it go. Keys sent while a modal box is open reach it as its own loop takes them.
+void KeyDown(Key key);
+void KeyRepeats(Key key, int count, Repeats how = Repeats::Marked);
+void KeyUp(Key key);
 // Pastes `text` from the clipboard where the focus is.
 void Paste(const forms::String& text);
-// A click of the left mouse button in the middle of the control.
+// A click of the left mouse button in the middle of the control. While a drop-down list is
+// open, the click goes where the window system sends it: to the open list, which it closes.
 void Click(const forms::TControl& control);
+// A double click of the left mouse button in the middle of the control, as the window system
+// reports one: a press, a release, the second press as a double click's, a release.
+void DoubleClick(const forms::TControl& control);
+// A click of the left mouse button on a spot of the form's client area that no control
+// covers, near its top left corner (routed as Click's).
+void ClickOnForm(const forms::TForm& form);
 // Opens the combo box's drop-down list and chooses entry `index` in it.
 void ChooseFromList(forms::TComboBox& box, int index);
 // Turns the mouse wheel over the control, `steps` notches towards the user.
@@ -115,6 +139,9 @@ void Wheel(const forms::TControl& control, int steps);
 
 // The text selected in a combo box's edit field.
 forms::String SelectedText(const forms::TComboBox& box);
+// Whether the combo box's edit field, as its toolkit paints it, shows a selection: any of its
+// pixels in the system's colour for selected text's background.
+bool ShowsSelection(const forms::TComboBox& box);
 // The text that the toolkit was given to show for entry `index` of a combo box's list.
 forms::String ListedEntry(const forms::TComboBox& box, int index);
 // The index of the first character that a combo box's edit field shows at its left edge.
@@ -195,6 +222,10 @@ int TitleBarNeeds(const forms::String& caption);
 // given) and closes it by `by`.
 Box ReadAndClose(const std::function<void()>& opens, CloseBy by = CloseBy::Enter,
                  const std::function<void()>& whileOpen = {});
+// Within a box's `whileOpen`: how far down its text is scrolled, 0 at the top, 100 at the end
+// (-1 when it does not scroll), and whether its text holds the focus.
+int BoxTextScrolled();
+bool BoxTextFocused();
 // Asks the window to close as the window system does for its title bar's Close.
 void RequestClose(forms::TForm& form);
 

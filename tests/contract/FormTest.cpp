@@ -204,6 +204,19 @@ TEST_F(LaidOutForm, TheFocusedControlIsScrolledIntoView) {
     EXPECT_EQ(first->Top(), 384) << "the controls keep their places in the form";
 }
 
+// A window smaller than its controls need opens showing its top left corner, though the focus
+// is on «Далее» at the lower right: scrolling to the focus is for a change of focus.
+TEST_F(LaidOutForm, TheFirstShowShowsTheTopLeftCorner) {
+    form.SetBounds(192, 125, 400, 200);
+    contract::ShowActive(form);
+    ASSERT_TRUE(contract::HasFocus(*first));
+    EXPECT_EQ(contract::ShownBounds(*label), (contract::Rect{40, 32, 841, 49}));
+    contract::Press(Key::Tab);
+    contract::Press(Key::ShiftTab);
+    EXPECT_TRUE(contract::ClientView(form).Contains(contract::ShownBounds(*first)))
+        << "Shift+Tab back to «Далее» scrolls to it";
+}
+
 // The focus starts at the lowest TabOrder; Tab follows TabOrder (ties: the order of creation)
 // and wraps round, Shift+Tab goes back, and a disabled control is passed over.
 TEST_F(LaidOutForm, TabFollowsTheTabOrder) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -397,6 +399,24 @@ TEST_F(BadInputTest, AFileThatCantBeOpenedGivesTheErrorAndNoTexts) {
         }
     }
 }
+
+#ifdef _WIN32
+// Another program holds the file open and lets no one else read it (a sharing violation,
+// system error 32): the system's code, which the run-time library has no words for.
+TEST_F(BadInputTest, AFileHeldOpenByAnotherProgramIsIoError32) {
+    for (const fs::path file : {QuestionsFileName, ItemsFileName, VariantsFileName}) {
+        SCOPED_TRACE(file.string());
+        WriteGoodFiles();
+        const HANDLE held = CreateFileW((dir.Path() / file).c_str(), GENERIC_READ, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(LoadCode(), 32);
+        CloseHandle(held);
+        EXPECT_EQ(message, "I/O error 32");
+        EXPECT_TRUE(content == QuizContent{});
+    }
+}
+#endif
 
 TEST_F(BadInputTest, AnUnreadableFileIsAccessDeniedForEveryFile) {
     if (const char* why = WhyPermissionsCantDenyReading()) GTEST_SKIP() << why;

@@ -201,4 +201,26 @@ TEST(IoErrorMessages, ErrnoMapsToTheCodeOfTheSameFailure) {
     }
 }
 
+// Windows' own code is the error code, words or none; errno only where the system gave none.
+TEST(IoErrorMessages, TheSystemsCodeIsTheCode) {
+    struct Case {
+        unsigned long system;
+        int errnoValue;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2, ENOENT, 2, "File not found"},    {5, EACCES, 5, "File access denied"},
+        {32, EACCES, 32, "I/O error 32"},  // held open by another program
+        {33, EACCES, 33, "I/O error 33"},  // part of it locked
+        {123, EINVAL, 123, "I/O error 123"}, {0, EACCES, 5, "File access denied"},
+        {0, ENOENT, 2, "File not found"},
+    };
+    for (const Case& c : cases) {
+        const int code = IoErrorCodeFromSystem(c.system, c.errnoValue);
+        EXPECT_EQ(code, c.code) << "system " << c.system << ", errno " << c.errnoValue;
+        EXPECT_EQ(IoErrorMessage(code), c.message) << "system " << c.system;
+    }
+}
+
 }  // namespace

@@ -139,10 +139,12 @@ def choose_with_mouse(s, combo, place):
 
 
 def keys_for_place(place, open_key):
-    """Keys that open the focused drop-down, go to the option at `place` and take it."""
+    """Keys that open the focused drop-down, its field empty (so the list marks nothing), go
+    to the option at `place` and take it. Home would move the field's cursor, as in the
+    platform's own list, not the highlight."""
     if place == 0:
         return []
-    return [open_key, "Home"] + ["Down"] * (place - 1) + ["Return"]
+    return [open_key] + ["Down"] * place + ["Return"]
 
 
 # --- cases -----------------------------------------------------------------------------------
@@ -302,8 +304,10 @@ def case_screen_reader(s, tasks):
 
 @CASES.case
 def case_list_keys(s, tasks):
-    """The keys of a drop-down list: F4 and Alt+Down open it, Esc closes it without choosing,
-    arrows move through the entries open or closed, Enter takes the highlighted one."""
+    """The keys of a drop-down list: F4 and Alt+Down open it, Esc closes it without choosing
+    when nothing is highlighted, arrows move through the entries open or closed (in the open
+    list the field follows the highlight), Enter takes the highlighted one, and Tab closes the
+    list on it and moves on."""
     check = Check()
     start(s)
     task = tasks[0]
@@ -317,10 +321,13 @@ def case_list_keys(s, tasks):
         (["Down"], second, False),
         (["Up"], first, False),
         (["alt+Down"], first, True),
-        (["Down"], first, True),
+        (["Down"], second, True),
         (["Return"], second, False),
         (["F4"], second, True),
         (["F4"], second, False),
+        (["F4"], second, True),
+        (["Up"], first, True),
+        (["Tab"], first, False),  # closes the list on the highlighted entry, and moves on
     ]
     done = []
     for keys, current, expanded in steps:
@@ -333,8 +340,46 @@ def case_list_keys(s, tasks):
         except AssertionError as error:
             check.failures.append(str(error).split("\n")[0])
             break
+    check.true("Tab moved on to the second list", controls(s)[1][1].focused)
     check.equal("other lists", [c.current for c in controls(s)[1][1:]], [""] * 4)
     check.equal("boxes", s.boxes(), [])
+    check.done()
+
+
+@CASES.case
+def case_list_closed_by_a_click(s, tasks):
+    """A list closed by a click on an empty spot of the window keeps what its field shows, and
+    «Далее» records just that: `Tab Down Down F4 Up` and the click leave the first list on its
+    first option, and the report counts the first option for item А of task 1."""
+    check = Check()
+    start(s)
+    first_task = tasks[0]
+    wait_for_task(s, first_task)
+    first = first_task.options[0]
+
+    def first_list(text, expanded):
+        return lambda: (lambda c: c.current == text and ("expanded" in c.node.states) == expanded)(
+            controls(s)[1][0])
+    s.key("Tab", "Down", "Down", "F4", "Up")
+    s.wait_for("the first list open, its field on the first option", first_list(first, True))
+    labels, combos, _ = controls(s)
+    # Between item А's text and its list: no control there.
+    x = (labels[1].x + labels[1].width + combos[0].node.x) // 2
+    y = combos[0].node.y + combos[0].node.height // 2
+    s.xdotool("mousemove", str(x), str(y), "click", "--delay", "0", "1")
+    try:
+        s.wait_for("the list closed on the first option", first_list(first, False), timeout=5)
+    except AssertionError as error:
+        check.failures.append(str(error).split("\n")[0])
+    s.click(controls(s)[2])
+    for task in tasks[1:]:
+        wait_for_task(s, task)
+        s.key("space")
+    mistakes = [(t, p) for t in range(1, 16) for p in range(1, 6)
+                if not (t == 1 and p == 1 and first_task.right[0] == 1)]
+    _, text = wait_for_box(s)
+    check.equal("report text", text, sample.report(mistakes))
+    close_box(s, "Return")
     check.done()
 
 
@@ -684,32 +729,137 @@ CASES.add("layout", layout_case((928, 480)))
 CASES.add("scaled", layout_case((1392, 720)), env={"QT_SCALE_FACTOR": "1.5"}, screen=(1800, 1000))
 
 
-def case_small_screen(s, tasks):
-    """On a screen smaller than the window's design-time bounds the whole window is on the
-    screen, and «Далее» (focused at start) is in view and can be clicked."""
+@CASES.case
+def case_held_keys(s, tasks):
+    """Enter and Space held down on «Далее» with the X server's own key repeat (XTest, auto
+    repeat on), one hold per task: each hold moves on one task, never more. Enter held on the
+    fifteenth opens the report, which stays through the repeats and closes on a new press."""
+    from Xlib import X, display
     check = Check()
+    connection = display.Display(s.env["DISPLAY"])
+    try:
+        connection.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOn)
+        connection.sync()
+    finally:
+        connection.close()
     start(s)
-    wait_for_task(s, tasks[0])
-    width, height = s.screen
-    window = s.main_window()
-    check.true(f"window at {window.x},{window.y} {window.width}x{window.height} is off the "
-               f"{width}x{height} screen", window.x >= 0 and window.y >= 0
-               and window.x + window.width <= width and window.y + window.height <= height)
-    button = s.wait_for("«Далее» focused", lambda: (lambda b: b.focused and b)(controls(s)[2]))
-    bars = [b for b in window.find_all("scroll bar") if b.showing and b.width and b.height]
-    right = min([b.x for b in bars if b.height > b.width] + [window.x + window.width])
-    bottom = min([b.y for b in bars if b.width > b.height] + [window.y + window.height])
-    check.true(f"«Далее» at {button.x},{button.y} {button.width}x{button.height} is not all in "
-               f"the view {window.x},{window.y}-{right},{bottom}",
-               button.x >= window.x and button.y >= window.y
-               and button.x + button.width <= right and button.y + button.height <= bottom)
-    s.click(button)
-    wait_for_task(s, tasks[1])
+    for n, task in enumerate(tasks[:-1]):
+        wait_for_task(s, task)
+        key = "Return" if n % 2 == 0 else "space"
+        s.xdotool("keydown", key)
+        time.sleep(1.2)  # past the repeat delay: a dozen repeats and more
+        s.xdotool("keyup", key)
+        labels, _, _ = wait_for_task(s, tasks[n + 1])
+        time.sleep(0.2)
+        shown = controls(s)[0][0].name
+        check.equal(f"task after holding {key} on task {task.number}", shown,
+                    tasks[n + 1].question)
+        if shown != tasks[n + 1].question:
+            break
+    else:
+        wait_for_task(s, tasks[-1])
+        s.xdotool("keydown", "Return")
+        time.sleep(2)
+        s.xdotool("keyup", "Return")
+        caption, text = wait_for_box(s)
+        time.sleep(0.3)
+        check.true("the report stays open through the held Enter's repeats", bool(s.boxes()))
+        close_box(s, "Return")
     check.done()
 
 
-CASES.add("netbook_screen", case_small_screen, screen=(1024, 600))
-CASES.add("small_screen", case_small_screen, screen=(640, 480))
+def unpaired_repeats(s, wid, key, count):
+    """While `key` is held down (XTest), `count` repeats as an X server without detectable
+    auto-repeat sends them, a release and a press at one server time, but with the press
+    coming a moment after the release, as under load: the toolkit cannot pair them."""
+    from Xlib import X, XK, Xatom, display
+    from Xlib.protocol import event
+    connection = display.Display(s.env["DISPLAY"])
+    try:
+        window = connection.create_resource_object("window", int(wid))
+        root = connection.screen().root
+        code = connection.keysym_to_keycode(XK.string_to_keysym(key))
+        # The server's time now, from a property change of our own.
+        root.change_attributes(event_mask=X.PropertyChangeMask)
+        atom = connection.intern_atom("MATCHTEST_NOW")
+        root.change_property(atom, Xatom.STRING, 8, b"")
+        connection.flush()
+        now = connection.next_event().time
+        for n in range(count):
+            at = now + 40 * (n + 1)
+            for kind in (event.KeyRelease, event.KeyPress):
+                window.send_event(kind(time=at, root=root, window=window, same_screen=1,
+                                       child=X.NONE, root_x=0, root_y=0, event_x=0,
+                                       event_y=0, state=0, detail=code), propagate=True)
+                connection.flush()
+                time.sleep(0.03)
+    finally:
+        connection.close()
+
+
+@CASES.case
+def case_unpaired_key_repeats(s, tasks):
+    """Enter and Space held on «Далее» whose repeats the toolkit cannot pair (each a release
+    and a press at one server time, the press late): each hold still moves on one task."""
+    check = Check()
+    wid = start(s)
+    for n, task in enumerate(tasks[:4]):
+        wait_for_task(s, task)
+        key = "Return" if n % 2 == 0 else "space"
+        s.xdotool("keydown", key)
+        unpaired_repeats(s, wid, key, 10)
+        s.xdotool("keyup", key)
+        wait_for_task(s, tasks[n + 1])
+        time.sleep(0.2)
+        shown = controls(s)[0][0].name
+        check.equal(f"task after holding {key} on task {task.number}", shown,
+                    tasks[n + 1].question)
+        if shown != tasks[n + 1].question:
+            break
+    check.done()
+
+
+def small_screen_case(scale):
+    def case(s, tasks):
+        """On a screen smaller than the window's design-time bounds the whole window is on the
+        screen and opens at its top left corner, the task text in view though «Далее» has the
+        focus; a change of focus brings «Далее» into view (Tab, Shift+Tab), and it presses."""
+        check = Check()
+        start(s)
+        wait_for_task(s, tasks[0])
+        width, height = s.screen
+        window = s.main_window()
+        check.true(f"window at {window.x},{window.y} {window.width}x{window.height} is off the "
+                   f"{width}x{height} screen", window.x >= 0 and window.y >= 0
+                   and window.x + window.width <= width and window.y + window.height <= height)
+        s.wait_for("«Далее» focused", lambda: (lambda b: b.focused and b)(controls(s)[2]))
+        bars = [b for b in window.find_all("scroll bar") if b.showing and b.width and b.height]
+        right = min([b.x for b in bars if b.height > b.width] + [window.x + window.width])
+        bottom = min([b.y for b in bars if b.width > b.height] + [window.y + window.height])
+
+        def in_view(node):
+            return (node.x >= window.x and node.y >= window.y
+                    and node.x + node.width <= right and node.y + node.height <= bottom)
+        text = controls(s)[0][0]
+        check.equal("the task text's top left at the window's",
+                    (text.x - window.x, text.y - window.y),
+                    LAYOUT["Label1"][:2])  # in the toolkit's pixels, as a screen reader reads
+        s.key("Tab", "shift+Tab")
+        button = s.wait_for("«Далее» in view after Tab, Shift+Tab",
+                            lambda: (lambda b: b.focused and in_view(b) and b)(controls(s)[2]))
+        if scale == 1:
+            s.click(button)
+        else:  # the screen reader's extents are not the screen's pixels then
+            s.key("space")
+        wait_for_task(s, tasks[1])
+        check.done()
+    return case
+
+
+CASES.add("netbook_screen", small_screen_case(1), screen=(1024, 600))
+CASES.add("small_screen", small_screen_case(1), screen=(640, 480))
+CASES.add("small_screen_scaled", small_screen_case(2), env={"QT_SCALE_FACTOR": "2"},
+          screen=(1280, 1024))
 
 
 @CASES.case(files={"таблица.txt": harness.Symlink("/proc/self/mem")})

@@ -10,6 +10,7 @@
 #include "Describe.h"
 #include "Description.h"
 #include "Fit.h"
+#include "MakerMessages.h"
 #include "QuizTables.h"
 #include "TestFiles.h"
 #include "Text.h"
@@ -43,10 +44,10 @@ std::string Faults(const std::vector<check::Finding>& faults) {
 // The description made into files again: their bytes, or the faults on the way.
 std::array<std::string, 3> MadeAgain(const std::string& description, std::string& faults) {
     const make::Description read = make::ReadDescription(description);
-    faults = Faults(read.Faults);
+    faults = Faults(make::Worded(read.Faults));
     if (!faults.empty()) return {};
     const make::Fitting fitting = make::Fit(read);
-    faults = Faults(fitting.Faults);
+    faults = Faults(make::Worded(fitting.Faults));
     if (!faults.empty()) return {};
     const make::Entries entries = make::EntriesOf(read, fitting);
     return {make::FileBytes(entries[0]), make::FileBytes(entries[1]), make::FileBytes(entries[2])};
@@ -60,6 +61,9 @@ std::string EntriesOf(const Files& files) {
     }
     return out;
 }
+
+// The blanks a description drops at the ends of a text: space, tab, no-break space.
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\xA0'; }
 
 // A random text that a description can carry: any byte of the code page but the line breaks,
 // null and Ctrl-Z, no blank at either end; and now and then a start that the reader must not
@@ -75,9 +79,17 @@ std::string RandomText(std::mt19937& random) {
         if (byte == '\n' || byte == '\r' || byte == 26) continue;
         text += static_cast<char>(byte);
     }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
+    while (!text.empty() && Blank(text.back())) text.pop_back();
+    while (!text.empty() && Blank(text.front())) text.erase(0, 1);
     return text.empty() ? "x" : text;
+}
+
+// Where the first "=" with a blank on both sides stands in Windows-1251 bytes, or npos.
+std::size_t Separator(const std::string& text) {
+    for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+        if (text[at] == '=' && Blank(text[at - 1]) && Blank(text[at + 1])) return at;
+    }
+    return std::string::npos;
 }
 
 // Random files that a description can carry (distinct items and options in each task, no
@@ -91,8 +103,8 @@ std::array<std::string, 3> RandomFiles(unsigned seed) {
         std::vector<std::string> items;
         while (items.size() < quiz::PositionCount) {
             std::string item = RandomText(random);
-            for (std::size_t at; (at = (item + " = ").find(" = ")) != item.size();) {
-                item[at + 1] = '-';
+            for (std::size_t at; (at = Separator(item + " = ")) != item.size() + 1;) {
+                item[at] = '-';
             }
             if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
         }

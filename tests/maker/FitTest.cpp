@@ -13,6 +13,7 @@
 
 #include "Description.h"
 #include "Fit.h"
+#include "MakerMessages.h"
 #include "Model.h"
 #include "QuizTables.h"
 #include "TestFiles.h"
@@ -377,7 +378,7 @@ TEST(Fit, KindsThatDoNotMatchThePlacesAreAFaultNamingTheTasks) {
         const Made made = MakeFrom(model::DescriptionOf(test));
         ASSERT_TRUE(made.Description.Faults.empty()) << c.Name;
         ASSERT_EQ(made.Fitting.Faults.size(), 1u) << c.Name;
-        const check::Finding& fault = made.Fitting.Faults.front();
+        const check::Finding fault = make::Worded(made.Fitting.Faults.front());
         std::string details;
         for (const std::string& d : fault.Details) details += d + "\n";
         std::size_t at = 0;
@@ -388,6 +389,106 @@ TEST(Fit, KindsThatDoNotMatchThePlacesAreAFaultNamingTheTasks) {
         }
         EXPECT_EQ(fault.ToDo.rfind(c.ToDo, 0), 0u) << c.Name << ": " << fault.ToDo;
         EXPECT_GT(fault.Line, 0) << c.Name;
+    }
+}
+
+// A task that fits no place because two of its answers only look alike: the fault lists its
+// answers with their items, and names the pair and how they differ.
+TEST(Fit, AnswersThatLookAlikeAreNamed) {
+    using D = make::Difference;
+    struct Case {
+        const char* Name;
+        std::string Other;  // task 1's answer of items 3 and 4, instead of "ответ 2"
+        std::vector<D> How;
+    };
+    const Case cases[] = {
+        {"a Latin letter", "oтвет 2", {D::LatinLetter}},
+        {"a doubled blank", "ответ  2", {D::DoubledBlank}},
+        {"a no-break space", "ответ\u00A02", {D::NoBreakSpace}},
+        {"a tab", "ответ\t2", {D::Tab}},
+        {"і for и", "ответ 2 и", {D::UkrainianI}},
+        {"ё for е", "отвёт 2", {D::Yo}},
+    };
+    for (const Case& c : cases) {
+        model::Test test = model::InPlace();
+        // Place 1's key is 1 1 2 2 1: item 4 gets the look-alike of item 3's answer, making
+        // three answers of 3, 1 and 1 items.
+        test[0].Items[3].second = c.Other;
+        if (std::string(c.Name) == "і for и") {
+            test[0].Items[2].second = "ответ 2 і";
+        } else {
+            test[0].Items[2].second = "ответ 2";
+        }
+        const Made made = MakeFrom(model::DescriptionOf(test));
+        ASSERT_TRUE(made.Description.Faults.empty()) << c.Name;
+        ASSERT_EQ(made.Fitting.Faults.size(), 1u) << c.Name;
+        const make::Finding& fault = made.Fitting.Faults.front();
+        EXPECT_EQ(fault.Rule, make::Rule::KindsDoNotFit) << c.Name;
+        ASSERT_EQ(fault.Answers.size(), 1u) << c.Name;
+        const make::TaskAnswers& answers = fault.Answers.front();
+        EXPECT_EQ(answers.Line, 3) << c.Name;
+        EXPECT_EQ(answers.Items, (std::vector<int>{3, 1, 1})) << c.Name;
+        ASSERT_EQ(answers.Alikes.size(), 1u) << c.Name;
+        EXPECT_EQ(answers.Alikes[0].First, 1) << c.Name;
+        EXPECT_EQ(answers.Alikes[0].Second, 2) << c.Name;
+        EXPECT_EQ(answers.Alikes[0].How, c.How) << c.Name;
+        // In words: the answers with their items, and the pair.
+        const check::Finding words = make::Worded(fault);
+        std::string details;
+        for (const std::string& d : words.Details) details += d + "\n";
+        EXPECT_NE(details.find("Ответы задания в строке 3: «ответ 1» — 3 пункта"),
+                  std::string::npos)
+            << c.Name << "\n"
+            << details;
+        EXPECT_NE(details.find("выглядят одинаково, но это разные ответы"), std::string::npos)
+            << c.Name << "\n"
+            << details;
+    }
+}
+
+// A test that fits, but where two options of a task would look the same to the pupil.
+TEST(Fit, OptionsThatLookTheSameAreAFault) {
+    using D = make::Difference;
+    struct Case {
+        const char* Name;
+        void (*Change)(model::Test&);
+        std::vector<std::pair<int, int>> Lines;  // the fault's line and the earlier option's
+        std::vector<D> How;
+    };
+    // Place 1's items (lines 4 to 8) are right for options 1 1 2 2 1; place 4's task is on
+    // lines 24 to 30, its wrong option on 30.
+    const Case cases[] = {
+        {"two answers, a Latin letter",
+         [](model::Test& t) { t[0].Items[2].second = t[0].Items[3].second = "oтвет 1"; },
+         {{6, 4}},
+         {D::LatinLetter}},
+        {"a wrong option like an answer, a no-break space",
+         [](model::Test& t) { t[3].Wrong = {"ответ\u00A01"}; },
+         {{30, 25}},
+         {D::NoBreakSpace}},
+        {"a wrong option like an answer but for ё: seen",
+         [](model::Test& t) { t[3].Wrong = {"отвёт 1"}; },
+         {},
+         {}},
+        {"two answers but for the case: seen",
+         [](model::Test& t) { t[0].Items[2].second = t[0].Items[3].second = "Ответ 1"; },
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        model::Test test = model::InPlace();
+        c.Change(test);
+        const Made made = MakeFrom(model::DescriptionOf(test));
+        ASSERT_TRUE(made.Description.Faults.empty()) << c.Name;
+        std::vector<std::pair<int, int>> lines;
+        for (const make::Finding& f : made.Fitting.Faults) {
+            EXPECT_EQ(f.Rule, make::Rule::OptionsLookAlike) << c.Name;
+            lines.emplace_back(f.Line, f.Lines.at(0));
+            EXPECT_EQ(f.How, c.How) << c.Name;
+            EXPECT_NE(make::Worded(f).What.find("ученик увидит одинаковыми"), std::string::npos)
+                << c.Name;
+        }
+        EXPECT_EQ(lines, c.Lines) << c.Name;
     }
 }
 

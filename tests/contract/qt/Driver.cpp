@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
 #include "Native.h"
 
@@ -70,6 +72,8 @@ KeyOf Translate(Key key) {
             return {Qt::Key_Down, Qt::NoModifier, QString()};
         case Key::Home:
             return {Qt::Key_Home, Qt::NoModifier, QString()};
+        case Key::End:
+            return {Qt::Key_End, Qt::NoModifier, QString()};
         case Key::Right:
             return {Qt::Key_Right, Qt::NoModifier, QString()};
         case Key::Escape:
@@ -80,19 +84,37 @@ KeyOf Translate(Key key) {
             return {Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")};
         case Key::F4:
             return {Qt::Key_F4, Qt::NoModifier, QString()};
+        case Key::PageDown:
+            return {Qt::Key_PageDown, Qt::NoModifier, QString()};
+        case Key::CtrlHome:
+            return {Qt::Key_Home, Qt::ControlModifier, QString()};
+        case Key::CtrlEnd:
+            return {Qt::Key_End, Qt::ControlModifier, QString()};
+        case Key::AltUp:
+            return {Qt::Key_Up, Qt::AltModifier, QString()};
+        case Key::AltDown:
+            return {Qt::Key_Down, Qt::AltModifier, QString()};
     }
     return {Qt::Key_unknown, Qt::NoModifier, QString()};
 }
 
-// The widget that takes the keys: the focused one, else the active window.
-QWidget* KeyTarget() {
+// The widget that takes the keys: the focused one, else the active window; else (a box has
+// just closed) the application, which passes them to no widget but sees them as it does all.
+QObject* KeyTarget() {
     if (QWidget* focus = QApplication::focusWidget()) return focus;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return qApp;
 }
 
-void SendKey(QWidget* target, QEvent::Type type, const KeyOf& key, bool repeat) {
+// The window system's clock, in milliseconds: every event a moment after the one before.
+quint64 clock = 1000;
+
+void SendKey(QObject* target, QEvent::Type type, const KeyOf& key, bool repeat,
+             bool sameTime = false) {
+    if (!sameTime) clock += 5;
     if (target == nullptr) return;
     QKeyEvent event(type, key.key, key.modifiers, key.text, repeat);
+    event.setTimestamp(clock);
     QApplication::sendEvent(target, &event);
 }
 
@@ -192,17 +214,62 @@ void Type(const forms::String& text) {
     ProcessEvents();
 }
 
-void Press(Key which, int repeats) {
-    const KeyOf key = Translate(which);
-    SendKey(KeyTarget(), QEvent::KeyPress, key, false);
-    // A held key repeats as the window system reports it: a release and a press, both marked
-    // as repeats.
-    for (int i = 0; i < repeats; ++i) {
-        SendKey(KeyTarget(), QEvent::KeyRelease, key, true);
-        SendKey(KeyTarget(), QEvent::KeyPress, key, true);
-    }
-    SendKey(KeyTarget(), QEvent::KeyRelease, key, false);
+namespace {
+
+// The keys the driver holds down.
+std::vector<Key> held;
+
+}  // namespace
+
+void KeyDown(Key which) {
+    held.push_back(which);
+    SendKey(KeyTarget(), QEvent::KeyPress, Translate(which), false);
     ProcessEvents();
+}
+
+void KeyRepeats(Key which, int count, Repeats how) {
+    const KeyOf key = Translate(which);
+    for (int i = 0; i < count; ++i) {
+        switch (how) {
+            case Repeats::Marked:
+                SendKey(KeyTarget(), QEvent::KeyRelease, key, true);
+                SendKey(KeyTarget(), QEvent::KeyPress, key, true, true);
+                break;
+            case Repeats::Unpaired:
+                SendKey(KeyTarget(), QEvent::KeyRelease, key, false);
+                ProcessEvents();  // the press not yet read when the release is handled
+                SendKey(KeyTarget(), QEvent::KeyPress, key, false, true);
+                break;
+            case Repeats::PressesOnly:
+                SendKey(KeyTarget(), QEvent::KeyPress, key, false);
+                break;
+        }
+        ProcessEvents();
+    }
+}
+
+void KeyUp(Key which) {
+    const auto found = std::find(held.begin(), held.end(), which);
+    if (found == held.end()) return;  // let go already, before a new press of it
+    held.erase(found);
+    SendKey(KeyTarget(), QEvent::KeyRelease, Translate(which), false);
+    ProcessEvents();
+}
+
+namespace {
+
+// A new press of the key: one held down (by the press that opened a box, say) is let go first.
+void PressAnew(Key which) {
+    KeyUp(which);
+    Press(which);
+}
+
+}  // namespace
+
+void Press(Key which, int repeats) {
+    KeyDown(which);
+    KeyRepeats(which, repeats, Repeats::Marked);
+    KeyUp(which);
 }
 
 void Paste(const forms::String& text) {
@@ -213,20 +280,63 @@ void Paste(const forms::String& text) {
     ProcessEvents();
 }
 
-void Click(const forms::TControl& control) {
-    QWidget* widget = forms::qt::Widget(control);
+namespace {
+
+// A press of the left button at `global` as the window system and Qt deliver it while a popup
+// (an open drop-down list) is up: the popup takes it, and one outside closes the popup. Qt
+// then replays the press to the widget under it, unless the popup asked it not to. Returns
+// whether the press goes on to that widget.
+bool PressReachesWidgetBelow(const QPointF& global) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) return true;
+    const QPointF at = popup->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    const bool replay = !popup->testAttribute(Qt::WA_NoMouseReplay);
+    ProcessEvents();
+    return replay && QApplication::activePopupWidget() == nullptr;
+}
+
+void ClickAt(QWidget* widget, const QPointF& at) {
+    const QPointF global = widget->mapToGlobal(at);
+    if (!PressReachesWidgetBelow(global)) return;
     // What the window system's click does first (Qt does it for its own events only).
     if ((widget->focusPolicy() & Qt::ClickFocus) != 0 && widget->isEnabled()) {
         widget->setFocus(Qt::MouseFocusReason);
     }
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    const QPointF global = widget->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+    ProcessEvents();
+}
+
+}  // namespace
+
+void Click(const forms::TControl& control) {
+    QWidget* widget = forms::qt::Widget(control);
+    ClickAt(widget, QPointF(widget->width() / 2.0, widget->height() / 2.0));
+}
+
+void ClickOnForm(const forms::TForm& form) {
+    // The client area's content, which holds the controls.
+    ClickAt(forms::qt::ClientArea(form)->widget(), QPointF(3, 3));
+}
+
+void DoubleClick(const forms::TControl& control) {
+    QWidget* widget = forms::qt::Widget(control);
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(at);
+    for (const QEvent::Type press : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        QMouseEvent down(press, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(widget, &up);
+    }
     ProcessEvents();
 }
 
@@ -254,6 +364,24 @@ void Wheel(const forms::TControl& control, int steps) {
 forms::String SelectedText(const forms::TComboBox& box) {
     const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
     return forms::qt::FromQString(combo->lineEdit()->selectedText());
+}
+
+bool ShowsSelection(const forms::TComboBox& box) {
+    const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
+    QLineEdit* edit = combo->lineEdit();
+    ProcessEvents();
+    const QImage image = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPalette& palette = edit->palette();
+    const QRgb base = palette.color(QPalette::Base).rgb();
+    const QRgb active = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb inactive = palette.color(QPalette::Inactive, QPalette::Highlight).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel != base && (pixel == active || pixel == inactive)) return true;
+        }
+    }
+    return false;
 }
 
 int FirstShownCharacter(const forms::TComboBox& box) {
@@ -357,6 +485,32 @@ int TitleBarNeeds(const forms::String& caption) {
     return QFontMetrics(font).horizontalAdvance(Q(caption)) + 8 * button;
 }
 
+namespace {
+
+// The scrolled text of the open box: its scroll area, or its text field.
+QAbstractScrollArea* BoxText() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return nullptr;
+    if (auto* field = box->findChild<QPlainTextEdit*>(QStringLiteral("text"))) return field;
+    return box->findChild<QScrollArea*>(QStringLiteral("textArea"));
+}
+
+}  // namespace
+
+int BoxTextScrolled() {
+    const QAbstractScrollArea* text = BoxText();
+    if (text == nullptr) return -1;
+    const QScrollBar* bar = text->verticalScrollBar();
+    if (bar->maximum() <= bar->minimum()) return -1;
+    return 100 * (bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum());
+}
+
+bool BoxTextFocused() {
+    const QAbstractScrollArea* text = BoxText();
+    const QWidget* focus = QApplication::focusWidget();
+    return text != nullptr && focus != nullptr && (focus == text || text->isAncestorOf(focus));
+}
+
 void RequestClose(forms::TForm& form) {
     if (QWindow* window = forms::qt::Widget(form)->windowHandle()) window->close();
     ProcessEvents();
@@ -398,9 +552,9 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
             seen.scrolls = field->verticalScrollBar()->maximum() > 0;
             QWidget* focused = dialog->focusWidget();
             field->setFocus();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier,
-                            QStringLiteral("\x01"));
-            QApplication::sendEvent(field, &press);
+            const KeyOf ctrlA = Translate(Key::CtrlA);
+            SendKey(field, QEvent::KeyPress, ctrlA, false);
+            SendKey(field, QEvent::KeyRelease, ctrlA, false);
             seen.selected = forms::qt::FromQString(
                 field->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n')));
             if (focused != nullptr) focused->setFocus();
@@ -425,13 +579,13 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
         if (!seen.stayedOpen) return;
         switch (by) {
             case CloseBy::Enter:
-                Press(Key::Enter);
+                PressAnew(Key::Enter);
                 break;
             case CloseBy::Escape:
-                Press(Key::Escape);
+                PressAnew(Key::Escape);
                 break;
             case CloseBy::Space:
-                Press(Key::Space);
+                PressAnew(Key::Space);
                 break;
             case CloseBy::OkButton:
                 if (ok != nullptr) ok->click();
