@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Guide.h"
+#include "Output.h"
 #include "QuizTables.h"
 #include "Text.h"
 
@@ -12,8 +13,7 @@ namespace make {
 namespace {
 
 using text::Plural;
-
-std::string Quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
+using tool::Quoted;
 
 // A text of the description as a message quotes it: cut to `width` characters.
 std::string Excerpt(const std::string& utf8, std::size_t width = 60) {
