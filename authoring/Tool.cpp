@@ -98,10 +98,8 @@ bool HeldOpen(const std::filesystem::path& path) {
 
 std::string FileError(const std::error_code& error) {
     // The system's reason, told by its portable condition; the words for each, once.
-    struct Wording {
-        std::errc Condition;
-        const char* Said;
-    };
+    // The condition, and what is said for it.
+    using Wording = std::pair<std::errc, const char*>;
     static constexpr Wording Wordings[] = {
         {std::errc::permission_denied, "нет права на запись"},
         {std::errc::operation_not_permitted, "нет права на запись"},
@@ -135,8 +133,8 @@ std::string FileError(const std::error_code& error) {
         return "превышена квота на диске";
 #endif
     const auto* const said = std::find_if(std::begin(Wordings), std::end(Wordings),
-                                          [&](const Wording& w) { return error == w.Condition; });
-    if (said != std::end(Wordings)) return said->Said;
+                                          [&](const Wording& w) { return error == w.first; });
+    if (said != std::end(Wordings)) return said->second;
     // Any other: the system's own number for it, which a technician can look up.
     return "ошибка системы с кодом " + std::to_string(error.value());
 }
