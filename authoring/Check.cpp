@@ -129,13 +129,15 @@ DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes
     return file;
 }
 
-std::string FixCommand(const fs::path& folder) {
+std::string FixCommand(const fs::path& folder, std::optional<Encoding> choice) {
     std::string command = CheckerCommand() + " --fix";
+    if (choice) command.append("=").append(ChoiceNameOf(*choice));
     if (folder != fs::path(".")) command += " " + CommandPath(Utf8Of(folder));
     return command;
 }
 
 FileEncoding EncodingOf(const DataFile& file) {
+    if (file.Own) return {};
     std::vector<std::string_view> texts;
     texts.reserve(file.Lines.size());
     std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(texts),

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "Cp1251.h"
 #include "QuizContent.h"
+#include "Replace.h"
 #include "Text.h"
 #include "Tool.h"
 
@@ -18,44 +20,57 @@ using tool::Utf8Of;
 
 namespace {
 
-fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
-    fs::path out = path;
-    out += fs::path(std::u8string(suffix.begin(), suffix.end()));
-    return out;
-}
-
-// A name beside `path` that nothing holds, not even a dangling link: «NAME.bak», then
-// «NAME.1.bak»...
-fs::path FreeName(const fs::path& path, const std::string& extension) {
-    for (int n = 0;; ++n) {
-        std::string suffix;
-        if (n > 0) suffix.append(".").append(std::to_string(n));
-        fs::path candidate = WithSuffix(path, suffix.append(extension));
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
-    }
-}
-
 std::string Hex(char32_t code) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
     return hex;
 }
 
-// Why a file could not be written, in the report's words.
-std::string WhyNotWritten(const std::error_code& error) {
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
-        error == std::errc::read_only_file_system) {
-        return "нет права на запись в папку";
+// The options that choose between a file's two readings: "--fix=CP866 или --fix=MAC"; when one
+// of them is Windows-1251, the other alone (the file stays as it is if Windows-1251 is right).
+std::string ChoiceCommands(const FileEncoding& from) {
+    std::vector<std::string> options;
+    for (const Encoding encoding : {from.In, *from.Or}) {
+        if (encoding != Encoding::Windows1251)
+            options.push_back(std::string("--fix=") + ChoiceNameOf(encoding));
     }
-    return tool::FileError(error);
+    return options.size() == 2 ? options[0] + " или " + options[1] : options[0];
+}
+
+// What each of the three data files of `folder` is in, told from its bytes (Windows-1251 for
+// one that can't be read).
+std::vector<FileEncoding> TellEach(const fs::path& folder) {
+    std::vector<FileEncoding> told;
+    for (const fs::path name :
+         {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
+        std::error_code error;
+        std::string bytes;
+        if (fs::is_regular_file(folder / name, error)) {
+            std::ifstream in(folder / name, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        told.push_back(TellEncoding({bytes}));
+    }
+    return told;
 }
 
 }  // namespace
 
-Conversion Convert(std::string_view bytes) {
+Conversion Convert(std::string_view bytes, std::optional<Encoding> choice,
+                   std::optional<Encoding> sibling) {
     Conversion change;
     change.From = TellEncoding({bytes});
+    if (sibling) WithSibling(change.From, *sibling);
+    if (change.From.Or) {
+        if (!choice || (*choice != change.From.In && *choice != *change.From.Or)) {
+            change.Result = Conversion::Outcome::Undecided;
+            return change;
+        }
+        // The teacher's choice settles it: the file is read in that code page alone.
+        change.From.In = *choice;
+        change.From.Or.reset();
+        change.Chosen = true;
+    }
     // Lines end in CR alone when the text has CRs and no LF (told by characters: a UTF-16 unit
     // may hold a byte 10 that is no LF).
     bool cr = false, lf = false;
@@ -105,10 +120,25 @@ Conversion Convert(std::string_view bytes) {
     return change;
 }
 
-std::vector<FixedFile> FixFolder(const fs::path& folder) {
+std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding> choice) {
+    const std::vector<FileEncoding> told = TellEach(folder);
+    // A file whose code page the choice does not settle keeps the others as they are.
+    bool waiting = false;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        std::vector<FileEncoding> others = told;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+        FileEncoding one = told[i];
+        if (const auto sibling = SiblingCodePage(others)) WithSibling(one, *sibling);
+        if (one.Or && !(choice && (*choice == one.In || *choice == *one.Or))) waiting = true;
+    }
     std::vector<FixedFile> files;
+    std::vector<std::size_t> converted;  // the files to write, by their place in `files`
     for (const fs::path name :
          {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
+        // The code page of the test's other files, for a file whose letters tell nothing.
+        std::vector<FileEncoding> others = told;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(files.size()));
+        const std::optional<Encoding> sibling = SiblingCodePage(others);
         FixedFile file;
         file.Name = Utf8Of(name);
         const fs::path path = folder / name;
@@ -133,7 +163,7 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                 continue;
             }
         }
-        file.Change = Convert(bytes);
+        file.Change = Convert(bytes, choice, sibling);
         bytes.clear();
         bytes.shrink_to_fit();
         switch (file.Change.Result) {
@@ -143,9 +173,17 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
             case Conversion::Outcome::Unconvertible:
                 file.Result = FixedFile::Outcome::Unconvertible;
                 break;
+            case Conversion::Outcome::Undecided:
+                file.Result = FixedFile::Outcome::Undecided;
+                break;
             case Conversion::Outcome::Converted: {
-                // A file another program holds open cannot be replaced, nor its backup (a
-                // second link to it) removed again: nothing is made.
+                if (waiting) {
+                    file.Result = FixedFile::Outcome::Waiting;
+                    file.Change.Bytes.clear();
+                    break;
+                }
+                // A file another program holds open cannot be replaced: it is left alone, and
+                // the others are fixed.
                 if (tool::HeldOpen(path)) {
                     file.Result = FixedFile::Outcome::Failed;
                     file.Error =
@@ -154,45 +192,33 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                     file.Change.Bytes.clear();
                     break;
                 }
-                // The original is kept aside first, the new text written beside it and then
-                // renamed over it: at every moment the name holds a whole file.
-                const fs::path backup = FreeName(path, ".bak");
-                const fs::path temporary = FreeName(path, ".tmp");
-                // The original itself under the backup's name (a second link, so its dates
-                // stay), or a copy where the file system has no links.
-                fs::create_hard_link(path, backup, error);
-                bool written = !error || fs::copy_file(path, backup, error);
-                if (written) {
-                    errno = 0;  // the stream keeps no reason of its own: the system's is told
-                    std::ofstream out(temporary, std::ios::binary);
-                    out.write(file.Change.Bytes.data(),
-                              static_cast<std::streamsize>(file.Change.Bytes.size()));
-                    out.close();
-                    written = static_cast<bool>(out);
-                    if (!written)
-                        error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-                }
-                if (written) {
-                    std::error_code ignored;
-                    fs::permissions(temporary, fs::status(path, ignored).permissions(), ignored);
-                    tool::Rename(temporary, path, error);
-                    written = !error;
-                }
-                if (written) {
-                    file.Result = FixedFile::Outcome::Fixed;
-                    file.Backup = Utf8Of(backup.filename());
-                } else {
-                    std::error_code ignored;
-                    fs::remove(temporary, ignored);
-                    fs::remove(backup, ignored);
-                    file.Result = FixedFile::Outcome::Failed;
-                    file.Error = "не удалось записать новый файл: " + WhyNotWritten(error);
-                }
-                file.Change.Bytes.clear();
+                converted.push_back(files.size());
                 break;
             }
         }
         files.push_back(std::move(file));
+    }
+    if (converted.empty()) return files;
+
+    // All converted files are replaced together, each original kept as its backup.
+    std::vector<authoring::NewFile> replacing;
+    for (const std::size_t i : converted) {
+        replacing.push_back({tool::PathOf(files[i].Name), std::move(files[i].Change.Bytes)});
+        files[i].Change.Bytes.clear();
+    }
+    authoring::ReplaceOptions options;
+    options.Replace = true;
+    options.KeepBackups = true;
+    const authoring::Replaced replaced = authoring::ReplaceFiles(folder, replacing, options);
+    for (std::size_t j = 0; j < converted.size(); ++j) {
+        FixedFile& file = files[converted[j]];
+        if (replaced.Failed) {
+            file.Result = FixedFile::Outcome::Failed;
+            file.Error = "не удалось записать новый файл: " + authoring::Reason(replaced.Failed);
+        } else {
+            file.Result = FixedFile::Outcome::Fixed;
+            file.Backup = Utf8Of(replaced.Backups[j]);
+        }
     }
     return files;
 }
@@ -219,7 +245,8 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                 if (change.From.Readable()) {
                     out += "концы строк CR заменены на CR LF";
                 } else {
-                    out += "перекодирован из " + from + " в Windows-1251";
+                    out += "перекодирован из " + from + (change.Chosen ? " (как выбрано)" : "") +
+                           " в Windows-1251";
                     if (change.CrEnds) out += ", концы строк CR заменены на CR LF";
                 }
                 out += "; прежний файл сохранён как «" + file.Backup + "».\n";
@@ -235,6 +262,18 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                     out +=
                         "не перекодирован: это не текст в " + from + "; файл оставлен как был.\n";
                 }
+                break;
+            case FixedFile::Outcome::Undecided:
+                out += std::string("не перекодирован: его буквы читаются и в ") +
+                       NameOf(change.From.In) + ", и в " + NameOf(*change.From.Or) +
+                       ", и по ним не сказать, в какой он кодировке; файл оставлен как был. "
+                       "Выберите её сами (см. замечание ниже): " +
+                       ChoiceCommands(change.From) + ".\n";
+                break;
+            case FixedFile::Outcome::Waiting:
+                out +=
+                    "не перекодирован, пока не выбрана кодировка другого файла (его буквы "
+                    "помогают её узнать); файл оставлен как был.\n";
                 break;
             case FixedFile::Outcome::Failed:
                 out += file.Error + "; файл оставлен как был.\n";

@@ -14,6 +14,7 @@
 #include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
+#include "Replace.h"
 #include "Report.h"
 #include "String.h"
 #include "TestFiles.h"
@@ -59,6 +60,12 @@ bool Holds(const fs::path& folder, const std::array<std::string, 3>& files) {
     return true;
 }
 
+// What was mended of an earlier run, as a paragraph of the report, or nothing.
+std::string Told(authoring::Mended mended, const fs::path& folder) {
+    const std::string sentence = authoring::Sentence(mended, folder);
+    return sentence.empty() ? sentence : sentence + "\n\n";
+}
+
 }  // namespace
 
 fs::path DefaultFolder(const fs::path& description) {
@@ -66,8 +73,11 @@ fs::path DefaultFolder(const fs::path& description) {
     return description.parent_path() / description.stem();
 }
 
-Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& making,
-                 const std::function<check::Window*()>& window) {
+namespace {
+
+// MakeTest, the folder mended.
+Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& making,
+                   const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
     const DescriptionFile file = ReadDescriptionFile(path);
@@ -96,17 +106,19 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& mak
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
     // Made again from the same description, the test is already there: nothing to replace.
     const bool same = Holds(folder, files);
-    const Written written =
-        same ? Written{true, false, {}} : WriteTest(folder, files, making.Force);
-    if (!written.Ok) {
+    const authoring::Replaced written =
+        same ? authoring::Replaced{} : WriteTest(folder, files, making.Force, path);
+    if (written.Failed) {
         outcome.Code = 2;
-        outcome.Out = "Тест по описанию " + Quoted(name) + " не записан: " + written.Error + "\n";
-        if (written.Existed && making.InWindow) {
+        outcome.Out = "Тест по описанию " + Quoted(name) +
+                      " не записан: " + authoring::Sentence(written.Failed, folder) + "\n";
+        const bool existed = written.Failed.What == authoring::Failure::Kind::Present;
+        if (existed && making.InWindow) {
             outcome.Out += "Что сделать: чтобы заменить их, уберите эти три файла из папки " +
                            Quoted(Shown(folder)) +
                            " (или переименуйте папку) и снова перетащите описание на "
                            "matchtest-make.exe.\n";
-        } else if (written.Existed) {
+        } else if (existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "
                 "папку):\n      " +
@@ -119,7 +131,7 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& mak
     }
 
     std::ostringstream out;
-    out << "Тест собран: в папке " << Quoted(Shown(folder))
+    out << Told(written.Earlier.Done, folder) << "Тест собран: в папке " << Quoted(Shown(folder))
         << (same ? " уже были эти же" : " записаны") << " "
         << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
@@ -163,14 +175,9 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& mak
     return outcome;
 }
 
-Outcome DescribeTest(const fs::path& folder) {
+// DescribeTest, the folder found and mended.
+Outcome DescribeMended(const fs::path& folder) {
     Outcome outcome;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        outcome.Code = 2;
-        outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
-        return outcome;
-    }
     const auto files = check::ReadFolder(folder);
     for (const check::DataFile& file : files) {
         if (!file.OpenError && !file.ReadError) continue;
@@ -184,21 +191,37 @@ Outcome DescribeTest(const fs::path& folder) {
     // A file in another encoding would be told as the program shows it, garbled: converted
     // first, it is told as its author wrote it.
     std::vector<check::Finding> encodings;
+    std::vector<std::string> commands;
     for (const check::DataFile& file : files) {
         const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
         check::Finding finding;
         finding.Of = check::Rule::Encoding;
         finding.File = file.Name;
-        finding.What = std::string("файл не в кодировке Windows-1251 (похоже, ") +
-                       check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
-                       "), и программа покажет его тексты непонятными знаками.";
+        if (encoding.Or) {
+            // Two readings: the teacher's to choose, with the checker's report to compare them.
+            finding.What = std::string("буквы файла читаются по-разному в кодировках ") +
+                           check::NameOf(encoding.In) + " и " + check::NameOf(*encoding.Or) +
+                           ", и по ним не сказать, в какой он.";
+            commands.push_back(check::CheckerCommand() +
+                               (folder == fs::path(".")
+                                    ? std::string()
+                                    : " " + check::CommandPath(tool::Utf8Of(folder))));
+        } else {
+            finding.What = std::string("файл не в кодировке Windows-1251 (похоже, ") +
+                           check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
+                           "), и программа покажет его тексты непонятными знаками.";
+            commands.push_back(check::FixCommand(folder));
+        }
         encodings.push_back(std::move(finding));
     }
     if (!encodings.empty()) {
         // One advice for them all, under the last.
-        encodings.back().ToDo = "сначала перекодируйте файлы:";
-        encodings.back().Commands = {check::FixCommand(folder)};
+        encodings.back().ToDo = commands.back() == check::FixCommand(folder)
+                                    ? "сначала перекодируйте файлы:"
+                                    : "сначала проверьте тест: проверка покажет оба прочтения и "
+                                      "команды, которые перекодируют файлы:";
+        encodings.back().Commands = {commands.back()};
         outcome.Code = 1;
         outcome.Err =
             "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + check::List(encodings);
@@ -215,6 +238,50 @@ Outcome DescribeTest(const fs::path& folder) {
         return outcome;
     }
     outcome.Out = std::move(described.Text);
+    return outcome;
+}
+
+}  // namespace
+
+Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& making,
+                 const std::function<check::Window*()>& window) {
+    // What an earlier run stopped midway left in the folder is put right first, whatever this
+    // run makes of its description.
+    std::string mended;
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        const authoring::Mending mending = authoring::Mend(folder);
+        if (mending.Failed) {
+            Outcome outcome;
+            outcome.Code = 2;
+            outcome.Out = "Тест по описанию " + Quoted(Shown(path.filename())) +
+                          " не записан: " + authoring::Sentence(mending.Failed, folder) + "\n";
+            return outcome;
+        }
+        mended = Told(mending.Done, folder);
+    }
+    Outcome outcome = MakeMended(path, folder, making, window);
+    outcome.Out.insert(0, mended);
+    return outcome;
+}
+
+Outcome DescribeTest(const fs::path& folder) {
+    Outcome outcome;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        outcome.Code = 2;
+        outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
+        return outcome;
+    }
+    const authoring::Mending mending = authoring::Mend(folder);
+    if (mending.Failed) {
+        outcome.Code = 2;
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
+                      " не описан: " + authoring::Sentence(mending.Failed, folder) + "\n";
+        return outcome;
+    }
+    outcome = DescribeMended(folder);
+    outcome.Err.insert(0, Told(mending.Done, folder));
     return outcome;
 }
 

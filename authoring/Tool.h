@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,11 +67,15 @@ struct SplitCommandLine {
     std::vector<std::string> Options;  // those given, each once, as written
     std::vector<std::string> Others;   // the rest, in order
     bool Has(std::string_view option) const;
+    // The value of an option that takes one ("--fix=" given as "--fix=CP866": "CP866"), the
+    // last one given; nothing when it is not given.
+    std::optional<std::string> Value(std::string_view option) const;
 };
 
-// The session's arguments split: each of `known` given is an option (given twice, once);
-// after "--", and for a lone "-", every argument is one of the others. Any other argument that
-// begins with "-" throws UsageError, naming it.
+// The session's arguments split: each of `known` given is an option (given twice, once); a
+// known option that ends in "=" takes a value after it. After "--", and for a lone "-", every
+// argument is one of the others. Any other argument that begins with "-" throws UsageError,
+// naming it.
 SplitCommandLine SplitArguments(const Session& session,
                                 std::initializer_list<std::string_view> known);
 

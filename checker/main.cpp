@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
+#include "Replace.h"
 #include "Report.h"
 #include "Tool.h"
 
@@ -39,6 +41,8 @@ const char* const Usage =
     "Параметры:\n"
     "  --fix        сначала перекодировать в Windows-1251 с концами строк CR LF файлы в\n"
     "               другой кодировке (прежний файл остаётся рядом как «ИМЯ.bak»)\n"
+    "  --fix=КОДИРОВКА  то же, и файл, буквы которого читаются в двух кодировках,\n"
+    "               перекодировать из названной: CP866, KOI8-R, ISO-8859-5 или MAC\n"
     "  --no-key     не показывать ключ ответов\n"
     "  --help       показать эту справку и выйти\n"
     "  --version    показать версию и выйти\n"
@@ -57,9 +61,19 @@ std::string Abridged(const std::string& utf8) {
 }
 
 int CheckFolder(tool::Session& session) {
-    const tool::SplitCommandLine arguments = tool::SplitArguments(session, {"--no-key", "--fix"});
+    const tool::SplitCommandLine arguments =
+        tool::SplitArguments(session, {"--no-key", "--fix", "--fix="});
     const bool withKey = !arguments.Has("--no-key");
-    const bool fix = arguments.Has("--fix");
+    const std::optional<std::string> named = arguments.Value("--fix=");
+    const bool fix = arguments.Has("--fix") || named;
+    std::optional<check::Encoding> choice;
+    if (named) {
+        choice = check::CodePageNamed(*named);
+        if (!choice) {
+            throw tool::UsageError("неизвестная кодировка «" + tool::Shown(*named) +
+                                   "» после --fix=: назовите CP866, KOI8-R, ISO-8859-5 или MAC");
+        }
+    }
     if (arguments.Others.size() > 2) throw tool::UsageError("укажите папку и описание");
 
     // In a window, where no prompt shows the current folder, the folder is named in full.
@@ -106,8 +120,20 @@ int CheckFolder(tool::Session& session) {
                          "значок matchtest-check.exe.\n\n";
     }
 
+    // What a maker or --fix stopped midway left in the folder is put right before anything is
+    // read: the test is then whole, the old one or the new.
+    const authoring::Mending mending = authoring::Mend(folder);
+    if (mending.Failed) {
+        session.Out() << "Тест в папке «" << tool::Shown(tool::Utf8Of(folder))
+                      << "» не проверен: " << authoring::Sentence(mending.Failed, folder) << "\n";
+        return 2;
+    }
+    if (mending.Done != authoring::Mended::Nothing) {
+        session.Out() << authoring::Sentence(mending.Done, folder) << "\n\n";
+    }
+
     session.StartToolkit();
-    if (fix) session.Out() << check::FixReport(check::FixFolder(folder));
+    if (fix) session.Out() << check::FixReport(check::FixFolder(folder, choice));
     const auto files = check::ReadFolder(folder);
     std::vector<check::Finding> findings;
     {

@@ -129,9 +129,19 @@ std::string Checker::Expected() const {
 }
 
 const FileEncoding& Checker::EncodingOf(FileKind kind) const {
-    std::optional<FileEncoding>& told = encodings_[static_cast<std::size_t>(kind)];
-    if (!told) told = check::EncodingOf(files_[static_cast<std::size_t>(kind)]);
-    return *told;
+    if (!encodings_[0]) {
+        std::vector<FileEncoding> all(files_.size());
+        std::transform(files_.begin(), files_.end(), all.begin(),
+                       [](const DataFile& file) { return check::EncodingOf(file); });
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            std::vector<FileEncoding> others = all;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+            FileEncoding told = all[i];
+            if (const auto sibling = SiblingCodePage(others)) WithSibling(told, *sibling);
+            encodings_[i] = told;
+        }
+    }
+    return *encodings_[static_cast<std::size_t>(kind)];
 }
 
 std::vector<std::string> Checker::TasksAtAGlance() const {

@@ -148,6 +148,14 @@ class Checker {
     // The first line that holds more than ASCII, 0 when none does.
     int FirstNonAscii() const;
 
+    // The first line that the window shows otherwise than it was written in `told`, 0 when
+    // none does.
+    int FirstShownOtherwise(const FileEncoding& told) const;
+
+    // A file whose letters read differently in two code pages, and the evidence names neither:
+    // the lines that differ in both readings, and a command for each.
+    void OpenReadings(const FileEncoding& told);
+
     // "в строке 3 знак «−» (U+2212) в Windows-1251 не существует" for each character the file
     // has and Windows-1251 has not, at its first line; kept in missing_ for the advice.
     std::vector<std::string> MissingCharacters(const FileEncoding& told, bool bom);
@@ -184,7 +192,8 @@ class Checker {
 
     void Label(int n, const Text& text, const forms::TextFit& fit, const std::string& what);
 
-    // What a file's bytes are, told once.
+    // What a file's bytes are, told once: the three files together, as a file whose letters
+    // tell nothing is likely in the code page of the others.
     const FileEncoding& EncodingOf(FileKind kind) const;
 
     // Each task on a line: its text, first item and options, to see where entries stop
