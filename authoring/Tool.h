@@ -158,7 +158,9 @@ void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
 // never elsewhere, where an open file can always be renamed.
 bool HeldOpen(const std::filesystem::path& path);
 
-// Why a file could not be written, replaced or renamed, in the report's words.
+// Why a file could not be read, written, replaced or renamed, in the report's words: the one
+// wording of the system's reason for both tools, Russian for every reason a teacher meets
+// (a full disk, a missing file, no right to write...), and the system's code for any other.
 std::string FileError(const std::error_code& error);
 
 }  // namespace tool
