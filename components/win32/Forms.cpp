@@ -411,15 +411,17 @@ void PlaceControl(const NativeForm& form, NativeControl& control) {
     // closed field's height follows from its item height, set so that it is the control's.
     SetWindowPos(control.hwnd, nullptr, x, y, placed.width,
                  placed.height + Scaled(kDropDownHeight, form.dpi), flags);
-    RECT box{};
-    GetWindowRect(control.hwnd, &box);
-    const int difference = placed.height - (box.bottom - box.top);
-    if (difference != 0 && placed.height > 0) {
-        const LRESULT item =
-            SendMessageW(control.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        if (item != CB_ERR && item + difference > 0)
-            SendMessageW(control.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                         item + difference);
+    // The field's height follows its item height, though not always as the box reports it
+    // (Wine's tells an item height 2 pixels above the one set, at some font sizes): each try
+    // moves the height set by what the field still lacks.
+    LRESULT item = SendMessageW(control.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    for (int attempt = 0; attempt < 4 && item != CB_ERR && placed.height > 0; ++attempt) {
+        RECT box{};
+        GetWindowRect(control.hwnd, &box);
+        const int difference = placed.height - (box.bottom - box.top);
+        if (difference == 0 || item + difference <= 0) break;
+        item += difference;
+        SendMessageW(control.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
     }
 }
 
