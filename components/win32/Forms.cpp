@@ -208,9 +208,9 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Scroll(*form, SB_VERT, LOWORD(wParam));
             return 0;
         case WM_MOUSEWHEEL:
-            Scroll(*form, SB_VERT, -1,
-                   -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 *
-                       Scaled(kScrollLine, form->dpi));
+            Scroll(
+                *form, SB_VERT, -1,
+                -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * Scaled(kScrollLine, form->dpi));
             return 0;
         case WM_ACTIVATE:
             // A plain window forgets its focused control when it is deactivated (by a message
@@ -349,9 +349,9 @@ namespace win32 {
 int DpiOf(HWND window) {
     // Windows 10's, looked up by name: Windows 7 and 8 have none.
     using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"),
-                                                    "GetDpiForWindow")));
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (getDpiForWindow != nullptr && window != nullptr) {
         if (const UINT dpi = getDpiForWindow(window); dpi > 0) return static_cast<int>(dpi);
     }
@@ -396,7 +396,8 @@ NativeForm* FormOf(HWND hwnd) {
 }
 
 void PlaceControl(const NativeForm& form, NativeControl& control) {
-    const TRect placed = Scaled({control.left, control.top, control.width, control.height}, form.dpi);
+    const TRect placed =
+        Scaled({control.left, control.top, control.width, control.height}, form.dpi);
     const int x = placed.left - form.scrollX, y = placed.top - form.scrollY;
     const bool sameSize =
         control.placedWidth == placed.width && control.placedHeight == placed.height;

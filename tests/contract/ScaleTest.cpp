@@ -19,10 +19,23 @@ struct ValueCase {
 
 TEST(Scaled, ValuesRoundHalfAwayFromZero) {
     const ValueCase cases[] = {
-        {11, 96, 11},   {11, 120, 14},  {11, 144, 17},  {11, 192, 22},  {1, 144, 2},
-        {3, 144, 5},    {2, 120, 3},    {6, 120, 8},    {-1, 144, -2},  {-3, 144, -5},
-        {0, 144, 0},    {75, 120, 94},  {25, 120, 31},  {928, 144, 1392}, {11, 0, 11},
-        {11, -5, 11},   {1 << 28, 192, 1 << 29},
+        {11, 96, 11},
+        {11, 120, 14},
+        {11, 144, 17},
+        {11, 192, 22},
+        {1, 144, 2},
+        {3, 144, 5},
+        {2, 120, 3},
+        {6, 120, 8},
+        {-1, 144, -2},
+        {-3, 144, -5},
+        {0, 144, 0},
+        {75, 120, 94},
+        {25, 120, 31},
+        {928, 144, 1392},
+        {11, 0, 11},
+        {11, -5, 11},
+        {1 << 28, 192, 1 << 29},
     };
     for (const ValueCase& c : cases) {
         EXPECT_EQ(Scaled(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi << " dpi";
@@ -46,9 +59,8 @@ TEST(Scaled, RectanglesScaleTheirEdges) {
     };
     for (const Case& c : cases) {
         const TRect scaled = Scaled(c.design, c.dpi);
-        EXPECT_EQ(scaled, c.scaled) << c.design.left << "," << c.design.top << " "
-                                    << c.design.width << "x" << c.design.height << " at "
-                                    << c.dpi << " dpi";
+        EXPECT_EQ(scaled, c.scaled) << c.design.left << "," << c.design.top << " " << c.design.width
+                                    << "x" << c.design.height << " at " << c.dpi << " dpi";
     }
 }
 

@@ -156,9 +156,7 @@ Rect InDevicePixels(const QRect& r, double ratio) {
 
 }  // namespace
 
-int ShownDpi(const forms::TForm& form) {
-    return qRound(96 * RatioOf(forms::qt::Widget(form)));
-}
+int ShownDpi(const forms::TForm& form) { return qRound(96 * RatioOf(forms::qt::Widget(form))); }
 
 Rect DeviceBounds(const forms::TForm& form) {
     const QWidget* widget = forms::qt::Widget(form);
@@ -168,8 +166,7 @@ Rect DeviceBounds(const forms::TForm& form) {
 Rect DeviceBounds(const forms::TControl& control) {
     const QWidget* widget = forms::qt::Widget(control);
     const Rect shown = ShownBounds(control);
-    return InDevicePixels(QRect(shown.left, shown.top, shown.width, shown.height),
-                          RatioOf(widget));
+    return InDevicePixels(QRect(shown.left, shown.top, shown.width, shown.height), RatioOf(widget));
 }
 
 int FontPixels(const forms::TControl& control) {
