@@ -35,8 +35,7 @@ struct BoxUnits {
     HFONT font;
 };
 
-BoxUnits UnitsOf(HWND dialog) {
-    const int dpi = win32::DpiOf(dialog);
+BoxUnits UnitsOf(int dpi) {
     return {dpi, Scaled(kMargin, dpi), Scaled(kButtonWidth, dpi), Scaled(kButtonHeight, dpi),
             win32::DefaultFont(dpi)};
 }
@@ -47,6 +46,7 @@ struct MessageBoxState {
     HICON icon = nullptr;  // the error box's, or none
     HWND owner = nullptr;
     HWND textControl = nullptr;
+    int dpi = kDesignDpi;  // the DPI it is laid out at
 };
 
 // Where the icon and the message text go and how big the box is.
@@ -77,6 +77,34 @@ bool CloseOrScroll(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, HWND
         return true;
     }
     return false;
+}
+
+// Asks the system (Windows 10 1703 and later; looked up by name) not to scale the box itself
+// when its DPI changes: its controls are made in pixels, not from the template, and are made
+// again at the new DPI (LaidOutAgain).
+void KeepOwnLayout(HWND dialog) {
+    using Function = BOOL(WINAPI*)(HWND, int, int);
+    static const auto set = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
+    constexpr int kDisableAll = 1;  // DDC_DISABLE_ALL
+    if (set != nullptr) set(dialog, kDisableAll, kDisableAll);
+}
+
+// A box moved to a monitor of another DPI (WM_DPICHANGED, whose `suggested` rectangle is given
+// as its LPARAM): its controls are made again by `layOut` at the DPI its state now holds, and
+// the box, of its new size, stands at the suggested rectangle's top left.
+template <class LayOutAgain>
+void LaidOutAgain(HWND dialog, LPARAM suggested, LayOutAgain&& layOut) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    for (const HWND child : children) DestroyWindow(child);
+    layOut();
+    const auto* rect = reinterpret_cast<const RECT*>(suggested);
+    SetWindowPos(dialog, nullptr, rect->left, rect->top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // While it lives, the keys that reach an open box's own loop are told to the application's
@@ -112,7 +140,7 @@ int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
 }
 
 Layout Measure(HWND dialog, const MessageBoxState& state) {
-    const BoxUnits u = UnitsOf(dialog);
+    const BoxUnits u = UnitsOf(state.dpi);
     const std::wstring& text = state.text;
     const MONITORINFO monitor = OwnerMonitor(state.owner);
     const RECT& work = monitor.rcWork;
@@ -156,7 +184,7 @@ Layout Measure(HWND dialog, const MessageBoxState& state) {
 
 void LayOut(HWND dialog, MessageBoxState& state) {
     const Layout layout = Measure(dialog, state);
-    const BoxUnits u = UnitsOf(dialog);
+    const BoxUnits u = UnitsOf(state.dpi);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const RECT& t = layout.text;
     if (state.icon != nullptr) {
@@ -359,8 +387,16 @@ LRESULT MessageDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             state = reinterpret_cast<MessageBoxState*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             SetWindowTextW(dialog, state->caption.c_str());
+            KeepOwnLayout(dialog);
+            state->dpi = win32::DpiOf(dialog);
             LayOut(dialog, *state);
             return FALSE;  // the focus is set: on "OK"
+        case WM_DPICHANGED:
+            if (state != nullptr) {
+                state->dpi = LOWORD(wParam);
+                LaidOutAgain(dialog, lParam, [&] { LayOut(dialog, *state); });
+            }
+            return TRUE;
         case WM_SHOWWINDOW:
             // Read out when it appears, as the system's own message box is.
             if (wParam != FALSE)
@@ -442,6 +478,7 @@ struct TextBoxState {
     std::wstring text;     // with CR LF line breaks
     std::wstring caption;  // the application's title
     HWND textControl = nullptr;
+    int dpi = kDesignDpi;  // the DPI it is laid out at
 };
 
 // The fixed-pitch face of the text box, as high as the form's text, at `dpi`. Made once for
@@ -475,7 +512,7 @@ LRESULT CALLBACK SelectAllProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void LayOutText(HWND dialog, TextBoxState& state) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const BoxUnits u = UnitsOf(dialog);
+    const BoxUnits u = UnitsOf(state.dpi);
     const HFONT fixed = FixedFont(u.dpi);
     // The text's size in its font, each line as it is.
     const win32::FontDc dc(dialog, fixed);
@@ -561,8 +598,16 @@ LRESULT TextBoxDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             state = reinterpret_cast<TextBoxState*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             SetWindowTextW(dialog, state->caption.c_str());
+            KeepOwnLayout(dialog);
+            state->dpi = win32::DpiOf(dialog);
             LayOutText(dialog, *state);
             return FALSE;  // the focus is set: on "OK"
+        case WM_DPICHANGED:
+            if (state != nullptr) {
+                state->dpi = LOWORD(wParam);
+                LaidOutAgain(dialog, lParam, [&] { LayOutText(dialog, *state); });
+            }
+            return TRUE;
         default:
             break;
     }

@@ -471,3 +471,43 @@ TEST(DpiWin32, AFormFollowsADpiChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// An open box moved to a monitor of another DPI is laid out again at that one: its OK button
+// and its font are the new DPI's, and it stands at the suggested rectangle's top left.
+TEST(Win32Boxes, FollowADpiChange) {
+    const std::function<void()> boxes[] = {
+        [] { forms::ShowMessage("Ошибок нет"); },
+        [] { forms::ShowText("Ошибки:\n1 2 3"); },
+    };
+    for (const auto& opens : boxes) {
+        for (const int dpi : {144, 192}) {
+            RECT ok{}, outer{};
+            int font = 0;
+            const contract::Box box = contract::ReadAndClose(opens, contract::CloseBy::Enter, [&] {
+                const HWND dialog = GetActiveWindow();
+                RECT suggested{30, 40, 500, 400};
+                SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                             reinterpret_cast<LPARAM>(&suggested));
+                contract::ProcessEvents();
+                const HWND button = GetDlgItem(dialog, IDOK);
+                GetWindowRect(button, &ok);
+                GetWindowRect(dialog, &outer);
+                LOGFONTW face{};
+                GetObjectW(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)),
+                           sizeof face, &face);
+                font = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+            });
+            ASSERT_TRUE(box.opened);
+            EXPECT_EQ(ok.right - ok.left, forms::Scaled(75, dpi)) << "at " << dpi << " dpi";
+            EXPECT_EQ(ok.bottom - ok.top, forms::Scaled(25, dpi)) << "at " << dpi << " dpi";
+            EXPECT_EQ(font, forms::Scaled(11, dpi)) << "at " << dpi << " dpi";
+            EXPECT_EQ(outer.left, 30);
+            EXPECT_EQ(outer.top, 40);
+            EXPECT_GT(outer.bottom - outer.top, box.outer.height) << "at " << dpi << " dpi";
+        }
+    }
+}
+
+}  // namespace
