@@ -708,7 +708,8 @@ class Checker {
     Coding Encoding() {
         const DataFile& file = *file_;
         const FileEncoding& told = EncodingOf(file.Kind);
-        const int example = FirstNonAscii();
+        // The example is a line that the window shows otherwise than it was written.
+        const int example = FirstShownOtherwise(told);
         // Line `example` as the window shows it and as it was written.
         const auto shownAndMeant = [&](const FileEncoding& as) {
             std::string_view bytes = file.Lines[static_cast<std::size_t>(example - 1)].Text;
@@ -734,12 +735,19 @@ class Checker {
                        Repair::Convert);
             return Coding::Unreadable;
         }
+        if (told.Or) {
+            OpenReadings(told);
+            return Coding::Garbled;
+        }
         if (told.In != check::Encoding::Windows1251 && told.In != check::Encoding::Utf8) {
             AddFixable(
                 "",
                 std::string("файл, судя по частоте русских букв и их сочетаний, сохранён в "
                             "кодировке ") +
                     NameOf(told.In) +
+                    (told.Guess.Alike ? std::string(" или ") + NameOf(*told.Guess.Alike) +
+                                            " (буквы этого файла в них одни и те же)"
+                                      : std::string()) +
                     ", а программа читает Windows-1251: русские буквы в окне будут другими "
                     "буквами и знаками. Остальное в этом файле будет проверено, когда он будет в "
                     "Windows-1251.",
@@ -767,14 +775,14 @@ class Checker {
             return Coding::Garbled;
         }
 
-        std::vector<int> utf8Lines, lostLines, nulLines;
+        std::vector<int> utf8Lines, lostLines, nulLines, lostMarks;
         for (std::size_t i = 0; i < file.Lines.size(); ++i) {
             std::string_view text = file.Lines[i].Text;
             if (i == 0 && told.Bom) text.remove_prefix(3);
             const int n = static_cast<int>(i) + 1;
             if (text.find('\0') != std::string_view::npos) nulLines.push_back(n);
-            // A line in UTF-8 among lines in Windows-1251.
-            if (told.In == check::Encoding::Windows1251 &&
+            // A line in UTF-8 among lines in Windows-1251 (never in the maker's own).
+            if (told.In == check::Encoding::Windows1251 && !file.Own &&
                 std::any_of(text.begin(), text.end(),
                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
                 FileEncoding utf8;
@@ -790,6 +798,8 @@ class Checker {
             line.Bom = false;
             if (LostLetters(line, text)) {
                 lostLines.push_back(n);
+            } else if (LostMarks(line, text)) {
+                lostMarks.push_back(n);
             }
         }
         if (!nulLines.empty()) {
@@ -813,6 +823,18 @@ class Checker {
                     " (в Блокноте: «Файл → Сохранить как», «Кодировка: ANSI»)" +
 #endif
                     " (см. " + GuidePath() + ").");
+        }
+        if (!lostMarks.empty()) {
+            const Text& sample = file.Lines[static_cast<std::size_t>(lostMarks.front() - 1)].Text;
+            Add(LinesWord(lostMarks),
+                "здесь знак «?» стоит там, где должны быть кавычки «», тире или знак №: так их "
+                "оставляет редактор, который не смог сохранить эти знаки в своей кодировке. "
+                "Например, строка " +
+                    std::to_string(lostMarks.front()) + ": " + Quoted(Meant(told, sample, 60)) +
+                    ".",
+                "Поставьте на место «?» нужные знаки и сохраните файл в кодировке Windows-1251 "
+                "(см. " +
+                    GuidePath() + ").");
         }
         if (told.In == check::Encoding::Utf8) {
             AddFixable(
@@ -839,6 +861,73 @@ class Checker {
                 Repair::Mark);
         }
         return lostLines.empty() ? Coding::Windows1251 : Coding::Garbled;
+    }
+
+    // A file whose letters read differently in two code pages, and the evidence names neither:
+    // the lines that differ in both readings, and a command for each.
+    void OpenReadings(const FileEncoding& told) {
+        const DataFile& file = *file_;
+        std::vector<std::string_view> lines(file.Lines.size());
+        std::transform(file.Lines.begin(), file.Lines.end(), lines.begin(),
+                       [](const Line& line) { return std::string_view(line.Text); });
+        std::size_t all = 0;
+        const auto differ = ReadDifferently(told.In, *told.Or, lines, 5, 50, all);
+        const auto name = [](check::Encoding encoding) { return std::string(NameOf(encoding)); };
+        std::vector<std::string> details(differ.size());
+        std::transform(differ.begin(), differ.end(), details.begin(), [&](const TwoReadings& line) {
+            return "строка " + std::to_string(line.Line) + ": " + Quoted(EncodeUtf8(line.First)) +
+                   " в " + name(told.In) + " или " + Quoted(EncodeUtf8(line.Second)) + " в " +
+                   name(*told.Or);
+        });
+        if (all > differ.size()) {
+            details.push_back(
+                "…и ещё " + std::to_string(all - differ.size()) + " " +
+                Plural(static_cast<long long>(all - differ.size()), "строка", "строки", "строк"));
+        }
+        const bool windows =
+            told.In == check::Encoding::Windows1251 || *told.Or == check::Encoding::Windows1251;
+        std::string todo =
+            "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: проверка с "
+            "--fix=КОДИРОВКА перекодирует его, а прежний оставит рядом как «ИМЯ.bak»";
+        if (windows) {
+            todo +=
+                " (если же верно прочтение в Windows-1251, файл менять не нужно, но проверка "
+                "будет считать его ошибкой, пока в нём есть такие строки: замените в них "
+                "двоякие буквы)";
+        }
+        Finding& finding = Add(
+            "",
+            "буквы файла читаются по-разному в кодировках " + name(told.In) + " и " +
+                name(*told.Or) +
+                ", и по частоте букв не сказать, в какой из них он сохранён (программа читает "
+                "Windows-1251). " +
+                (all == 1 ? std::string("Это одна строка:")
+                          : "Это " + std::to_string(all) + " " +
+                                Plural(static_cast<long long>(all), "строка", "строки", "строк") +
+                                ", например:"),
+            todo + ":", std::move(details));
+        for (const check::Encoding encoding : {told.In, *told.Or}) {
+            if (encoding != check::Encoding::Windows1251)
+                finding.Commands.push_back(FixCommand(folder_, encoding));
+        }
+    }
+
+    // The first line that the window shows otherwise than it was written in `told`, 0 when
+    // none does.
+    int FirstShownOtherwise(const FileEncoding& told) const {
+        const bool single = told.In != check::Encoding::Utf8 &&
+                            told.In != check::Encoding::Utf16Le &&
+                            told.In != check::Encoding::Utf16Be && !told.Via;
+        if (!single) return FirstNonAscii();
+        const auto& lines = file_->Lines;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string_view text = lines[i].Text;
+            if (i == 0 && told.Bom) text.remove_prefix(std::min<std::size_t>(3, text.size()));
+            if (FirstDifference(told.In, check::Encoding::Windows1251, text) !=
+                std::string_view::npos)
+                return static_cast<int>(i) + 1;
+        }
+        return FirstNonAscii();
     }
 
     void Shape() {
@@ -1211,11 +1300,22 @@ class Checker {
                                            : shorten);
     }
 
-    // What a file's bytes are, told once.
+    // What a file's bytes are, told once: the three files together, as a file whose letters
+    // tell nothing is likely in the code page of the others.
     const FileEncoding& EncodingOf(FileKind kind) const {
-        std::optional<FileEncoding>& told = encodings_[static_cast<std::size_t>(kind)];
-        if (!told) told = check::EncodingOf(files_[static_cast<std::size_t>(kind)]);
-        return *told;
+        if (!encodings_[0]) {
+            std::vector<FileEncoding> all(files_.size());
+            std::transform(files_.begin(), files_.end(), all.begin(),
+                           [](const DataFile& file) { return check::EncodingOf(file); });
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                std::vector<FileEncoding> others = all;
+                others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+                FileEncoding told = all[i];
+                if (const auto sibling = SiblingCodePage(others)) WithSibling(told, *sibling);
+                encodings_[i] = told;
+            }
+        }
+        return *encodings_[static_cast<std::size_t>(kind)];
     }
 
     // Each task on a line: its text, first item and options, to see where entries stop
@@ -1491,13 +1591,15 @@ DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes
     return file;
 }
 
-std::string FixCommand(const fs::path& folder) {
+std::string FixCommand(const fs::path& folder, std::optional<Encoding> choice) {
     std::string command = CheckerCommand() + " --fix";
+    if (choice) command.append("=").append(ChoiceNameOf(*choice));
     if (folder != fs::path(".")) command += " " + CommandPath(Utf8Of(folder));
     return command;
 }
 
 FileEncoding EncodingOf(const DataFile& file) {
+    if (file.Own) return {};
     std::vector<std::string_view> texts;
     texts.reserve(file.Lines.size());
     std::transform(file.Lines.begin(), file.Lines.end(), std::back_inserter(texts),

@@ -42,6 +42,9 @@ struct DataFile {
     std::string Head;
     static constexpr std::size_t HeadSize = 4096;
 
+    // The test maker's own bytes, in Windows-1251: their encoding is known, never guessed.
+    bool Own = false;
+
     int ExtraLines = 0;          // lines after the last one read, counted up to a limit
     bool ExtraCountCut = false;  // there are more than ExtraLines
     int FirstExtraWithText = 0;  // the first of them that holds text, 0 when none does
@@ -60,12 +63,14 @@ std::array<DataFile, 3> ReadFolder(const std::filesystem::path& folder);
 // that is about to be written there.
 DataFile ReadBytes(const std::filesystem::path& folder, FileKind kind, std::string_view bytes);
 
-// What a file's bytes are, told from the entries read.
+// What a file's bytes are, told from the entries read (Windows-1251 for the maker's own).
 FileEncoding EncodingOf(const DataFile& file);
 
-// The command that converts the data files of `folder` to Windows-1251 (--fix), as a teacher
-// types it on this system: the folder quoted for its shell, and left out for the current one.
-std::string FixCommand(const std::filesystem::path& folder);
+// The command that converts the data files of `folder` to Windows-1251 (--fix, or with
+// `choice` --fix=CP866 and so on), as a teacher types it on this system: the folder quoted for
+// its shell, and left out for the current one.
+std::string FixCommand(const std::filesystem::path& folder,
+                       std::optional<Encoding> choice = std::nullopt);
 
 // How the window shows a text: the task text in Label1, an item in its label (position 1
 // to 5), an option in the closed field of a combo box.

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "Cp1251.h"
+#include "Encoding.h"
 #include "Guide.h"
 #include "InOutError.h"
 #include "QuizTables.h"
@@ -188,7 +189,15 @@ class Reader {
     // The code points of the file, or nothing (and a fault) when its encoding is not one of
     // the two a description may have.
     std::optional<std::u32string> Decode(std::string_view bytes) {
+        // Notepad's «Юникод» (and «Юникод big endian»): UTF-16 behind its byte order mark.
         if (bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) {
+            check::FileEncoding utf16;
+            utf16.In = bytes[0] == '\xFF' ? check::Encoding::Utf16Le : check::Encoding::Utf16Be;
+            utf16.Bom = true;
+            std::u32string codes;
+            if (check::ForEachChar(utf16, bytes, [&](char32_t code) { codes += code; })) {
+                return codes;
+            }
             Add(Rule::Utf16, 1);
             return std::nullopt;
         }

@@ -44,7 +44,7 @@ struct Task {
 // message needs. The words are made in MakerMessages.cpp, and nowhere else.
 enum class Rule {
     // The file as a whole.
-    Utf16,           // saved in UTF-16
+    Utf16,           // UTF-16 behind its mark, broken (an odd byte, a lone surrogate)
     NullBytes,       // a line holds null bytes: no plain text
     BomNotUtf8,      // a UTF-8 byte order mark, and this line is not UTF-8
     MixedEncodings,  // Lines: the UTF-8 lines; Others: the lines that are not
@@ -133,8 +133,9 @@ struct Description {
 // Whether any of `findings` must be fixed.
 bool HasProblems(const std::vector<Finding>& findings);
 
-// Reads a description from the bytes of its file: UTF-8 (with or without a byte order mark)
-// or Windows-1251, with lines ending in CR LF, LF or CR. A description is a fault when a text
+// Reads a description from the bytes of its file: UTF-8 (with or without a byte order mark),
+// Windows-1251, or UTF-16 behind its byte order mark (little or big endian, as Notepad saves
+// «Юникод»), with lines ending in CR LF, LF or CR. A description is a fault when a text
 // holds a character that Windows-1251 lacks, and when it is not fifteen tasks of five items
 // each, with no empty text and no two equal items or options in one task. A file in another
 // Cyrillic code page is a fault naming it.

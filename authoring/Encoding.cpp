@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "Cp1251.h"
 #include "Text.h"
@@ -100,6 +102,10 @@ int LetterIndex(char32_t lower) {
 constexpr double LowerWord = 0.62;        // "слово"
 constexpr double CapitalizedWord = 0.25;  // "Слово"
 constexpr double UpperWord = 0.12;        // "СЛОВО"
+// A short word in capitals is an abbreviation ("МГУ", "ЛЭП") as often as a word in small
+// letters: its letters are no word's, and the case alone must not decide between code pages
+// that swap the case (KOI8-R reads Windows-1251 capitals as small letters).
+constexpr std::size_t LongestAbbreviation = 4;
 // "сЛОВО", "слОво" (units such as "кВт" are rare)
 constexpr double MixedWord = 0.002;
 
@@ -194,6 +200,8 @@ class Scorer {
         const int letter = LetterIndex(LowerCyrillic(c));
         const bool upper = IsUpperCyrillic(c);
         if (length_ == 0) {
+            wordStart_ = score_;
+            firstRussian_ = letter >= 0;
             firstUpper_ = upper;
             restUpper_ = restLower_ = false;
             previous_ = Edge;
@@ -216,18 +224,29 @@ class Scorer {
 
     void EndWord() {
         if (length_ == 0) return;
-        if (previous_ != Edge) score_ += BigramLog(previous_, Edge);
         if (length_ == 1) {
-            score_ += std::log(0.5);  // "В" or "в"
-        } else if (!restUpper_) {
+            // A letter alone ("в", "и", or an option «ъ» of a spelling test) tells nothing
+            // about the code page: any Russian letter is as likely, whatever its pairs.
+            score_ = wordStart_ + std::log(0.5) +
+                     (firstRussian_ ? std::log(1.0 / 33) : std::log(OtherCyrillicLetter));
+            length_ = 0;
+            return;
+        }
+        if (previous_ != Edge) score_ += BigramLog(previous_, Edge);
+        if (!restUpper_) {
             score_ += std::log(firstUpper_ ? CapitalizedWord : LowerWord);
         } else {
-            score_ += std::log(firstUpper_ && !restLower_ ? UpperWord : MixedWord);
+            const bool upper = firstUpper_ && !restLower_;
+            score_ += std::log(!upper                           ? MixedWord
+                               : length_ <= LongestAbbreviation ? LowerWord
+                                                                : UpperWord);
         }
         length_ = 0;
     }
 
     double score_ = 0;
+    double wordStart_ = 0;  // the score before the word being read
+    bool firstRussian_ = false;
     std::size_t length_ = 0;  // of the word being read
     bool firstUpper_ = false, restUpper_ = false, restLower_ = false;
     int previous_ = Edge;  // the previous letter of the word that was scored
@@ -302,6 +321,54 @@ const char* NameOf(Encoding encoding) {
     return "";
 }
 
+const char* ChoiceNameOf(Encoding encoding) {
+    switch (encoding) {
+        case Encoding::Windows1251:
+            return "1251";
+        case Encoding::Cp866:
+            return "CP866";
+        case Encoding::Koi8R:
+            return "KOI8-R";
+        case Encoding::Iso8859_5:
+            return "ISO-8859-5";
+        case Encoding::MacCyrillic:
+            return "MAC";
+        default:
+            return "";
+    }
+}
+
+std::optional<Encoding> CodePageNamed(std::string_view name) {
+    std::string upper(name);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+    constexpr std::pair<std::string_view, Encoding> kNames[] = {
+        {"1251", Encoding::Windows1251},
+        {"CP1251", Encoding::Windows1251},
+        {"WINDOWS-1251", Encoding::Windows1251},
+        {"CP866", Encoding::Cp866},
+        {"DOS", Encoding::Cp866},
+        {"KOI8-R", Encoding::Koi8R},
+        {"KOI8R", Encoding::Koi8R},
+        {"ISO-8859-5", Encoding::Iso8859_5},
+        {"ISO8859-5", Encoding::Iso8859_5},
+        {"MAC", Encoding::MacCyrillic},
+        {"MAC-CYRILLIC", Encoding::MacCyrillic},
+    };
+    for (const auto& [spelling, encoding] : kNames) {
+        if (upper == spelling) return encoding;
+    }
+    return std::nullopt;
+}
+
+std::size_t FirstDifference(Encoding a, Encoding b, std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte >= 0x80 && SingleByteChar(a, byte) != SingleByteChar(b, byte)) return at;
+    }
+    return std::string_view::npos;
+}
+
 char32_t SingleByteChar(Encoding encoding, unsigned char byte) {
     if (byte < 0x80) return byte;
     const std::size_t at = byte - 0x80u;
@@ -373,18 +440,75 @@ CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
         }
         scores[i] = scorer.Finish();
     }
-    // The others, best first.
-    std::array<std::size_t, std::size(kCandidates) - 1> order{1, 2, 3, 4};
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
-    const std::size_t best = order[0], second = order[1];
-    CodePageGuess guess;
-    guess.OverRunnerUp = scores[best] - scores[second];
-    if (scores[best] > scores[0]) {
-        guess.Best = kCandidates[best];
-        guess.OverWindows1251 = scores[best] - scores[0];
+    // Best first; Windows-1251 before any that reads only as well.
+    std::array<std::size_t, std::size(kCandidates)> order{0, 1, 2, 3, 4};
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+    // Which bytes of the text there are: enough to compare two readings.
+    std::array<bool, 128> present{};
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) present[byte - 0x80u] = true;
     }
+    CodePageGuess guess;
+    std::copy(scores.begin(), scores.end(), guess.Scores.begin());
+    guess.Present = present;
+    guess.Best = kCandidates[order[0]];
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const Encoding other = kCandidates[order[k]];
+        bool differs = false;
+        for (std::size_t b = 0; b < present.size() && !differs; ++b) {
+            const auto byte = static_cast<unsigned char>(0x80 + b);
+            differs = present[b] && SingleByteChar(guess.Best, byte) != SingleByteChar(other, byte);
+        }
+        if (!differs) {
+            if (!guess.Alike) guess.Alike = other;
+            continue;
+        }
+        guess.Rival = other;
+        guess.OverRival = scores[order[0]] - scores[order[k]];
+        break;
+    }
+    guess.OverWindows1251 = scores[order[0]] - scores[0];
+    const auto telling = [](char32_t a, char32_t b) {
+        return a != b && (IsCyrillic(a) || IsCyrillic(b));
+    };
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) continue;
+        const char32_t best = SingleByteChar(guess.Best, byte);
+        if (telling(best, SingleByteChar(guess.Rival, byte))) ++guess.Telling;
+        if (telling(best, SingleByteChar(Encoding::Windows1251, byte))) ++guess.TellingWindows1251;
+    }
+    // Windows-1251 reads the same as itself: the others that read alike are no alternative.
+    if (guess.Best == Encoding::Windows1251) guess.Alike.reset();
     return guess;
+}
+
+double CodePageGuess::ScoreIn(Encoding encoding) const {
+    if (encoding == Encoding::Windows1251) return Scores[0];
+    const auto at = std::find(std::begin(OtherCodePages), std::end(OtherCodePages), encoding);
+    return at == std::end(OtherCodePages)
+               ? Scores[0]
+               : Scores[static_cast<std::size_t>(at - std::begin(OtherCodePages) + 1)];
+}
+
+Verdict VerdictOf(const CodePageGuess& guess) {
+    if (guess.Best == Encoding::Windows1251) return Verdict::Windows1251;
+    const auto enough = [](double margin, std::size_t telling, double least, double each) {
+        return margin >= std::max(least, each * static_cast<double>(telling));
+    };
+    // Not Windows-1251, surely; and Best, surely.
+    const bool notWindows1251 =
+        enough(guess.OverWindows1251, guess.TellingWindows1251, CodePageMargin, TellingMargin);
+    if (notWindows1251 && guess.Telling >= LeastTelling &&
+        enough(guess.OverRival, guess.Telling, CodePageMargin, TellingMargin)) {
+        return Verdict::Named;
+    }
+    return notWindows1251 || enough(guess.OverWindows1251, guess.TellingWindows1251, DoubtMargin,
+                                    DoubtPerLetter)
+               ? Verdict::Open
+               : Verdict::Windows1251;
 }
 
 FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
@@ -419,7 +543,10 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     if (ascii) return result;
     if (!valid) {
         result.Guess = GuessCodePage(text);
-        if (result.Guess.OverWindows1251 >= CodePageMargin) result.In = result.Guess.Best;
+        result.Guessed = true;
+        const Verdict verdict = VerdictOf(result.Guess);
+        if (verdict != Verdict::Windows1251) result.In = result.Guess.Best;
+        if (verdict == Verdict::Open) result.Or = result.Guess.Rival;
         return result;
     }
 
@@ -470,7 +597,7 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     if (!innerUtf8) {
         const CodePageGuess guess = GuessCodePage(inner);
         const Encoding via =
-            guess.OverWindows1251 >= CodePageMargin ? guess.Best : Encoding::Windows1251;
+            VerdictOf(guess) == Verdict::Named ? guess.Best : Encoding::Windows1251;
         // Through Windows-1251 the text is Windows-1251 itself unless another reads better.
         if (result.ViaCp1251 && via == Encoding::Windows1251) {
             result.ViaCp1251 = false;
@@ -491,6 +618,37 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
     }
     if (!result.Via) result.ViaCp1251 = false;
     return result;
+}
+
+std::optional<Encoding> SiblingCodePage(const std::vector<FileEncoding>& others) {
+    std::optional<Encoding> agreed;
+    for (const FileEncoding& other : others) {
+        if (other.Or) return std::nullopt;
+        if (!other.Guessed || other.Bom || other.In == Encoding::Windows1251) continue;
+        if (agreed && *agreed != other.In) return std::nullopt;
+        agreed = other.In;
+    }
+    return agreed;
+}
+
+void WithSibling(FileEncoding& file, Encoding sibling) {
+    const CodePageGuess& guess = file.Guess;
+    if (!file.Guessed || file.Bom || file.Or || file.In != Encoding::Windows1251 ||
+        sibling == Encoding::Windows1251)
+        return;
+    if (guess.ScoreIn(Encoding::Windows1251) - guess.ScoreIn(sibling) >= DoubtMargin) return;
+    // Letters that read otherwise: a letter in one reading that is not the same in the other.
+    bool differs = false;
+    for (int b = 0x80; b < 0x100 && !differs; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t own = SingleByteChar(Encoding::Windows1251, byte);
+        const char32_t other = SingleByteChar(sibling, byte);
+        differs = guess.Present[static_cast<std::size_t>(b - 0x80)] && own != other &&
+                  (IsCyrillic(own) || IsCyrillic(other));
+    }
+    if (!differs) return;
+    file.In = sibling;
+    file.Or = Encoding::Windows1251;
 }
 
 std::optional<std::u32string> Decode(const FileEncoding& encoding, std::string_view bytes) {
@@ -591,6 +749,89 @@ bool LostLetters(const FileEncoding& encoding, std::string_view line) {
     FileEncoding plain = encoding;
     plain.Bom = false;  // a line, not the file
     return ForEachChar(plain, line, [&](char32_t c) { scan.Add(c); }) && scan.Lost();
+}
+
+bool LostMarks(std::u32string_view line) {
+    const auto at = [&](std::size_t i) { return i < line.size() ? line[i] : char32_t{0}; };
+    const auto letter = [](char32_t c) { return IsCyrillic(c) || IsLatin(c); };
+    const auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    const auto space = [](char32_t c) { return c == U' ' || c == U'\t' || c == 0xA0; };
+    const auto lower = [](char32_t c) {
+        return (c >= U'а' && c <= U'я') || c == U'ё' || (c >= U'a' && c <= U'z');
+    };
+    if (std::none_of(line.begin(), line.end(), [&](char32_t c) { return IsCyrillic(c); }))
+        return false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != U'?') continue;
+        const char32_t before = i > 0 ? line[i - 1] : char32_t{0};
+        const char32_t after = at(i + 1);
+        // After a letter, a digit or other punctuation it is a question mark («что?», «Что?!»,
+        // «(да?)»).
+        const bool opens = before == 0 || space(before) || before == U'(' || before == U'"';
+        if (!opens) continue;
+        // Glued to a word's beginning: a lost opening quote, or № before a number. After a
+        // bracket, a Latin letter makes it a pattern («(?P», «(?i)»).
+        if (IsCyrillic(after) || digit(after) || (IsLatin(after) && before != U'(')) return true;
+        // Glued to a sign that no question mark stands before («?/usr?», «?-?»; «(?-i)» is a
+        // pattern).
+        if (after != 0 && !(before == U'(' && after == U'-') &&
+            std::u32string_view(U"/@-\\$#%+_*").find(after) != std::u32string_view::npos)
+            return true;
+        if (!space(after)) continue;
+        std::size_t next = i + 1;
+        while (space(at(next))) ++next;
+        const char32_t word = at(next);
+        // Between spaces, before anything but a sentence's capital: a lost dash («глагол ?
+        // часть речи», «значение ? IFNAMSIZ»); at a line's beginning, before a small letter.
+        const bool afterWord =
+            space(before) && i >= 2 &&
+            (letter(line[i - 2]) || digit(line[i - 2]) ||
+             std::u32string_view(U")]>\"»").find(line[i - 2]) != std::u32string_view::npos);
+        if (afterWord && word != 0 && !IsUpperCyrillic(word) &&
+            std::u32string_view(U"?!(").find(word) == std::u32string_view::npos)
+            return true;
+        if (before == 0 && lower(word)) return true;
+        // Before a number, after a bracket or at a line's beginning: a lost №.
+        if (digit(word) && (before == 0 || before == U'(')) return true;
+    }
+    return false;
+}
+
+bool LostMarks(const FileEncoding& encoding, std::string_view line) {
+    if (line.find('?') == std::string_view::npos) return false;
+    if (encoding.In == Encoding::Utf16Le || encoding.In == Encoding::Utf16Be) return false;
+    FileEncoding plain = encoding;
+    plain.Bom = false;  // a line, not the file
+    std::u32string text;
+    return ForEachChar(plain, line, [&](char32_t c) { text += c; }) && LostMarks(text);
+}
+
+std::vector<TwoReadings> ReadDifferently(Encoding first, Encoding second,
+                                         const std::vector<std::string_view>& pieces,
+                                         std::size_t most, std::size_t width, std::size_t& all) {
+    std::vector<TwoReadings> found;
+    all = 0;
+    for (std::size_t n = 0; n < pieces.size(); ++n) {
+        const std::string_view piece = pieces[n];
+        const std::size_t differs = FirstDifference(first, second, piece);
+        if (differs == std::string_view::npos) continue;
+        ++all;
+        if (found.size() >= most) continue;
+        // From the word before the difference, or a little before it in a long word.
+        std::size_t from = differs;
+        while (from > 0 && differs - from < width / 2 && piece[from - 1] != ' ') --from;
+        if (from > 0 && piece[from - 1] != ' ')
+            from = differs > width / 3 ? differs - width / 3 : 0;
+        const std::string_view part = piece.substr(from, width);
+        TwoReadings readings;
+        readings.Line = static_cast<int>(n) + 1;
+        readings.First = DecodeSingleByte(first, part);
+        readings.Second = DecodeSingleByte(second, part);
+        if (from > 0) readings.First.insert(0, U"…"), readings.Second.insert(0, U"…");
+        if (from + width < piece.size()) readings.First += U'…', readings.Second += U'…';
+        found.push_back(std::move(readings));
+    }
+    return found;
 }
 
 }  // namespace check

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "Cp1251.h"
@@ -54,11 +55,51 @@ std::string WhyNotWritten(const std::error_code& error) {
     return tool::FileError(error);
 }
 
+// The options that choose between a file's two readings: "--fix=CP866 или --fix=MAC"; when one
+// of them is Windows-1251, the other alone (the file stays as it is if Windows-1251 is right).
+std::string ChoiceCommands(const FileEncoding& from) {
+    std::vector<std::string> options;
+    for (const Encoding encoding : {from.In, *from.Or}) {
+        if (encoding != Encoding::Windows1251)
+            options.push_back(std::string("--fix=") + ChoiceNameOf(encoding));
+    }
+    return options.size() == 2 ? options[0] + " или " + options[1] : options[0];
+}
+
+// What each of the three data files of `folder` is in, told from its bytes (Windows-1251 for
+// one that can't be read).
+std::vector<FileEncoding> TellEach(const fs::path& folder) {
+    std::vector<FileEncoding> told;
+    for (const fs::path name :
+         {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
+        std::error_code error;
+        std::string bytes;
+        if (fs::is_regular_file(folder / name, error)) {
+            std::ifstream in(folder / name, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        told.push_back(TellEncoding({bytes}));
+    }
+    return told;
+}
+
 }  // namespace
 
-Conversion Convert(std::string_view bytes) {
+Conversion Convert(std::string_view bytes, std::optional<Encoding> choice,
+                   std::optional<Encoding> sibling) {
     Conversion change;
     change.From = TellEncoding({bytes});
+    if (sibling) WithSibling(change.From, *sibling);
+    if (change.From.Or) {
+        if (!choice || (*choice != change.From.In && *choice != *change.From.Or)) {
+            change.Result = Conversion::Outcome::Undecided;
+            return change;
+        }
+        // The teacher's choice settles it: the file is read in that code page alone.
+        change.From.In = *choice;
+        change.From.Or.reset();
+        change.Chosen = true;
+    }
     // Lines end in CR alone when the text has CRs and no LF (told by characters: a UTF-16 unit
     // may hold a byte 10 that is no LF).
     bool cr = false, lf = false;
@@ -108,10 +149,24 @@ Conversion Convert(std::string_view bytes) {
     return change;
 }
 
-std::vector<FixedFile> FixFolder(const fs::path& folder) {
+std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding> choice) {
+    const std::vector<FileEncoding> told = TellEach(folder);
+    // A file whose code page the choice does not settle keeps the others as they are.
+    bool waiting = false;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        std::vector<FileEncoding> others = told;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+        FileEncoding one = told[i];
+        if (const auto sibling = SiblingCodePage(others)) WithSibling(one, *sibling);
+        if (one.Or && !(choice && (*choice == one.In || *choice == *one.Or))) waiting = true;
+    }
     std::vector<FixedFile> files;
     for (const fs::path name :
          {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
+        // The code page of the test's other files, for a file whose letters tell nothing.
+        std::vector<FileEncoding> others = told;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(files.size()));
+        const std::optional<Encoding> sibling = SiblingCodePage(others);
         FixedFile file;
         file.Name = Utf8Of(name);
         const fs::path path = folder / name;
@@ -136,7 +191,7 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
                 continue;
             }
         }
-        file.Change = Convert(bytes);
+        file.Change = Convert(bytes, choice, sibling);
         bytes.clear();
         bytes.shrink_to_fit();
         switch (file.Change.Result) {
@@ -146,7 +201,15 @@ std::vector<FixedFile> FixFolder(const fs::path& folder) {
             case Conversion::Outcome::Unconvertible:
                 file.Result = FixedFile::Outcome::Unconvertible;
                 break;
+            case Conversion::Outcome::Undecided:
+                file.Result = FixedFile::Outcome::Undecided;
+                break;
             case Conversion::Outcome::Converted: {
+                if (waiting) {
+                    file.Result = FixedFile::Outcome::Waiting;
+                    file.Change.Bytes.clear();
+                    break;
+                }
                 // A file another program holds open cannot be replaced, nor its backup (a
                 // second link to it) removed again: nothing is made.
                 if (tool::HeldOpen(path)) {
@@ -220,7 +283,8 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                 if (change.From.Readable()) {
                     out += "концы строк CR заменены на CR LF";
                 } else {
-                    out += "перекодирован из " + from + " в Windows-1251";
+                    out += "перекодирован из " + from + (change.Chosen ? " (как выбрано)" : "") +
+                           " в Windows-1251";
                     if (change.CrEnds) out += ", концы строк CR заменены на CR LF";
                 }
                 out += "; прежний файл сохранён как «" + file.Backup + "».\n";
@@ -236,6 +300,18 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                     out +=
                         "не перекодирован: это не текст в " + from + "; файл оставлен как был.\n";
                 }
+                break;
+            case FixedFile::Outcome::Undecided:
+                out += std::string("не перекодирован: его буквы читаются и в ") +
+                       NameOf(change.From.In) + ", и в " + NameOf(*change.From.Or) +
+                       ", и по ним не сказать, в какой он кодировке; файл оставлен как был. "
+                       "Выберите её сами (см. замечание ниже): " +
+                       ChoiceCommands(change.From) + ".\n";
+                break;
+            case FixedFile::Outcome::Waiting:
+                out +=
+                    "не перекодирован, пока не выбрана кодировка другого файла (его буквы "
+                    "помогают её узнать); файл оставлен как был.\n";
                 break;
             case FixedFile::Outcome::Failed:
                 out += file.Error + "; файл оставлен как был.\n";

@@ -19,19 +19,29 @@ struct Conversion {
         Right,          // the program reads the file right: nothing to do
         Converted,      // Bytes holds the file in Windows-1251 with CR LF
         Unconvertible,  // a character Windows-1251 lacks, or bytes invalid in their encoding
+        // Its letters leave two code pages open (FileEncoding::Or) and no choice names one of
+        // them: left as it was, for the teacher to choose.
+        Undecided,
     } Result = Outcome::Right;
     std::string Bytes;
     FileEncoding From;     // what the file was in
     bool CrEnds = false;   // its lines ended in CR alone
     int Line = 0;          // Unconvertible: the line (0 when the bytes could not be decoded)
     char32_t Missing = 0;  // Unconvertible: the character, 0 when the bytes could not be decoded
+    bool Chosen = false;   // Converted from the code page the teacher chose
 };
 
 // Converts a whole data file. A file the program reads right (Windows-1251 without a byte
 // order mark, lines ending in CR LF or LF) is Right; a file of another encoding or a byte order
 // mark, or whose lines end in CR alone, is Converted: every line break becomes CR LF, a CR
-// that does not end a line in a file of LF line ends stays as it is.
-Conversion Convert(std::string_view bytes);
+// that does not end a line in a file of LF line ends stays as it is. A file whose letters leave
+// two code pages open is converted from `choice` when it is one of them (and left as it is
+// when that is Windows-1251), and is Undecided otherwise; `choice` changes nothing else: a
+// file whose code page is told is converted from it, and a file in Windows-1251 stays.
+// `sibling`: the code page the test's other files are in (SiblingCodePage), for a file whose
+// own letters tell nothing (WithSibling).
+Conversion Convert(std::string_view bytes, std::optional<Encoding> choice = std::nullopt,
+                   std::optional<Encoding> sibling = std::nullopt);
 
 // What --fix did with one data file.
 struct FixedFile {
@@ -41,6 +51,10 @@ struct FixedFile {
         Right,
         Fixed,
         Unconvertible,
+        Undecided,
+        // Not converted while another file of the folder is Undecided: converted, this file's
+        // letters would no longer tell what that one is in.
+        Waiting,
         Failed,  // could not be read, or the new file could not be written
     } Result = Outcome::Absent;
     Conversion Change;
@@ -51,8 +65,10 @@ struct FixedFile {
 // Converts each of the three data files of `folder` that needs it: the new file is written to
 // a temporary file in the folder and renamed over the original, which is kept as «NAME.bak»
 // (or «NAME.1.bak» and so on when that name is taken). A file that can't be converted whole
-// is left as it was.
-std::vector<FixedFile> FixFolder(const std::filesystem::path& folder);
+// is left as it was, and so is a file whose code page is not told (Convert, with `choice`); while
+// one is, no other file is converted either.
+std::vector<FixedFile> FixFolder(const std::filesystem::path& folder,
+                                 std::optional<Encoding> choice = std::nullopt);
 
 // What FixFolder did, a line for each file, for the report.
 std::string FixReport(const std::vector<FixedFile>& files);

@@ -9,6 +9,7 @@
 #include "Encoding.h"
 #include "Fit.h"
 #include "Guide.h"
+#include "KeySheet.h"
 #include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
@@ -65,10 +66,28 @@ Outcome NotMade(const std::string& name, const std::vector<check::Finding>& find
     Outcome outcome;
     outcome.Code = 1;
     const int problems = Problems(findings);
+#ifdef _WIN32
+    const char* const again =
+        ". Исправьте описание, сохраните его и снова перетащите на "
+        "matchtest-make.exe.\n";
+#else
+    const char* const again = ". Исправьте описание и запустите matchtest-make снова.\n";
+#endif
     outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
                   List(findings, name) + "\nИтог: найдено ошибок: " + std::to_string(problems) +
-                  ". Исправьте описание и запустите matchtest-make снова.\n";
+                  again;
     return outcome;
+}
+
+// Whether `folder` holds the three data files with these very bytes.
+bool Holds(const fs::path& folder, const std::array<std::string, 3>& files) {
+    const std::array<fs::path, 3> names = {quiz::QuestionsFileName, quiz::ItemsFileName,
+                                           quiz::VariantsFileName};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const DescriptionFile held = ReadDescriptionFile(folder / names[i]);
+        if (held.Fault != FileFault::None || held.Bytes != files[i]) return false;
+    }
+    return true;
 }
 
 std::string Excerpt(const quiz::Text& cp1251) {
@@ -82,7 +101,7 @@ fs::path DefaultFolder(const fs::path& description) {
     return description.parent_path() / description.stem();
 }
 
-Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
+Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& making,
                  const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
@@ -110,11 +129,19 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
 
     std::array<std::string, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
-    const Written written = WriteTest(folder, files, force);
+    // Made again from the same description, the test is already there: nothing to replace.
+    const bool same = Holds(folder, files);
+    const Written written =
+        same ? Written{true, false, {}} : WriteTest(folder, files, making.Force);
     if (!written.Ok) {
         outcome.Code = 2;
         outcome.Out = "Тест по описанию " + Quoted(name) + " не записан: " + written.Error + "\n";
-        if (written.Existed) {
+        if (written.Existed && making.InWindow) {
+            outcome.Out += "Что сделать: чтобы заменить их, уберите эти три файла из папки " +
+                           Quoted(Shown(folder)) +
+                           " (или переименуйте папку) и снова перетащите описание на "
+                           "matchtest-make.exe.\n";
+        } else if (written.Existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "
                 "папку):\n      " +
@@ -127,7 +154,8 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
     }
 
     std::ostringstream out;
-    out << "Тест собран: в папке " << Quoted(Shown(folder)) << " записаны "
+    out << "Тест собран: в папке " << Quoted(Shown(folder))
+        << (same ? " уже были эти же" : " записаны") << " "
         << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
         << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
@@ -143,7 +171,29 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, bool force,
         out << "\n";
     }
     if (!findings.empty()) out << List(findings, name);
-    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder)) << ".\n";
+    // The key beside the folder: the folder itself goes to the pupils.
+    const fs::path sheet = KeySheetPath(folder);
+    const std::string unwritten = WriteKeySheet(
+        sheet, KeySheetBytes(KeySheetText(Shown(folder), name, description, fitting)));
+    if (unwritten.empty()) {
+        out << "\nКлюч для учителя записан рядом с папкой теста: " << Quoted(Shown(sheet))
+            << " (ученикам его не давать).\n";
+    } else {
+        outcome.Code = 2;
+        out << "\nОшибка: ключ для учителя не записан в " << Quoted(Shown(sheet)) << ": "
+            << unwritten << ". Сам тест записан.\n";
+    }
+#ifdef _WIN32
+    out << "\nИтог: тест готов. Чтобы открыть его, положите в папку " << Quoted(Shown(folder))
+        << " копию matchtest.exe (или ярлык на него, у которого «Рабочая папка» — эта папка) и "
+           "откройте её двойным щелчком.\n";
+#else
+    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder))
+        << " (или откройте его так: "
+        << tool::Shown(check::ToolCommand("matchtest-make") + " --try " +
+                       check::CommandPath(tool::Utf8Of(folder)))
+        << ").\n";
+#endif
     outcome.Out = out.str();
     return outcome;
 }
@@ -169,18 +219,34 @@ Outcome DescribeTest(const fs::path& folder) {
     // A file in another encoding would be told as the program shows it, garbled: converted
     // first, it is told as its author wrote it.
     std::string encodings;
+    std::vector<std::string> commands;
     for (const check::DataFile& file : files) {
         const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
+        if (encoding.Or) {
+            // Two readings: the teacher's to choose, with the checker's report to compare them.
+            encodings += "\nОшибка: " + file.Name + ": буквы файла читаются по-разному в " +
+                         "кодировках " + check::NameOf(encoding.In) + " и " +
+                         check::NameOf(*encoding.Or) + ", и по ним не сказать, в какой он.\n";
+            commands.push_back(check::CheckerCommand() +
+                               (folder == fs::path(".")
+                                    ? std::string()
+                                    : " " + check::CommandPath(tool::Utf8Of(folder))));
+            continue;
+        }
         encodings += "\nОшибка: " + file.Name + ": файл не в кодировке Windows-1251 (похоже, " +
                      check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
                      "), и программа покажет его тексты непонятными знаками.\n";
+        commands.push_back(check::FixCommand(folder));
     }
     if (!encodings.empty()) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                      "  Что сделать: сначала перекодируйте файлы:\n      " +
-                      tool::Shown(check::FixCommand(folder)) + "\n";
+                      (commands.back() == check::FixCommand(folder)
+                           ? "  Что сделать: сначала перекодируйте файлы:\n      "
+                           : "  Что сделать: сначала проверьте тест: проверка покажет оба "
+                             "прочтения и команды, которые перекодируют файлы:\n      ") +
+                      tool::Shown(commands.back()) + "\n";
         return outcome;
     }
     Described described = Describe(files);

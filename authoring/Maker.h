@@ -23,11 +23,19 @@ struct Outcome {
 // extension, beside it ("мой тест.txt" → "мой тест"). Empty when the name has no extension.
 std::filesystem::path DefaultFolder(const std::filesystem::path& description);
 
+// How a test is made, and for whom the report is.
+struct Making {
+    bool Force = false;     // replace the data files the folder holds
+    bool InWindow = false;  // the report is read in a window: no command to type in its advice
+};
+
 // Reads the description, fits it to the key, checks the files with the checker's checks
 // (measured in the window that `window` gives, called only when the texts come that far; it
-// may give null) and writes them into `folder`. Nothing is written unless the test is ready.
+// may give null) and writes them into `folder`, and the key sheet beside it (KeySheet.h).
+// Nothing is written unless the test is ready; a folder that holds these very files already is
+// left as it is, without Force too.
 Outcome MakeTest(const std::filesystem::path& description, const std::filesystem::path& folder,
-                 bool force, const std::function<check::Window*()>& window);
+                 const Making& making, const std::function<check::Window*()>& window);
 
 // The description of the test in `folder`.
 Outcome DescribeTest(const std::filesystem::path& folder);

@@ -249,7 +249,9 @@ check::Finding Worded(const Finding& f) {
     std::vector<std::string> details;
     switch (f.Rule) {
         case Rule::Utf16:
-            what = "описание сохранено в кодировке UTF-16, а читается UTF-8 или Windows-1251.";
+            what =
+                "описание в кодировке UTF-16 повреждено (нечётное число байтов или "
+                "разорванная пара знаков).";
             todo = SaveAs;
             break;
         case Rule::NullBytes:

@@ -85,6 +85,7 @@ std::vector<check::Finding> CheckEntries(const fs::path& folder, const Entries& 
     std::array<check::DataFile, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) {
         files[i] = check::ReadBytes(folder, static_cast<FileKind>(i), FileBytes(entries[i]));
+        files[i].Own = true;  // written in Windows-1251 here: nothing to guess
     }
     std::vector<check::Finding> findings = check::Check(folder, files, window);
     for (check::Finding& finding : findings) {

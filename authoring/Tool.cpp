@@ -37,7 +37,12 @@ std::filesystem::path PathOf(std::string_view utf8) {
 }
 
 std::string Utf8Of(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // As Explorer shows paths, and as cmd takes them.
+    const auto name = std::filesystem::path(path).make_preferred().u8string();
+#else
     const auto name = path.generic_u8string();
+#endif
     return {name.begin(), name.end()};
 }
 
@@ -622,12 +627,28 @@ bool SplitCommandLine::Has(std::string_view option) const {
     return std::find(Options.begin(), Options.end(), option) != Options.end();
 }
 
+std::optional<std::string> SplitCommandLine::Value(std::string_view option) const {
+    std::optional<std::string> value;
+    for (const std::string& given : Options) {
+        if (given.size() >= option.size() && given.compare(0, option.size(), option) == 0)
+            value = given.substr(option.size());
+    }
+    return value;
+}
+
 SplitCommandLine SplitArguments(const Session& session,
                                 std::initializer_list<std::string_view> known) {
     SplitCommandLine split;
     bool endOfOptions = false;
     for (const std::string& argument : session.Arguments()) {
-        if (!endOfOptions && std::find(known.begin(), known.end(), argument) != known.end()) {
+        const auto takes = [&](std::string_view option) {
+            return !option.empty() && option.back() == '=' &&
+                   std::string_view(argument).substr(0, option.size()) == option;
+        };
+        if (!endOfOptions && std::any_of(known.begin(), known.end(), takes)) {
+            split.Options.push_back(argument);
+        } else if (!endOfOptions &&
+                   std::find(known.begin(), known.end(), argument) != known.end()) {
             if (!split.Has(argument)) split.Options.push_back(argument);
         } else if (!endOfOptions && argument == "--") {
             endOfOptions = true;

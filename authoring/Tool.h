@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,11 +67,15 @@ struct SplitCommandLine {
     std::vector<std::string> Options;  // those given, each once, as written
     std::vector<std::string> Others;   // the rest, in order
     bool Has(std::string_view option) const;
+    // The value of an option that takes one ("--fix=" given as "--fix=CP866": "CP866"), the
+    // last one given; nothing when it is not given.
+    std::optional<std::string> Value(std::string_view option) const;
 };
 
-// The session's arguments split: each of `known` given is an option (given twice, once);
-// after "--", and for a lone "-", every argument is one of the others. Any other argument that
-// begins with "-" throws UsageError, naming it.
+// The session's arguments split: each of `known` given is an option (given twice, once); a
+// known option that ends in "=" takes a value after it. After "--", and for a lone "-", every
+// argument is one of the others. Any other argument that begins with "-" throws UsageError,
+// naming it.
 SplitCommandLine SplitArguments(const Session& session,
                                 std::initializer_list<std::string_view> known);
 
@@ -126,7 +131,8 @@ int Run(const Tool& tool, int argc, char** argv);
 
 // The path an argument names (UTF-8 on every system).
 std::filesystem::path PathOf(std::string_view utf8);
-// A path's name as UTF-8, with "/" between folders.
+// A path's name as UTF-8, as the system shows it: with "/" between folders, on Windows "\\"
+// (a "/" the user typed included). The one form every report shows a path in.
 std::string Utf8Of(const std::filesystem::path& path);
 
 // Whether an allocation has failed since Run began (a failure that code below caught and

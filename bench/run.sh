@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every benchmark figure of docs/BENCHMARKS.md but those of one huge line: builds the preset
 # "bench" (build/bench, Release), runs the loading and label benchmarks (medians of 5
-# repetitions) and then the start-up comparison (bench/startup.sh). The huge-line figures come
-# from bench/huge.sh, run on its own: it needs several GiB of memory and disk.
+# repetitions), the start-up comparison (bench/startup.sh), the checker's figures and its
+# encoding verdicts (bench/encodings.py). The huge-line figures come from bench/huge.sh, run on
+# its own: it needs several GiB of memory and disk.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/build.sh"  # here, build, bench_build, bench_display
 
@@ -20,3 +21,6 @@ echo
 "$here/bench/startup.sh"
 echo
 "$here/bench/checker.sh"
+echo
+# The encoding verdicts by text shape, on a corpus made from the Russian manual pages.
+python3 "$here/bench/encodings.py" --checker "$build/checker/matchtest-check" --tests 300

@@ -2,6 +2,7 @@
 // files, before a pupil sees it.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,6 +32,8 @@ const char* const Usage =
     "Параметры:\n"
     "  --fix        сначала перекодировать в Windows-1251 с концами строк CR LF файлы в\n"
     "               другой кодировке (прежний файл остаётся рядом как «ИМЯ.bak»)\n"
+    "  --fix=КОДИРОВКА  то же, и файл, буквы которого читаются в двух кодировках,\n"
+    "               перекодировать из названной: CP866, KOI8-R, ISO-8859-5 или MAC\n"
     "  --no-key     не показывать ключ ответов\n"
     "  --help       показать эту справку и выйти\n"
     "  --version    показать версию и выйти\n"
@@ -49,9 +52,19 @@ std::string Abridged(const std::string& utf8) {
 }
 
 int CheckFolder(tool::Session& session) {
-    const tool::SplitCommandLine arguments = tool::SplitArguments(session, {"--no-key", "--fix"});
+    const tool::SplitCommandLine arguments =
+        tool::SplitArguments(session, {"--no-key", "--fix", "--fix="});
     const bool withKey = !arguments.Has("--no-key");
-    const bool fix = arguments.Has("--fix");
+    const std::optional<std::string> named = arguments.Value("--fix=");
+    const bool fix = arguments.Has("--fix") || named;
+    std::optional<check::Encoding> choice;
+    if (named) {
+        choice = check::CodePageNamed(*named);
+        if (!choice) {
+            throw tool::UsageError("неизвестная кодировка «" + tool::Shown(*named) +
+                                   "» после --fix=: назовите CP866, KOI8-R, ISO-8859-5 или MAC");
+        }
+    }
     if (arguments.Others.size() > 1) throw tool::UsageError("укажите одну папку");
 
     // In a window, where no prompt shows the current folder, the folder is named in full.
@@ -99,7 +112,7 @@ int CheckFolder(tool::Session& session) {
     }
 
     session.StartToolkit();
-    if (fix) session.Out() << check::FixReport(check::FixFolder(folder));
+    if (fix) session.Out() << check::FixReport(check::FixFolder(folder, choice));
     const auto files = check::ReadFolder(folder);
     std::vector<check::Finding> findings;
     {

@@ -6,9 +6,10 @@
 #   overrides. Library
 #   dependencies are read off the executable by dpkg-shlibdeps (Debian's dpkg-dev), so the
 #   package depends on the Qt libraries it was built against.
-# - Windows: `cpack -G ZIP` makes matchtest-<version>-win64.zip: matchtest.exe (and the checker
-#   when it is built), the sample test, a readme for Windows users, the teacher's guide, the licence and the
-#   notices of the run-time libraries linked into the .exe.
+# - Windows: `cpack -G ZIP` makes matchtest-<version>-win64.zip: matchtest.exe (and the teachers'
+#   tools when they are built), the sample test, a readme for Windows users, the teacher's guide
+#   for Windows, the licence and the notices of the run-time libraries linked into the .exe;
+#   every text in it a .txt, UTF-8 with a byte order mark and CR LF.
 set(MATCHTEST_HOMEPAGE "https://github.com/matchtest/matchtest")
 set(MATCHTEST_MAINTAINER "matchtest developers <matchtest@users.noreply.github.com>")
 
@@ -25,22 +26,14 @@ if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win64)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-    # The texts for Windows users, with CR LF line ends.
+    # The texts for Windows users (cmake/WindowsTexts.cmake). The teacher's guide is the one
+    # written for Windows, which a double click opens in Notepad; docs/TEACHERS.md is Linux's.
+    matchtest_windows_text(${PROJECT_SOURCE_DIR}/data/windows/README-Windows.txt
+                           README-Windows.txt CONFIGURE)
+    matchtest_windows_text(${PROJECT_SOURCE_DIR}/data/windows/THIRD-PARTY.txt THIRD-PARTY.txt)
+    matchtest_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
+    matchtest_windows_text(${PROJECT_SOURCE_DIR}/data/windows/TEACHERS-Windows.txt TEACHERS.txt)
     set(windows_texts ${PROJECT_BINARY_DIR}/windows-texts)
-    configure_file(${PROJECT_SOURCE_DIR}/data/windows/README-Windows.txt
-                   ${windows_texts}/README-Windows.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(${PROJECT_SOURCE_DIR}/data/windows/THIRD-PARTY.txt
-                   ${windows_texts}/THIRD-PARTY.txt @ONLY NEWLINE_STYLE CRLF)
-    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_texts}/LICENSE.txt @ONLY
-                   NEWLINE_STYLE CRLF)
-    # The teacher's guide as a text file that a double click opens in Notepad: UTF-8 behind a
-    # byte order mark, so that Notepad of any age reads its Cyrillic right.
-    file(READ ${PROJECT_SOURCE_DIR}/docs/TEACHERS.md guide)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                 ${PROJECT_SOURCE_DIR}/docs/TEACHERS.md)
-    string(ASCII 239 187 191 utf8_bom)
-    file(CONFIGURE OUTPUT ${windows_texts}/TEACHERS.txt CONTENT "${utf8_bom}${guide}" @ONLY
-         NEWLINE_STYLE CRLF)
     install(FILES ${windows_texts}/README-Windows.txt ${windows_texts}/THIRD-PARTY.txt
                   ${windows_texts}/LICENSE.txt ${windows_texts}/TEACHERS.txt
             DESTINATION .)

@@ -59,6 +59,14 @@ int ScrollToShow(int begin, int end, int scroll, int view);
 // the field's. Both ignore case; an empty field selects nothing.
 int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed);
 
+// The entry a combo box selects as its drop-down list closes, whichever way it closes (a key,
+// a click on an entry, on the form or on another control, the focus moving away): `marked`,
+// the entry last put in the field from the list (-1 for none), while the field still shows
+// it; else the first entry whose whole text is the field's; else none (-1). Both ignore case.
+// The field keeps its text, so the selection is what the field shows and what is recorded is
+// what the pupil saw: a list closes with the field and the selection agreeing.
+int SelectionWhenListCloses(const TComboItems& items, int marked, const String& field);
+
 // How much of a combo box's entry the toolkit is given to show in the list and the field, in
 // UTF-16 units: far wider than any screen. Laying out megabytes at every paint would freeze
 // the window; the whole entry is kept beside it and is what Items() gives back.

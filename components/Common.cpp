@@ -80,6 +80,16 @@ int SelectionAfterEdit(const TComboItems& items, const String& text, bool typed)
     return -1;
 }
 
+int SelectionWhenListCloses(const TComboItems& items, int marked, const String& field) {
+    if (marked >= 0 && marked < items.Count()) {
+        // The field holds what the toolkit was given of the entry: its beginning.
+        const String entry = items[marked];
+        const std::u16string_view shown = entry.Utf16().substr(0, ShownEntryLength(entry.Utf16()));
+        if (EqualIgnoringCase(field.Utf16(), shown, false)) return marked;
+    }
+    return SelectionAfterEdit(items, field, false);
+}
+
 std::size_t NormalizedLength(std::u16string_view caption) {
     // Reading from the start, "&" and the character after it go together, so the run of "&"
     // at the end begins afresh after the character before it: its last "&" is lone when the

@@ -64,8 +64,17 @@ class TComboItems {
 // case; any other edit of the field (deleting, pasting) selects the first entry whose whole
 // text equals the field's, ignoring case, or nothing; leaving the box changes nothing. An
 // entry chosen from the list or with the Up and Down keys is selected whatever its text, an
-// empty one too. Typing never adds an entry. The mouse wheel changes the selection only while
-// the box has the focus.
+// empty one too, and while the box has the focus its whole text is selected in the field, so
+// that typing replaces it. Typing never adds an entry. The mouse wheel changes the selection
+// only while the box has the focus. Only the focused box shows a selection in its field.
+//
+// The open list has the platform's keys: Up, Down, Page Up and Page Down move its highlight,
+// and the field shows the highlighted entry; every other key but Enter, Escape, F4, Alt+Up,
+// Alt+Down and Tab goes to the field (typing completes there, Home and End move the caret).
+// However the list closes (one of those keys, Tab moving the focus on as well, or a click on
+// an entry, on the form or on another control), the field keeps what it shows and the
+// selection is that entry, or none when the field shows none (SelectionWhenListCloses, in
+// Backend.h).
 class TComboBox : public TWinControl {
   public:
     // Made at the form's top left, NewWidth wide with its closed field NewHeight high, until

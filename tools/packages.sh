@@ -25,8 +25,9 @@ FUZZ_PACKAGES=(cmake make g++ clang libclang-rt-dev)
 # and git for the list of files (without a git checkout it looks for them).
 STATIC_CHECK_PACKAGES=("${BUILD_PACKAGES[@]}" clang clang-tidy cppcheck clang-format python3
                        git)
-# bench/run.sh and bench/startup.sh: Google Benchmark, Xlib for the map timer, an X server.
-BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev libx11-dev xvfb xauth)
+# bench/run.sh and bench/startup.sh: Google Benchmark, Xlib for the map timer, an X server;
+# the Russian manual pages, the corpus of bench/encodings.py.
+BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev libx11-dev xvfb xauth python3 manpages-ru)
 # tools/test.sh: the ctest suite, fuzzing and the static checks.
 TEST_PACKAGES=("${CTEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${STATIC_CHECK_PACKAGES[@]}")
 # tools/test-windows.sh, best effort: the cross-compiler, Wine and its fonts, GoogleTest's

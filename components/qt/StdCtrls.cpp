@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -19,6 +20,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -256,9 +258,22 @@ class ComboWidget : public QComboBox {
         view()->setTextElideMode(Qt::ElideNone);
         view()->installEventFilter(this);
         connect(this, &QComboBox::currentIndexChanged, this, [this] {
-            if (!selectingByEdit_) ShowStart();
+            if (!selectingByEdit_) ShowChosen();
         });
         connect(this, &QComboBox::activated, this, [this] { ShowStart(); });
+    }
+
+    // An entry the box put in the field (chosen with the keys or from the list) is selected
+    // whole while the box has the focus, as in the platform's own box, so that typing replaces
+    // it; either way the field shows the start of its text.
+    void ShowChosen() {
+        QLineEdit* edit = lineEdit();
+        if (edit->hasFocus() || view()->isVisible()) {
+            const auto length = static_cast<int>(edit->text().size());
+            edit->setSelection(length, -length);
+        } else {
+            edit->setCursorPosition(0);
+        }
     }
 
     // The field shows the start of its text.
@@ -303,18 +318,68 @@ class ComboWidget : public QComboBox {
         popup->setGeometry(inner.x() + shift, inner.y(), inner.width() - excess, inner.height());
     }
 
-    // Enter in an open list that marks nothing closes it and chooses nothing (the toolkit would
-    // keep it open).
+    // However the list closes, the field and the selection agree (SelectionWhenListCloses).
+    void hidePopup() override {
+        // A click outside the open list only closes it, as the platform's list does: the
+        // press is not replayed to the control under it (a click on «Далее» presses nothing).
+        // Set here, as the list closes, since the toolkit sets the flag itself on each press.
+        view()->window()->setAttribute(Qt::WA_NoMouseReplay);
+        QComboBox::hidePopup();
+        const int index = SelectionWhenListCloses(box_.Items(), currentIndex(),
+                                                  qt::FromQString(lineEdit()->text()));
+        if (index != currentIndex()) SelectKeepingText(index);
+    }
+
+    // The keys of the open list are the platform's: Up, Down, Page Up and Page Down move the
+    // highlight, which the field follows; Enter, Escape, F4, Alt+Up and Alt+Down close the list
+    // (Enter with nothing marked chooses nothing, where the toolkit would keep the list open); Tab
+    // closes it and moves the focus on; every other key goes to the field (typing completes
+    // there, End moves its cursor).
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view() && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-                !view()->currentIndex().isValid()) {
-                hidePopup();
-                return true;
-            }
+        if (watched != view() || event->type() != QEvent::KeyPress || forwarding_)
+            return QComboBox::eventFilter(watched, event);
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;
+        const bool plain = (modifiers & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !view()->currentIndex().isValid()) {
+            hidePopup();
+            return true;
         }
-        return QComboBox::eventFilter(watched, event);
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && plain) {
+            hidePopup();
+            focusNextPrevChild(key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier) == 0);
+            return true;
+        }
+        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                           key == Qt::Key_PageDown;
+        const bool closes = key == Qt::Key_Return || key == Qt::Key_Enter ||
+                            key == Qt::Key_Escape || key == Qt::Key_F4;
+        if (moves && (modifiers & Qt::AltModifier) != 0) {  // Alt+Up and Alt+Down close it
+            hidePopup();
+            return true;
+        }
+        if (moves) {
+            // The view moves its highlight first (the toolkit's own handling, through the
+            // filters), then the field shows the entry.
+            const std::unique_ptr<QEvent> copy(event->clone());
+            forwarding_ = true;
+            QApplication::sendEvent(view(), copy.get());
+            forwarding_ = false;
+            const QModelIndex marked = view()->currentIndex();
+            if (marked.isValid() && marked.row() != currentIndex()) setCurrentIndex(marked.row());
+            return true;
+        }
+        if (closes) return QComboBox::eventFilter(watched, event);
+        const std::unique_ptr<QEvent> copy(event->clone());
+        QApplication::sendEvent(lineEdit(), copy.get());
+        return true;
+    }
+
+    // Marks entry `index` (none for -1) in the open list, after an edit of the field chose it.
+    void MarkInList(int index) {
+        if (!view()->isVisible()) return;
+        view()->setCurrentIndex(index >= 0 ? model()->index(index, modelColumn()) : QModelIndex());
     }
 
     // After the user edited the field (typed: a character typed at the end of the text): the
@@ -329,6 +394,7 @@ class ComboWidget : public QComboBox {
             selectingByEdit_ = true;
             setCurrentIndex(index);
             selectingByEdit_ = false;
+            MarkInList(index);
             if (edit->text() != entry) edit->setText(entry);
             // The completed tail is selected from its end back to the cursor, which stays
             // after the typed letters, so the field keeps showing what was typed.
@@ -348,6 +414,7 @@ class ComboWidget : public QComboBox {
             selectingByEdit_ = true;
             setCurrentIndex(index);
             selectingByEdit_ = false;
+            MarkInList(index);
         }
         if (edit->text() != text) edit->setText(text);
         edit->setCursorPosition(cursor);
@@ -368,6 +435,7 @@ class ComboWidget : public QComboBox {
   private:
     TComboBox& box_;
     bool selectingByEdit_ = false;  // while an edit of the field selects an entry
+    bool forwarding_ = false;       // while a key of the open list goes on to the list itself
 };
 
 // What a screen reader is told about a combo box. Qt's own account, on Linux, names an editable

@@ -158,10 +158,14 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 win32::ScrollIntoView(reinterpret_cast<HWND>(lParam));
                 return 0;
             }
-            if (HIWORD(wParam) == CBN_DROPDOWN && lParam != 0) {
+            if ((HIWORD(wParam) == CBN_DROPDOWN || HIWORD(wParam) == CBN_CLOSEUP) && lParam != 0) {
                 if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam));
                     control != nullptr && Native(*control).kind == ControlKind::ComboBox) {
-                    win32::FitDroppedWidth(Native(*control));
+                    if (HIWORD(wParam) == CBN_DROPDOWN) {
+                        win32::ListOpened(Native(*control));
+                    } else {
+                        win32::ListClosed(Native(*control));
+                    }
                 }
                 return 0;
             }

@@ -209,6 +209,12 @@ std::string WindowFailure();
 // are measured once for each opening after a change, not as each is added.
 void FitDroppedWidth(NativeControl& box);
 
+// A combo box's drop-down list has opened (CBN_DROPDOWN): its width is fitted, and the entry it
+// marks is remembered. And it has closed (CBN_CLOSEUP), whichever way: the entry that the field
+// shows is selected (SelectionWhenListCloses).
+void ListOpened(NativeControl& box);
+void ListClosed(NativeControl& box);
+
 // Where a control's ID count starts. None is IDOK (1) or IDCANCEL (2): the dialog manager
 // would press such a button on Enter or Esc typed anywhere in the window.
 constexpr int kFirstControlId = 100;
@@ -238,6 +244,7 @@ struct NativeControl {
     bool typing = false;             // a combo box's, while a typed character goes into its field
     bool settingText = false;        // and while the program, or the box itself, sets that field
     bool droppedWidthStale = false;  // a combo box's entries changed since FitDroppedWidth
+    int marked = -1;                 // the entry its open list, or an edit, last selected
     String accessibleName;           // given to the system's accessibility once it is loaded
 };
 

@@ -51,10 +51,15 @@ bool HasFocus(const NativeControl& box) {
     return focus != nullptr && (focus == box.hwnd || focus == box.edit);
 }
 
+// Posted to a combo box whose drop-down list has closed: the selection is made to agree with
+// the field (ComboProc).
+constexpr UINT kListClosed = WM_APP + 1;
+
 // Selects entry `index` (or none, -1) through the list itself, so that the field keeps its
-// text (CB_SETCURSEL would rewrite it).
-void SelectKeepingText(const NativeControl& box, int index) {
+// text (CB_SETCURSEL would rewrite it); an open list marks it.
+void SelectKeepingText(NativeControl& box, int index) {
     if (box.list != nullptr) SendMessageW(box.list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    box.marked = index;
 }
 
 const TComboItems& ItemsOf(const NativeControl& box) {
@@ -63,16 +68,34 @@ const TComboItems& ItemsOf(const NativeControl& box) {
         ->Items();
 }
 
-// Two behaviours the system's combo box lacks:
+// Three behaviours the system's combo box lacks:
 // - After an edit of the field other than a typed character (see EditProc), the selection
 //   follows SelectionAfterEdit: the system's own guess (a prefix, and only while the list is
 //   open) is replaced.
 // - The mouse wheel over a combo box that does not have the focus goes to the form (which
 //   may scroll), so it never changes an answer by accident.
+// - Once the drop-down list has closed, however it closed, the selection is what the field
+//   shows (SelectionWhenListCloses), where the system's box may leave them apart.
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                            DWORD_PTR data) {
-    const auto* box = reinterpret_cast<const NativeControl*>(data);
+    auto* box = reinterpret_cast<NativeControl*>(data);
     if (message == WM_GETOBJECT) win32::AccessibilityAsked();  // its name, before the answer
+    if (message == kListClosed) {
+        // The system's box, closed by a click away or by the focus moving on, leaves the field
+        // showing the highlighted entry and selects the entry it had before the list opened.
+        const auto selected = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
+        const int index =
+            SelectionWhenListCloses(ItemsOf(*box), box->marked, win32::Narrow(WindowText(hwnd)));
+        if (index != selected) SelectKeepingText(*box, index);
+        return 0;
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE &&
+        reinterpret_cast<HWND>(lParam) == box->list) {
+        // A key or a click moved the open list's highlight, and the field shows that entry.
+        const LRESULT result = win32::CallPrevious(hwnd, message, wParam, lParam);
+        box->marked = static_cast<int>(SendMessageW(box->list, LB_GETCURSEL, 0, 0));
+        return result;
+    }
     if ((message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) && !HasFocus(*box) &&
         SendMessageW(box->hwnd, CB_GETDROPPEDSTATE, 0, 0) == FALSE) {
         return SendMessageW(GetParent(box->hwnd), message, wParam, lParam);
@@ -148,6 +171,17 @@ void FitDroppedWidth(NativeControl& box) {
     SendMessageW(box.hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::min(needed, room)), 0);
 }
 
+void ListOpened(NativeControl& box) {
+    FitDroppedWidth(box);
+    box.marked = static_cast<int>(SendMessageW(box.hwnd, CB_GETCURSEL, 0, 0));
+}
+
+void ListClosed(NativeControl& box) {
+    // The system's box goes on after it tells of the close (it shows a clicked entry in the
+    // field only then): the selection is made once it is done.
+    PostMessageW(box.hwnd, kListClosed, 0, 0);
+}
+
 }  // namespace win32
 
 namespace {
@@ -178,7 +212,8 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 // A character typed at the end of the field's text completes it to the first entry that
 // begins with it, ignoring case, selects that entry and leaves the completed part selected, so
 // typing on replaces it. A character typed elsewhere is an edit as any other. Ctrl+A selects
-// the whole text, which the system's field does not do everywhere.
+// the whole text, which the system's field does not do everywhere; the selection is dropped
+// when the field loses the focus.
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                           DWORD_PTR data) {
     auto* box = reinterpret_cast<NativeControl*>(data);
@@ -197,6 +232,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         box->settingText = true;
         const LRESULT result = win32::CallPrevious(hwnd, message, wParam, lParam);
         box->settingText = outer;
+        return result;
+    }
+    if (message == WM_KILLFOCUS) {
+        // Only the focused field shows a selection: the system's box would leave its text
+        // highlighted. The caret goes to the start, so that the field shows the text's beginning.
+        const LRESULT result = win32::CallPrevious(hwnd, message, wParam, lParam);
+        win32::CallPrevious(hwnd, EM_SETSEL, 0, 0);
         return result;
     }
     if (message == WM_CHAR && wParam == 0x01) {  // Ctrl+A selects the whole text
@@ -219,6 +261,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return result;
     }
     SendMessageW(box->hwnd, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+    box->marked = found;
     // The completed tail selected from its end back to the caret, which stays after the typed
     // letters, so the field keeps showing what was typed.
     SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(hwnd)), typed.size());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -291,6 +292,38 @@ TEST(Encoding, LettersLostToQuestionMarks) {
     }
 }
 
+using check::Verdict;
+
+// Each text a line in `encoding`.
+std::vector<std::string> Saved(Encoding encoding, const std::vector<std::string>& texts) {
+    std::vector<std::string> lines;
+    for (const std::string& text : texts) lines.push_back(EncodeIn(encoding, U32(text)));
+    return lines;
+}
+
+const std::vector<std::string> Abbreviations = {
+    "АЦП", "БТР",  "КНР", "ЛЭП",  "МГУ", "СССР", "ЕГЭ",   "ОГЭ", "ВПР", "ФГОС", "ГЭС", "АЭС",
+    "ТЭЦ", "ЦСКА", "ООН", "НАТО", "ВВП", "ЖКХ",  "ГИБДД", "МВД", "МЧС", "РАН",  "ВУЗ", "ПТУ",
+    "ОБЖ", "ИЗО",  "ДНК", "РНК",  "СМИ", "ПК",   "ОС",    "ЭВМ", "НИИ", "КПД",  "ЧП",  "ЗИЛ"};
+// Abbreviations as a teacher's options, that a guess once took for KOI8-R.
+const std::vector<std::string> MoreAbbreviations = {
+    "ДВПС", "АХ",    "МП",   "НОЛЬ", "АЛЕФ", "ГА",   "БУ",   "ПД",   "ОН", "ОПД",  "ЕМЛ", "МЬИМ",
+    "ВВ",   "ДЗЕТА", "ЕО",   "ПУ",   "ПДЛ",  "СН",   "ППВЗ", "ППВС", "ОК", "ПУПВ", "ДП",  "КБ",
+    "МБ",   "ВБ",    "МБПС", "СНПС", "ЭКСС", "ПСАО", "ПВНР", "ВПУ",  "ДЦ", "ДАМА", "ИПВ", "ФО"};
+const std::vector<std::string> OneLetters = {
+    "о", "ё", "ъ", "ь", "а", "е", "и", "ы", "э", "ю", "я", "у", "о", "ё", "ъ", "ь", "а", "е",
+    "и", "ы", "э", "ю", "я", "у", "о", "ё", "ъ", "ь", "а", "е", "и", "ы", "э", "ю", "я", "у"};
+const std::vector<std::string> CapitalsWithOneYo = {
+    "ЕЁ НАЗЫВАЮТ СТОЛИЦЕЙ.", "ОПРЕДЕЛИТЕ ВИД ГЛАГОЛА.", "НАЙДИТЕ ЛИШНЕЕ СЛОВО.",
+    "УКАЖИТЕ ПРАВИЛЬНЫЙ ОТВЕТ."};
+const std::vector<std::string> CapitalsWithManyYo = {"ЕЁ НАЗЫВАЮТ СТОЛИЦЕЙ.", "ВСЁ ЕЩЁ ИДЁТ ДОЖДЬ.",
+                                                     "ЁЖ НЕСЁТ ЁЛКУ.", "ОПРЕДЕЛИТЕ ВИД ГЛАГОЛА."};
+const std::vector<std::string> SmallWithOneYa = {"несовершенный вид", "совершенный вид", "ливрея",
+                                                 "возвратный глагол", "переходный глагол"};
+const std::vector<std::string> SmallWithYaAndYo = {"несовершенный вид", "совершенный вид", "ливрея",
+                                                   "ёлка", "возвратный глагол"};
+const std::vector<std::string> Bulgarian = {"Щъркелът живее в гнездо на покрива.", "Ъгълът е тъп."};
+
 // What --fix makes of a file's bytes: line ends and encodings, and what it leaves alone.
 TEST(Encoding, ConvertForFix) {
     using Outcome = check::Conversion::Outcome;
@@ -299,7 +332,16 @@ TEST(Encoding, ConvertForFix) {
         Outcome result;
         std::string after;
         int line = 0;
+        std::optional<Encoding> choice = std::nullopt;  // --fix=CODEPAGE
     };
+    // Capitals in CP866 with one «Ё»: Mac Cyrillic reads every letter alike but that one.
+    std::string open;
+    for (const std::string& line : Saved(Encoding::Cp866, CapitalsWithOneYo)) open += line + "\r\n";
+    std::string right;
+    for (const std::string& line : Saved(Encoding::Windows1251, CapitalsWithOneYo))
+        right += line + "\r\n";
+    std::string asMac = right;
+    asMac[1] = '\xF0';  // «Ё» read as Mac Cyrillic reads its byte: «р»
     const Case cases[] = {
         {"\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n", Outcome::Right, ""},
         {"\xC0) \xE4\xE0\n\xC1) \xED\xE5\xF2\n", Outcome::Right, ""},  // LF is read right
@@ -316,12 +358,202 @@ TEST(Encoding, ConvertForFix) {
         // UTF-16 whose lines end in CR alone, with a letter whose unit holds a byte 10 (Њ).
         {std::string("\xFF\xFE\x0A\x04\x0D\x00\x41\x00\x0D\x00", 10), Outcome::Converted,
          "\x8C\r\nA\r\n"},
+        // Two readings: converted only from the one chosen, and never from another.
+        {open, Outcome::Undecided, ""},
+        {open, Outcome::Converted, right, 0, Encoding::Cp866},
+        {open, Outcome::Converted, asMac, 0, Encoding::MacCyrillic},
+        {open, Outcome::Undecided, "", 0, Encoding::Koi8R},
+        // A choice settles only a file in two minds: one in KOI8-R stays KOI8-R.
+        {"\xE1) \xC4\xC1\n\xE2) \xCE\xC5\xD4\n", Outcome::Converted,
+         "\xC0) \xE4\xE0\r\n\xC1) \xED\xE5\xF2\r\n", 0, Encoding::Cp866},
     };
     for (const Case& c : cases) {
-        const check::Conversion change = check::Convert(c.before);
+        const check::Conversion change = check::Convert(c.before, c.choice);
         EXPECT_EQ(change.Result, c.result) << c.before;
         EXPECT_EQ(change.Bytes, c.after) << c.before;
         EXPECT_EQ(change.Line, c.line) << c.before;
+    }
+}
+
+// What the guess says of texts saved in a code page: Windows-1251 where no other reads better
+// by enough, a code page named only where the letters that read differently are enough of them
+// and read that much better, and two readings left open short of that.
+TEST(Encoding, VerdictsWhereCodePagesDifferInFewLetters) {
+    struct Case {
+        const char* what;
+        const std::vector<std::string>& texts;
+        Encoding saved;
+        Verdict verdict;
+        std::set<Encoding> readings;  // Named: the name, or names that read alike; Open: the two
+    };
+    const Case cases[] = {
+        {"capitals in CP866 with one Ё",
+         CapitalsWithOneYo,
+         Encoding::Cp866,
+         Verdict::Open,
+         {Encoding::Cp866, Encoding::MacCyrillic}},
+        {"capitals in CP866 with Ё in most lines",
+         CapitalsWithManyYo,
+         Encoding::Cp866,
+         Verdict::Named,
+         {Encoding::Cp866}},
+        {"capitals in Mac Cyrillic with Ё in most lines",
+         CapitalsWithManyYo,
+         Encoding::MacCyrillic,
+         Verdict::Named,
+         {Encoding::MacCyrillic}},
+        {"abbreviations in Windows-1251",
+         Abbreviations,
+         Encoding::Windows1251,
+         Verdict::Windows1251,
+         {}},
+        {"more abbreviations in Windows-1251",
+         MoreAbbreviations,
+         Encoding::Windows1251,
+         Verdict::Windows1251,
+         {}},
+        {"abbreviations in KOI8-R",
+         Abbreviations,
+         Encoding::Koi8R,
+         Verdict::Named,
+         {Encoding::Koi8R}},
+        {"more abbreviations in KOI8-R",
+         MoreAbbreviations,
+         Encoding::Koi8R,
+         Verdict::Named,
+         {Encoding::Koi8R}},
+        // CP866 and Mac Cyrillic put А–Я at the same bytes: either name converts them right.
+        {"abbreviations in Mac Cyrillic",
+         Abbreviations,
+         Encoding::MacCyrillic,
+         Verdict::Named,
+         {Encoding::Cp866, Encoding::MacCyrillic}},
+        {"one-letter options in Windows-1251",
+         OneLetters,
+         Encoding::Windows1251,
+         Verdict::Windows1251,
+         {}},
+        {"Bulgarian in Windows-1251", Bulgarian, Encoding::Windows1251, Verdict::Windows1251, {}},
+        {"small letters in Mac Cyrillic with one «я»",
+         SmallWithOneYa,
+         Encoding::MacCyrillic,
+         Verdict::Open,
+         {Encoding::MacCyrillic, Encoding::Windows1251}},
+        {"small letters in Mac Cyrillic with «я» and «ё»",
+         SmallWithYaAndYo,
+         Encoding::MacCyrillic,
+         Verdict::Open,
+         {Encoding::MacCyrillic, Encoding::Windows1251}},
+        {"small letters in Windows-1251 with «я» and «ё»",
+         SmallWithYaAndYo,
+         Encoding::Windows1251,
+         Verdict::Windows1251,
+         {}},
+    };
+    for (const Case& c : cases) {
+        const check::FileEncoding told = Tell(Saved(c.saved, c.texts));
+        const std::string said = std::string(check::NameOf(told.In)) +
+                                 (told.Or ? std::string(" or ") + check::NameOf(*told.Or) : "") +
+                                 " by " + std::to_string(told.Guess.OverWindows1251);
+        switch (c.verdict) {
+            case Verdict::Windows1251:
+                EXPECT_TRUE(told.Readable()) << c.what << ": told " << said;
+                break;
+            case Verdict::Named: {
+                EXPECT_FALSE(told.Or) << c.what << ": told " << said;
+                EXPECT_TRUE(c.readings.count(told.In) ||
+                            (told.Guess.Alike && c.readings.count(*told.Guess.Alike)))
+                    << c.what << ": told " << said;
+                const bool saved = told.In == c.saved || told.Guess.Alike == c.saved;
+                EXPECT_TRUE(saved) << c.what << ": told " << said;
+                break;
+            }
+            case Verdict::Open:
+                ASSERT_TRUE(told.Or) << c.what << ": told " << said;
+                EXPECT_EQ((std::set<Encoding>{told.In, *told.Or}), c.readings)
+                    << c.what << ": told " << said;
+                break;
+        }
+    }
+}
+
+// A file whose letters tell nothing by themselves (one-letter options) among files told to be
+// in a code page: both readings are left open. Beside files in Windows-1251 it stays so.
+TEST(Encoding, AFileOfLettersAloneFollowsTheOtherFiles) {
+    const std::vector<std::string> questions = {"Вставьте пропущенную букву в слово.",
+                                                "Выберите букву, которая пишется на месте "
+                                                "пропуска.",
+                                                "Определите, какая буква пропущена в корне."};
+    for (const Encoding encoding : {Encoding::Koi8R, Encoding::Iso8859_5, Encoding::Cp866}) {
+        const check::FileEncoding others = Tell(Saved(encoding, questions));
+        ASSERT_EQ(others.In, encoding) << check::NameOf(encoding);
+        const auto sibling = check::SiblingCodePage({others, others});
+        ASSERT_EQ(sibling, encoding) << check::NameOf(encoding);
+        check::FileEncoding options = Tell(Saved(encoding, OneLetters));
+        check::WithSibling(options, *sibling);
+        EXPECT_FALSE(options.Readable()) << check::NameOf(encoding);
+        EXPECT_TRUE(options.Or || options.In == encoding) << check::NameOf(encoding);
+
+        check::FileEncoding right = Tell(Saved(Encoding::Windows1251, questions));
+        check::WithSibling(right, *sibling);  // its own letters tell: it stays
+        EXPECT_TRUE(right.Readable()) << check::NameOf(encoding);
+    }
+    const check::FileEncoding right = Tell(Saved(Encoding::Windows1251, questions));
+    EXPECT_FALSE(check::SiblingCodePage({right, right}));
+}
+
+// The lines shown for the teacher to choose from: those that read differently, from the word
+// where they begin to.
+TEST(Encoding, TheLinesThatReadDifferently) {
+    const std::vector<std::string> lines = Saved(Encoding::Cp866, CapitalsWithOneYo);
+    std::size_t all = 0;
+    const auto differ = check::ReadDifferently(
+        Encoding::Cp866, Encoding::MacCyrillic,
+        std::vector<std::string_view>(lines.begin(), lines.end()), 5, 40, all);
+    ASSERT_EQ(all, 1u);
+    ASSERT_EQ(differ.size(), 1u);
+    EXPECT_EQ(differ[0].Line, 1);
+    EXPECT_EQ(U8(differ[0].First), "ЕЁ НАЗЫВАЮТ СТОЛИЦЕЙ.");
+    EXPECT_EQ(U8(differ[0].Second), "Ер НАЗЫВАЮТ СТОЛИЦЕЙ.");
+    const std::string longer = EncodeIn(Encoding::MacCyrillic, U32("совершенный вид, ливрея"));
+    const auto part =
+        check::ReadDifferently(Encoding::MacCyrillic, Encoding::Windows1251, {longer}, 5, 12, all);
+    ASSERT_EQ(part.size(), 1u);
+    EXPECT_EQ(U8(part[0].First), "…ливрея");
+    EXPECT_EQ(U8(part[0].Second), "…ливреЯ");
+    EXPECT_EQ(check::FirstDifference(Encoding::MacCyrillic, Encoding::Windows1251,
+                                     EncodeIn(Encoding::MacCyrillic, U32("несовершенный вид"))),
+              std::string_view::npos);
+}
+
+// «?» that an editor left for «», — or № in a line with letters, against real question marks.
+TEST(Encoding, MarksLostToQuestionMarks) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Роман ?Война и мир?", true},    // «Война и мир»
+        {"Глагол ? часть речи", true},    // — between words
+        {"? Да, конечно.", false},        // a line's first word in capitals
+        {"? да, конечно", true},          // a dash at a line's beginning
+        {"Дом ? 5 по улице Мира", true},  // № 5
+        {"Школа (?12)", true},            // №12
+        {"Кто написал «Войну и мир»?", false},
+        {"Что? Где? Когда?", false},
+        {"Что ? Где ? Когда ?", false},  // spaced, before capitals
+        {"Сколько будет 2 + 2?", false},
+        {"Почему?!", false},
+        {"(да?) или (нет?)", false},
+        {"?????? ???.", false},  // no Cyrillic: letters lost, not marks
+        {"http://пример.рф/поиск?слово=да", false},
+        {"путь ?/usr/lib? и ?-? для ввода", true},  // «/usr/lib», «-»
+        {"значение ? IFNAMSIZ байт", true},         // — before a Latin word
+        {"ESC [ ? 6 c: ответ терминала", false},    // a control sequence
+        {"шаблон (?P<имя>…) и (?i)", false},        // a pattern
+        {"Завершить процесс ? (y/N)", false},
+        {"однозначные (unicast) ? для одного узла", true},  // — after a bracket
+        {"шаблон (?-i) и (?:…)", false},
+        {"", false},
+    };
+    for (const auto& [line, lost] : cases) {
+        EXPECT_EQ(check::LostMarks(U32(line)), lost) << line;
     }
 }
 

@@ -74,6 +74,8 @@ class Run:
             base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM",
                                                                   "WAYLAND_DISPLAY")}
         env = dict(base, **(env or {}))
+        if not ARGS.runner:  # installed: the advice names the checker as on the PATH
+            env["PATH"] = os.pathsep.join([os.path.dirname(ARGS.checker), env.get("PATH", "")])
         result = subprocess.run(command + args, cwd=cwd, env=env, capture_output=True,
                                 timeout=60)
         self.code = result.returncode
@@ -286,11 +288,7 @@ def fix(run, folder, fixed=(), kept=(), after=None):
     """Runs the --fix that the report gives on a line of its own; the files `fixed` must then
     hold the sample's own bytes (or `after`), with their originals as .bak, and the files `kept`
     must be untouched."""
-    quoted = f'"{folder.path}"' if ARGS.runner else f"'{folder.path}'"
-    # On Windows the checker is named by its full path: a new command prompt starts elsewhere.
-    program = r'"[A-Z]:\\[^"]*\\matchtest-check\.exe"' if ARGS.runner else "matchtest-check"
-    command = f"\n      {program} --fix {re.escape(quoted)}\n"
-    assert re.search(command, run.out), f"no {command!r} in the report:\n" + run.out
+    assert_command(run, folder, "--fix")
     before = {name: folder.read(name) for name in (Q, T, V)}
     result = check(folder, "--fix", "--no-key")
     for name in fixed:
@@ -395,6 +393,109 @@ def other_cyrillic_code_pages_are_named_and_fixed(root):
         fix(run, folder, fixed=[name], after=text.encode("cp1251")).expect(
             0, f"перекодирован из {shown} в Windows-1251", "тест готов")
         shutil.rmtree(folder.path)
+    # The example is a line that reads otherwise: the options' first lines read alike in Mac
+    # Cyrillic and in Windows-1251.
+    folder = Folder(root, SAMPLE)
+    folder.write(V, plain_quotes(folder.read(V)).encode("mac_cyrillic"))
+    check(folder).expect(1, "сохранён в кодировке Mac Cyrillic",
+                         "например, строка 5 в окне: «-тсЯ» вместо «-тся»")
+
+
+def agreed_letters_kept(before, after, first, second):
+    """Every character that `before` reads alike in code pages `first` and `second` is the same
+    character in `after` (Windows-1251): --fix changed only letters the two readings differ in."""
+    a, b = before.decode(first), before.decode(second)
+    got = after.decode("cp1251")
+    assert len(got) == len(a), "the recoded file has other characters than the original"
+    changed = [i for i in range(len(a)) if a[i] == b[i] and got[i] != a[i]]
+    assert not changed, f"changed agreed letters at {changed[:10]}: {got[:80]!r}"
+
+
+def assert_command(run, folder, option):
+    """The report gives `matchtest-check OPTION FOLDER` on a line of its own, as typed here."""
+    # On Windows the path as Explorer shows it, with backslashes.
+    quoted = '"' + folder.path.replace("/", "\\") + '"' if ARGS.runner else f"'{folder.path}'"
+    # On Windows the checker is named by its full path: a new command prompt starts elsewhere.
+    program = r'"[A-Z]:\\[^"]*\\matchtest-check\.exe"' if ARGS.runner else "matchtest-check"
+    command = f"\n      {program} {re.escape(option)} {re.escape(quoted)}\n"
+    assert re.search(command, run.out), f"no {command!r} in the report:\n" + run.out
+
+
+def choose(folder, name, option, shown, after):
+    """--fix alone leaves the folder as it is; --fix=`option` converts `name` to `after`."""
+    before = {n: folder.read(n) for n in (Q, T, V)}
+    check(folder, "--fix", "--no-key").expect(
+        1, f"{name}: не перекодирован: его буквы читаются и в", "Выберите её сами",
+        absent=("тест готов", "перекодирован из"))
+    for n in (Q, T, V):
+        assert folder.read(n) == before[n], f"--fix alone changed {n}"
+        assert not os.path.exists(folder.file(n + ".bak")), n + ".bak"
+    result = check(folder, f"--fix={option}", "--no-key")
+    result.expect(0, f"{name}: перекодирован из {shown} (как выбрано) в Windows-1251",
+                  "тест готов")
+    assert folder.read(name) == after, f"{name} after --fix={option}:\n{folder.read(name)}"
+    return before[name]
+
+
+@CASES.case
+def two_readings_are_left_to_the_teacher(root):
+    """Where two code pages read a file's bytes alike but for a few letters, the report shows
+    both readings of the lines that differ and a command for each; --fix alone changes nothing,
+    and the chosen --fix=... changes only the letters the readings differ in."""
+    # Task texts in capitals in CP866 with one «Ё»: Mac Cyrillic puts А–Я at the same bytes.
+    folder = Folder(root, SAMPLE)
+    text = plain_quotes(folder.read(Q)).upper()
+    folder.write(Q, text.encode("cp866"))
+    run = check(folder, "--no-key")
+    run.expect(1, "Вопросы.txt: буквы файла читаются по-разному в кодировках ",
+               "«…ТЕЧЁТ.» в CP866 (DOS)", "«…ТЕЧрТ.» в Mac Cyrillic", absent=("тест готов",))
+    assert_command(run, folder, "--fix=CP866")
+    assert_command(run, folder, "--fix=MAC")
+    original = choose(folder, Q, "CP866", "CP866 (DOS)", text.encode("cp1251"))
+    agreed_letters_kept(original, folder.read(Q), "cp866", "mac_cyrillic")
+    # The other reading chosen: only «Ё» is read otherwise.
+    folder.write(Q, original)
+    os.remove(folder.file(Q + ".bak"))
+    check(folder, "--fix=MAC", "--no-key").expect(0, "перекодирован из Mac Cyrillic (как выбрано)")
+    agreed_letters_kept(original, folder.read(Q), "cp866", "mac_cyrillic")
+    shutil.rmtree(folder.path)
+
+    # Options in small letters in Mac Cyrillic with one «я»: all other letters read alike in
+    # Windows-1251, and the window would show «ливреЯ».
+    folder = Folder(root, SAMPLE)
+    options = plain_quotes(folder.read(V)).lower().replace("я", "а").replace("ё", "е")
+    options = options.replace("несовершенный вид", "ливрея", 1)
+    folder.write(V, options.encode("mac_cyrillic"))
+    run = check(folder, "--no-key")
+    run.expect(1, "варианты.txt: буквы файла читаются по-разному в кодировках Mac Cyrillic и "
+                  "Windows-1251", "строка 1: «ливрея» в Mac Cyrillic или «ливреЯ» в Windows-1251",
+               absent=("тест готов", "--fix=1251"))
+    assert_command(run, folder, "--fix=MAC")
+    original = choose(folder, V, "MAC", "Mac Cyrillic", options.encode("cp1251"))
+    agreed_letters_kept(original, folder.read(V), "mac_cyrillic", "cp1251")
+    shutil.rmtree(folder.path)
+
+
+@CASES.case
+def one_letter_options_follow_the_other_files(root):
+    """Options of one letter each tell no code page by themselves: beside files in KOI8-R both
+    readings are shown, --fix alone converts none of the files (the others' letters are what
+    tells), and --fix=KOI8-R converts all three."""
+    folder = Folder(root, SAMPLE)
+    letters = "оёъьаеиыэюяу"
+    lines = [letters[n % len(letters)] for n in range(36)]
+    folder.write_lines(V, [line.encode("cp1251") for line in lines])
+    wanted = {n: folder.read(n) for n in (Q, T, V)}
+    for name in (Q, T, V):
+        folder.write(name, plain_quotes(folder.read(name)).encode("koi8_r"))
+        wanted[name] = plain_quotes(wanted[name]).encode("cp1251")
+    run = check(folder, "--no-key")
+    run.expect(1, "Вопросы.txt: файл, судя по частоте русских букв и их сочетаний, сохранён в "
+                  "кодировке KOI8-R", "варианты.txt: буквы файла читаются по-разному в "
+                  "кодировках KOI8-R и Windows-1251", "--fix=KOI8-R", absent=("тест готов",))
+    choose(folder, V, "KOI8-R", "KOI8-R", wanted[V])
+    for name in (Q, T):
+        assert folder.read(name) == wanted[name], name
 
 
 @CASES.case
@@ -431,11 +532,17 @@ def letters_lost_to_question_marks(root):
     folder = Folder(root, SAMPLE)
     folder.change_line(Q, 3, "???????? ??? ?????? ?? ????? ????????: -???? ??? -?????.")
     folder.write(T, "\r\n".join("\ufffd) " + "\ufffd" * 6 for _ in range(75)).encode("utf-8"))
+    # Guillemets and a dash an editor could not save, in a line with letters.
+    folder.change_line(V, 9, "роман ?Война и мир? ? книга")
+    folder.change_line(V, 10, "Кто это? Что? Где?")
     run = check(folder)
     run.expect(1, "Вопросы.txt, строка 3: вместо русских букв здесь знаки «?»",
                "таблица.txt, строки 1–75: вместо русских букв здесь знаки «?» (или «�»)",
                "вернуть их из этого файла нельзя", "Возьмите тексты из прежней копии файла",
-               absent=("начинается не с буквы",))
+               "варианты.txt, строка 9: здесь знак «?» стоит там, где должны быть кавычки «», "
+               "тире или знак №", "«роман ?Война и мир? ? книга»",
+               absent=("начинается не с буквы", "варианты.txt, строка 10",
+                       "варианты.txt, строки 9"))
 
 
 @CASES.case
@@ -815,7 +922,7 @@ ADVICE = [
          "«Обычный текст (*.txt)», кодировка «Кириллица (Windows)»"], ["нулевые байты"],
      [lambda folder: shutil.copy(os.path.join(SAMPLE, Q), folder.file(Q))]),
     ("files_in_a_subfolder", [in_subfolder],
-     2, ["файл «Вопросы.txt» есть во вложенной папке", "/тест»",
+     2, ["файл «Вопросы.txt» есть во вложенной папке", "тест»: программа ищет файлы прямо",
          "Запускайте программу из папки"], ["Положите в папку файл"], [out_of_subfolder]),
     ("items_and_options_swapped", [swap(T, V)],
      1, ["файлы «таблица.txt» и «варианты.txt», похоже, перепутаны",

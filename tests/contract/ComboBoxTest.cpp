@@ -521,4 +521,232 @@ TEST_F(ComboOnForm, ADisabledBoxTakesNoTyping) {
     EXPECT_EQ(box->ItemIndex(), -1);
 }
 
+// The two options of a task as the sample has them, and a third.
+const std::initializer_list<const char*> kVerbKinds = {"несовершенный вид", "совершенный вид",
+                                                       "возвратный вид"};
+
+// The keys in an open list are the platform's own list's: the field follows the highlight,
+// Tab closes the list keeping the highlighted entry and moves the focus on, Escape, F4,
+// Alt+Up and Alt+Down keep it too, Home and End move the caret in the field (choosing
+// nothing), and typing goes to the field, which completes.
+TEST_F(ComboOnForm, KeysInTheOpenList) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys = {};  // after F4, from an empty field
+        const char* typed = "";
+        std::vector<Key> after = {};  // after the typing
+        bool open = false;
+        int index = -1;  // and what the field shows: that entry, or for -1 `text`
+        const char* text = "";
+        bool focusMovedOn = false;
+    };
+    const std::vector<Case> cases = {
+        {.name = "F4 Down", .keys = {Key::Down}, .open = true, .index = 0},
+        {.name = "F4 Down Down", .keys = {Key::Down, Key::Down}, .open = true, .index = 1},
+        {.name = "F4 Down Down Up",
+         .keys = {Key::Down, Key::Down, Key::Up},
+         .open = true,
+         .index = 0},
+        {.name = "F4 Down Tab", .keys = {Key::Down, Key::Tab}, .index = 0, .focusMovedOn = true},
+        {.name = "F4 Down Escape", .keys = {Key::Down, Key::Escape}, .index = 0},
+        {.name = "F4 Down F4", .keys = {Key::Down, Key::F4}, .index = 0},
+        {.name = "F4 Down Alt+Up", .keys = {Key::Down, Key::AltUp}, .index = 0},
+        {.name = "F4 Down Alt+Down", .keys = {Key::Down, Key::AltDown}, .index = 0},
+        {.name = "F4 Down Home", .keys = {Key::Down, Key::Home}, .open = true, .index = 0},
+        {.name = "F4 Escape", .keys = {Key::Escape}},
+        {.name = "F4 End Return", .keys = {Key::End, Key::Enter}},
+        {.name = "F4 End", .keys = {Key::End}, .open = true},
+        {.name = "F4, typing со", .typed = "со", .open = true, .index = 1},
+        {.name = "F4, typing со, Return", .typed = "со", .after = {Key::Enter}, .index = 1},
+        {.name = "F4, typing сол", .typed = "сол", .open = true, .text = "сол"},
+        {.name = "F4, typing сол, Escape", .typed = "сол", .after = {Key::Escape}, .text = "сол"},
+    };
+    for (const Case& c : cases) {
+        Start(kVerbKinds);
+        contract::Press(Key::F4);
+        ASSERT_TRUE(contract::ListIsOpen(*box)) << c.name;
+        for (const Key key : c.keys) contract::Press(key);
+        if (*c.typed != '\0') contract::Type(c.typed);
+        for (const Key key : c.after) contract::Press(key);
+        EXPECT_EQ(contract::ListIsOpen(*box), c.open) << c.name;
+        EXPECT_EQ(box->ItemIndex(), c.index) << c.name;
+        EXPECT_EQ(box->Text(), c.index >= 0 ? box->Items()[c.index] : String(c.text)) << c.name;
+        EXPECT_EQ(contract::HasFocus(*next), c.focusMovedOn) << c.name;
+        if (contract::ListIsOpen(*box)) contract::Press(Key::Escape);
+    }
+}
+
+// However the list closes, the field and the selection agree: the entry the field shows is
+// selected, and what «Далее» records is what the field showed. The list is opened on a
+// choice made with the arrows (entry 1), or on an empty field, and the highlight moved to
+// entry 0 before it closes.
+TEST_F(ComboOnForm, HoweverTheListClosesTheFieldShowsTheSelection) {
+    enum class By { Escape, F4, AltUp, Enter, Tab, ClickOnForm, ClickOnNext, ClickOnEntry };
+    struct Case {
+        const char* name;
+        By by;
+        int chosen = 0;  // what is selected then
+    };
+    const std::vector<Case> cases = {
+        {"Escape", By::Escape},
+        {"F4", By::F4},
+        {"Alt+Up", By::AltUp},
+        {"Enter", By::Enter},
+        {"Tab", By::Tab},
+        {"a click on the form", By::ClickOnForm},
+        {"a click on «Далее»", By::ClickOnNext},
+        {"a click on entry 2", By::ClickOnEntry, 2},
+    };
+    int recorded = -2;
+    String recordedText;
+    next->SetOnClick([&] {
+        recorded = box->ItemIndex();
+        recordedText = box->Text();
+    });
+    for (const bool chosenBefore : {true, false}) {
+        for (const Case& c : cases) {
+            const std::string name =
+                std::string(c.name) + (chosenBefore ? ", Down Down F4 Up" : ", F4 Down");
+            Start(kVerbKinds);
+            recorded = -2;
+            if (chosenBefore) {
+                contract::Press(Key::Down);
+                contract::Press(Key::Down);
+                contract::Press(Key::F4);
+                contract::Press(Key::Up);
+            } else {
+                contract::Press(Key::F4);
+                contract::Press(Key::Down);
+            }
+            ASSERT_TRUE(contract::ListIsOpen(*box)) << name;
+            switch (c.by) {
+                case By::Escape:
+                    contract::Press(Key::Escape);
+                    break;
+                case By::F4:
+                    contract::Press(Key::F4);
+                    break;
+                case By::AltUp:
+                    contract::Press(Key::AltUp);
+                    break;
+                case By::Enter:
+                    contract::Press(Key::Enter);
+                    break;
+                case By::Tab:
+                    contract::Press(Key::Tab);
+                    break;
+                case By::ClickOnForm:
+                    contract::ClickOnForm(form);
+                    break;
+                case By::ClickOnNext:
+                    contract::Click(*next);
+                    break;
+                case By::ClickOnEntry:
+                    contract::ChooseFromList(*box, c.chosen);
+                    break;
+            }
+            EXPECT_FALSE(contract::ListIsOpen(*box)) << name;
+            EXPECT_EQ(box->ItemIndex(), c.chosen) << name;
+            EXPECT_EQ(box->Text(), box->Items()[c.chosen]) << name;
+            // Whatever closed the list pressed nothing: a click away only closes it.
+            EXPECT_EQ(recorded, -2) << name;
+            // A press of «Далее» now records what the field shows.
+            contract::Click(*next);
+            EXPECT_EQ(recorded, c.chosen) << name;
+            EXPECT_EQ(recordedText, box->Text()) << name;
+        }
+    }
+}
+
+// A list closed away from it keeps the highlighted entry by its place: an empty one, or one
+// whose text an earlier entry has too.
+TEST_F(ComboOnForm, AListClosedAwayKeepsTheHighlightedEntryByItsPlace) {
+    struct Case {
+        int downs;  // after F4
+        int index;
+    };
+    for (const Case& c : std::vector<Case>{{2, 1}, {3, 2}}) {
+        for (const bool byTab : {false, true}) {
+            Start({"Груша", "", "Груша"});
+            contract::Press(Key::F4);
+            for (int i = 0; i < c.downs; ++i) contract::Press(Key::Down);
+            if (byTab) {
+                contract::Press(Key::Tab);
+            } else {
+                contract::ClickOnForm(form);
+            }
+            EXPECT_FALSE(contract::ListIsOpen(*box)) << c.downs << (byTab ? ", Tab" : ", a click");
+            EXPECT_EQ(box->ItemIndex(), c.index) << c.downs << (byTab ? ", Tab" : ", a click");
+            EXPECT_EQ(box->Text(), box->Items()[c.index]) << c.downs;
+        }
+    }
+}
+
+// A choice made with the arrows selects the whole field, so typing replaces it, and completes.
+TEST_F(ComboOnForm, TypingAfterAChoiceByTheArrowsReplacesIt) {
+    struct Case {
+        std::vector<Key> keys;
+        const char* typed;
+        int index;
+    };
+    const std::vector<Case> cases = {
+        {{Key::Down, Key::Down}, "н", 0},
+        {{Key::Down}, "с", 1},
+        {{Key::Down, Key::Down, Key::Down, Key::Up}, "в", 2},
+        {{Key::Down}, "x", -1},
+    };
+    for (const Case& c : cases) {
+        Start(kVerbKinds);
+        for (const Key key : c.keys) contract::Press(key);
+        EXPECT_EQ(contract::SelectedText(*box), box->Text()) << c.typed << ": the whole field";
+        contract::Type(c.typed);
+        EXPECT_EQ(box->ItemIndex(), c.index) << c.typed;
+        EXPECT_EQ(box->Text(), c.index >= 0 ? box->Items()[c.index] : String(c.typed)) << c.typed;
+    }
+}
+
+// Only the focused field shows its selection: a choice, by the arrows, the list or typing,
+// is not left highlighted once the focus has moved on, by Tab or a click.
+TEST_F(ComboOnForm, OnlyTheFocusedFieldShowsASelection) {
+    enum class How { Arrows, List, Typing };
+    struct Case {
+        const char* name;
+        How how;
+        bool byTab;
+    };
+    const std::vector<Case> cases = {
+        {"the arrows, then Tab", How::Arrows, true},
+        {"the arrows, then a click", How::Arrows, false},
+        {"the list, then Tab", How::List, true},
+        {"typing, then Tab", How::Typing, true},
+        {"typing, then a click", How::Typing, false},
+    };
+    for (const Case& c : cases) {
+        Start(kVerbKinds);
+        switch (c.how) {
+            case How::Arrows:
+                contract::Press(Key::Down);
+                break;
+            case How::List:
+                contract::ChooseFromList(*box, 1);
+                break;
+            case How::Typing:
+                contract::Type("н");
+                break;
+        }
+        ASSERT_GE(box->ItemIndex(), 0) << c.name;
+        EXPECT_TRUE(contract::ShowsSelection(*box)) << c.name << ": while focused";
+        if (c.byTab) {
+            contract::Press(Key::Tab);
+        } else {
+            contract::Click(*next);
+        }
+        ASSERT_TRUE(contract::HasFocus(*next)) << c.name;
+        EXPECT_FALSE(contract::ShowsSelection(*box)) << c.name << ": after leaving";
+        contract::Press(Key::ShiftTab);
+        EXPECT_TRUE(contract::HasFocus(*box)) << c.name;
+        EXPECT_TRUE(contract::ShowsSelection(*box)) << c.name << ": focused again";
+    }
+}
+
 }  // namespace

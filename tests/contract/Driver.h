@@ -58,6 +58,7 @@ enum class Key {
     Up,
     Down,
     Home,
+    End,
     Right,
     Escape,
     LetterA,
@@ -66,6 +67,8 @@ enum class Key {
     PageDown,
     CtrlHome,
     CtrlEnd,
+    AltUp,
+    AltDown,
 };
 
 // How the window system repeats a held key: as repeats the toolkit marks (Windows, and X when
@@ -132,11 +135,15 @@ void KeyRepeats(Key key, int count, Repeats how = Repeats::Marked);
 void KeyUp(Key key);
 // Pastes `text` from the clipboard where the focus is.
 void Paste(const forms::String& text);
-// A click of the left mouse button in the middle of the control.
+// A click of the left mouse button in the middle of the control. While a drop-down list is
+// open, the click goes where the window system sends it: to the open list, which it closes.
 void Click(const forms::TControl& control);
 // A double click of the left mouse button in the middle of the control, as the window system
 // reports one: a press, a release, the second press as a double click's, a release.
 void DoubleClick(const forms::TControl& control);
+// A click of the left mouse button on a spot of the form's client area that no control
+// covers, near its top left corner (routed as Click's).
+void ClickOnForm(const forms::TForm& form);
 // Opens the combo box's drop-down list and chooses entry `index` in it.
 void ChooseFromList(forms::TComboBox& box, int index);
 // Turns the mouse wheel over the control, `steps` notches towards the user.
@@ -144,6 +151,9 @@ void Wheel(const forms::TControl& control, int steps);
 
 // The text selected in a combo box's edit field.
 forms::String SelectedText(const forms::TComboBox& box);
+// Whether the combo box's edit field, as its toolkit paints it, shows a selection: any of its
+// pixels in the system's colour for selected text's background.
+bool ShowsSelection(const forms::TComboBox& box);
 // The text that the toolkit was given to show for entry `index` of a combo box's list.
 forms::String ListedEntry(const forms::TComboBox& box, int index);
 // The index of the first character that a combo box's edit field shows at its left edge.

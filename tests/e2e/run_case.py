@@ -139,10 +139,12 @@ def choose_with_mouse(s, combo, place):
 
 
 def keys_for_place(place, open_key):
-    """Keys that open the focused drop-down, go to the option at `place` and take it."""
+    """Keys that open the focused drop-down, its field empty (so the list marks nothing), go
+    to the option at `place` and take it. Home would move the field's cursor, as in the
+    platform's own list, not the highlight."""
     if place == 0:
         return []
-    return [open_key, "Home"] + ["Down"] * (place - 1) + ["Return"]
+    return [open_key] + ["Down"] * place + ["Return"]
 
 
 # --- cases -----------------------------------------------------------------------------------
@@ -302,8 +304,10 @@ def case_screen_reader(s, tasks):
 
 @CASES.case
 def case_list_keys(s, tasks):
-    """The keys of a drop-down list: F4 and Alt+Down open it, Esc closes it without choosing,
-    arrows move through the entries open or closed, Enter takes the highlighted one."""
+    """The keys of a drop-down list: F4 and Alt+Down open it, Esc closes it without choosing
+    when nothing is highlighted, arrows move through the entries open or closed (in the open
+    list the field follows the highlight), Enter takes the highlighted one, and Tab closes the
+    list on it and moves on."""
     check = Check()
     start(s)
     task = tasks[0]
@@ -317,10 +321,13 @@ def case_list_keys(s, tasks):
         (["Down"], second, False),
         (["Up"], first, False),
         (["alt+Down"], first, True),
-        (["Down"], first, True),
+        (["Down"], second, True),
         (["Return"], second, False),
         (["F4"], second, True),
         (["F4"], second, False),
+        (["F4"], second, True),
+        (["Up"], first, True),
+        (["Tab"], first, False),  # closes the list on the highlighted entry, and moves on
     ]
     done = []
     for keys, current, expanded in steps:
@@ -333,8 +340,46 @@ def case_list_keys(s, tasks):
         except AssertionError as error:
             check.failures.append(str(error).split("\n")[0])
             break
+    check.true("Tab moved on to the second list", controls(s)[1][1].focused)
     check.equal("other lists", [c.current for c in controls(s)[1][1:]], [""] * 4)
     check.equal("boxes", s.boxes(), [])
+    check.done()
+
+
+@CASES.case
+def case_list_closed_by_a_click(s, tasks):
+    """A list closed by a click on an empty spot of the window keeps what its field shows, and
+    «Далее» records just that: `Tab Down Down F4 Up` and the click leave the first list on its
+    first option, and the report counts the first option for item А of task 1."""
+    check = Check()
+    start(s)
+    first_task = tasks[0]
+    wait_for_task(s, first_task)
+    first = first_task.options[0]
+
+    def first_list(text, expanded):
+        return lambda: (lambda c: c.current == text and ("expanded" in c.node.states) == expanded)(
+            controls(s)[1][0])
+    s.key("Tab", "Down", "Down", "F4", "Up")
+    s.wait_for("the first list open, its field on the first option", first_list(first, True))
+    labels, combos, _ = controls(s)
+    # Between item А's text and its list: no control there.
+    x = (labels[1].x + labels[1].width + combos[0].node.x) // 2
+    y = combos[0].node.y + combos[0].node.height // 2
+    s.xdotool("mousemove", str(x), str(y), "click", "--delay", "0", "1")
+    try:
+        s.wait_for("the list closed on the first option", first_list(first, False), timeout=5)
+    except AssertionError as error:
+        check.failures.append(str(error).split("\n")[0])
+    s.click(controls(s)[2])
+    for task in tasks[1:]:
+        wait_for_task(s, task)
+        s.key("space")
+    mistakes = [(t, p) for t in range(1, 16) for p in range(1, 6)
+                if not (t == 1 and p == 1 and first_task.right[0] == 1)]
+    _, text = wait_for_box(s)
+    check.equal("report text", text, sample.report(mistakes))
+    close_box(s, "Return")
     check.done()
 
 

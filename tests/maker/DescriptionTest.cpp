@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -264,6 +265,18 @@ TEST(Description, WhatATeacherMayWrite) {
     }
 }
 
+// `utf8` as UTF-16 behind its byte order mark, as Notepad saves «Юникод» (little endian) and
+// «Юникод big endian»; the characters are all of the Basic Multilingual Plane.
+std::string Utf16(std::string_view utf8, bool big) {
+    std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+    const std::optional<std::u32string> codes = check::DecodeUtf8(utf8);
+    for (const char32_t code : codes.value()) {
+        const char high = static_cast<char>(code >> 8), low = static_cast<char>(code & 0xFF);
+        out += big ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
 TEST(Description, EncodingsAndLineEndsReadAlike) {
     Lines lines = Base();
     lines[3] = "ёжик «в тумане» — №1 = ответ 1";  // letters and signs Windows-1251 has
@@ -288,6 +301,8 @@ TEST(Description, EncodingsAndLineEndsReadAlike) {
              return out;
          }()},
         {"no line end after the last line", utf8.substr(0, utf8.size() - 1)},
+        {"UTF-16 little endian, CR LF", Utf16(Join(lines, "\r\n"), false)},
+        {"UTF-16 big endian", Utf16(utf8, true)},
     };
     for (const Case& c : cases) {
         const make::Description description = make::ReadDescription(c.Bytes);
@@ -325,12 +340,10 @@ TEST(Description, FilesNotInEitherEncodingAreFaults) {
         Rule Fault;
         check::Encoding Encoding = check::Encoding::Windows1251;  // that it names
     };
-    std::u16string utf16 = u"\uFEFFЗадание: x\n";
     const std::string prose =
         "# Русский язык\nЗадание: Определите вид глагола.\nчитать = несовершенный вид\n";
     const Case cases[] = {
-        {"UTF-16", std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2), 1,
-         Rule::Utf16},
+        {"UTF-16 cut short by a byte", Utf16(utf8, false).substr(0, 9), 1, Rule::Utf16},
         {"a Windows-1251 line in UTF-8", "# Русский язык\n" + Join(lines), 6, Rule::MixedEncodings},
         {"a byte order mark on Windows-1251", "\xEF\xBB\xBF" + Join(lines), 5, Rule::BomNotUtf8},
         {"null bytes", utf8.substr(0, 3) + std::string(1, '\0') + utf8.substr(3), 1,

@@ -63,11 +63,12 @@ ENCODING = None  # of the reports: UTF-8, or under Wine the console's code page
 
 
 class Run:
-    def __init__(self, args, cwd=None, limit=None, program=None, wrapper=()):
-        env = dict(os.environ)
+    def __init__(self, args, cwd=None, limit=None, program=None, wrapper=(), env=None):
+        extra, env = env or {}, dict(os.environ)
         if not ARGS.wine:  # the texts are measured with no display at all
             for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
                 env.pop(name, None)
+        env.update(extra)
         wine = [ARGS.wine] if ARGS.wine else []
 
         def limited():
@@ -147,7 +148,7 @@ def assert_sample_files(folder):
 @CASES.case
 def help_version_and_wrong_use(root):
     """--help and --version say their piece; a wrong command line is status 3 and the usage."""
-    make("--help").expect(0, "Использование: matchtest-make [--force] ОПИСАНИЕ [ПАПКА]",
+    make("--help").expect(0, "Использование: matchtest-make [--force] [--try] ОПИСАНИЕ [ПАПКА]",
                           "--describe", "Код выхода")
     make("--version").expect(0, f"matchtest-make {ARGS.version}")
     for args in (["--bogus"], ["--describe"], ["--describe", "a", "b"], ["a", "b", "c"],
@@ -186,13 +187,39 @@ def folder_defaults_to_the_description_name(root):
 
 
 @CASES.case
+def answers_of_one_letter_are_made(root):
+    """A spelling test whose answers are letters («о», «ё», «ъ», «ь»): the maker writes its files
+    in Windows-1251 itself and guesses no code page for them."""
+    letters = "оёъьаеиыэюя"
+    lines, answers = [], {}
+    for line in sample_description().splitlines():
+        if line.startswith("Задание:"):
+            answers = {}
+        elif line.startswith("Лишний вариант:"):
+            line = "Лишний вариант: " + answers.setdefault(line, letters[len(answers)])
+        elif " = " in line:
+            item, answer = line.split(" = ", 1)
+            line = item + " = " + answers.setdefault(answer, letters[len(answers)])
+        lines.append(line)
+    out = os.path.join(root, "буквы")
+    make(write(os.path.join(root, "буквы.txt"), "\n".join(lines) + "\n"), out).expect(
+        0, "Тест собран", "Итог: тест готов", absent=("кодировк",))
+    with open(os.path.join(out, "варианты.txt"), "rb") as f:
+        cases.check(f.read().decode("cp1251").split("\r\n")[:2] == ["о", "ё"],
+                    "the options are not the letters")
+
+
+@CASES.case
 def description_encodings_and_line_ends(root):
-    """UTF-8 with or without its mark, Windows-1251, any line ends: the same test."""
+    """UTF-8 with or without its mark, Windows-1251, UTF-16 as Notepad saves «Юникод» (little
+    endian) and «Юникод big endian», any line ends: the same test."""
     text = sample_description()
     variants = {"utf8-bom-crlf": ("utf-8-sig", "\r\n"), "utf8-cr": ("utf-8", "\r"),
-                "cp1251-crlf": ("cp1251", "\r\n"), "cp1251-lf": ("cp1251", "\n")}
+                "cp1251-crlf": ("cp1251", "\r\n"), "cp1251-lf": ("cp1251", "\n"),
+                "utf16le-crlf": ("utf-16-le", "\r\n"), "utf16be-crlf": ("utf-16-be", "\r\n")}
     for name, (encoding, newline) in variants.items():
-        path = write(os.path.join(root, name + ".txt"), text, encoding, newline)
+        marked = "\ufeff" + text if encoding.startswith("utf-16") else text
+        path = write(os.path.join(root, name + ".txt"), marked, encoding, newline)
         make(path).expect(0, "Тест собран")
         assert_sample_files(os.path.join(root, name))
 
@@ -200,9 +227,28 @@ def description_encodings_and_line_ends(root):
 @CASES.case
 def a_teachers_own_order_is_fitted(root):
     """Tasks in another order, items shuffled, letters written: fitted, reported as moved."""
+    out = os.path.join(root, "out")
+    make(write(os.path.join(root, "d.txt"), shuffled_description(7)),
+         out).expect(0, "Тест собран", "пункты переставлены под ключ")
+    Run(["--no-key", out], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
+    # Described and made again, the fitted test stands as it is.
+    assert_goes_round(root, out, "переставлены")
+
+
+# The key built into the program: the right option of positions 1 to 5 of tasks 1 to 15,
+# and how many options each task has.
+KEY = ((1, 1, 2, 2, 1), (2, 1, 2, 1, 2), (1, 2, 2, 1, 1), (1, 3, 3, 1, 3), (1, 2, 2, 1, 2),
+       (2, 1, 2, 1, 1), (1, 2, 1, 1, 2), (2, 1, 2, 1, 2), (2, 2, 1, 1, 2), (2, 1, 3, 1, 2),
+       (4, 3, 2, 2, 1), (2, 2, 1, 1, 1), (1, 2, 3, 1, 3), (2, 1, 2, 2, 1), (1, 2, 2, 3, 3))
+OPTION_COUNTS = (2, 2, 2, 3, 2, 2, 2, 2, 2, 3, 4, 2, 3, 2, 3)
+
+
+def shuffled_description(seed):
+    """The sample's description with its tasks in another order, their items shuffled and
+    lettered."""
     blocks = sample_description().split("\n\n")
     head, tasks = blocks[0], blocks[1:]
-    rng = random.Random(7)
+    rng = random.Random(seed)
     shuffled = []
     for task in tasks:
         lines = task.strip("\n").split("\n")
@@ -211,12 +257,69 @@ def a_teachers_own_order_is_fitted(root):
         items = [f"{'АБВГД'[i]}) {item}" for i, item in enumerate(items)]
         shuffled.append("\n".join([lines[0]] + items + lines[6:]))
     rng.shuffle(shuffled)
-    out = os.path.join(root, "out")
-    make(write(os.path.join(root, "d.txt"), head + "\n\n" + "\n\n".join(shuffled) + "\n"),
-         out).expect(0, "Тест собран", "пункты переставлены под ключ")
-    Run(["--no-key", out], program=ARGS.checker).expect(0, "тест готов, ошибок нет")
-    # Described and made again, the fitted test stands as it is.
-    assert_goes_round(root, out, "переставлены")
+    return head + "\n\n" + "\n\n".join(shuffled) + "\n"
+
+
+def data_lines(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read().decode("cp1251").split("\r\n")
+
+
+@CASES.case
+def the_key_sheet_reads_back_against_the_made_files(root):
+    """Beside the folder, never in it, and named in the report: for each place the teacher's
+    task (its number and line in the description), and for each position the item and the
+    answer that stand there in the made files, where the key expects them."""
+    text = shuffled_description(7)
+    description = write(os.path.join(root, "d.txt"), text)
+    out = os.path.join(root, "физика")
+    run = make(description, out).expect(0, "Тест собран", "Ключ для учителя записан")
+    sheet_path = os.path.join(root, "физика-ключ.txt")
+    cases.check(os.path.basename(sheet_path) in run.out, "the report does not name the sheet")
+    cases.check(sorted(os.listdir(out)) == sorted(FILES), f"in the folder: {os.listdir(out)}")
+    with open(sheet_path, "rb") as f:
+        raw = f.read()
+    if ARGS.wine:  # for Notepad: a byte order mark and CR LF
+        cases.check(raw.startswith(b"\xef\xbb\xbf"), "no byte order mark")
+        cases.check(raw.count(b"\n") == raw.count(b"\r\n"), "not CR LF throughout")
+        raw = raw[3:].replace(b"\r\n", b"\n")
+    else:
+        cases.check(b"\r" not in raw and not raw.startswith(b"\xef\xbb\xbf"),
+                    "not plain UTF-8 with LF")
+    sheet = raw.decode("utf-8").split("\n")
+    # The description's tasks, numbered, with their lines.
+    tasks = [(n, line) for n, line in enumerate(text.split("\n"), 1)
+             if line.startswith("Задание:")]
+    questions = data_lines(out, "Вопросы.txt")
+    table = data_lines(out, "таблица.txt")
+    variants = data_lines(out, "варианты.txt")
+    first = 0
+    for t in range(1, 16):
+        header = next((line for line in sheet if line.startswith(f"Задание {t} (")), None)
+        cases.check(header is not None, f"no place {t} in the sheet")
+        told, task_text = header.split("): ", 1)
+        number = int(told.split("задание ")[1].split(",")[0])
+        line = int(told.split("строка ")[1])
+        cases.check(tasks[number - 1] == (line, "Задание: " + task_text),
+                    f"place {t}: not task {number} at line {line}: {header}")
+        cases.check(questions[t - 1] == task_text, f"place {t}: Вопросы.txt has {questions[t - 1]}")
+        at = sheet.index(header)
+        for p in range(1, 6):
+            row = sheet[at + p]
+            prefix = f"  {'АБВГД'[p - 1]} (позиция {p}): "
+            cases.check(row.startswith(prefix), f"place {t}, position {p}: {row!r}")
+            item, rest = row[len(prefix):].split(" → ")
+            answer, option = rest.rsplit(" (вариант ", 1)
+            cases.check(int(option.rstrip(")")) == KEY[t - 1][p - 1], f"{row}: not the key's")
+            cases.check(table[5 * (t - 1) + p - 1] == f"{'АБВГД'[p - 1]}) {item}",
+                        f"{row}: таблица.txt has {table[5 * (t - 1) + p - 1]}")
+            cases.check(variants[first + KEY[t - 1][p - 1] - 1] == answer,
+                        f"{row}: варианты.txt has {variants[first + KEY[t - 1][p - 1] - 1]}")
+        first += OPTION_COUNTS[t - 1]
+    # Made again with --force, the sheet is replaced, and no temporary file is left beside it.
+    make("--force", description, out).expect(0, "Ключ для учителя записан")
+    cases.check(sorted(os.listdir(root)) == sorted(["d.txt", "физика", "физика-ключ.txt"]),
+                f"beside the folder: {os.listdir(root)}")
 
 
 @CASES.case
@@ -490,6 +593,246 @@ def a_missing_description_is_status_2(root):
     make(os.path.join(root, "папка.txt")).expect(2, "это папка")
 
 
+# ---- a folder for a description, and trying a test
+
+
+@CASES.case
+def a_folder_for_a_description_is_told_what_can_be_done(root):
+    """A test's folder given (dropped) where the description goes: status 2 and what to do
+    with it, not the usage; a folder with a description in it, how to make its test."""
+    folder = os.path.join(root, "тест")
+    shutil.copytree(sample(), folder)
+    maker = unpacked_tools(root)  # the checker beside the maker, as unpacked
+    run = make(folder, program=maker).expect(
+        2, "это папка, а не описание теста", "проверить тест в ней", "--describe", "--try",
+        absent=("Использование",))
+    # The commands, as typed (the build's tools by their paths): each does its part.
+    given = [line.strip() for line in run.out.splitlines() if line.startswith("      ")]
+    cases.check(len(given) == 4, f"commands: {given}")
+    for command in given:
+        if "--try" in command:
+            continue
+        if ARGS.wine:
+            run_as_typed(command, root, os.path.dirname(maker))
+            continue
+        result = subprocess.run(["bash", "-c", command], capture_output=True, timeout=60)
+        cases.check(result.returncode == 0, f"{command}: status {result.returncode}")
+    os.mkdir(os.path.join(root, "пусто"))
+    make(os.path.join(root, "пусто")).expect(2, "ничего: в ней нет ни теста, ни описания")
+
+
+def fake_pupils_program(folder):
+    """A «matchtest» in `folder` that notes where it was started, and its Qt platform."""
+    program = os.path.join(folder, "matchtest")
+    write(program, '#!/bin/sh\n{ pwd; echo "platform=${QT_QPA_PLATFORM-unset}"; } '
+                   '> "$TRY_RECORD.part" && mv "$TRY_RECORD.part" "$TRY_RECORD"\n')
+    os.chmod(program, 0o755)
+    return program
+
+
+def started_in(record):
+    """The lines the fake program noted, once it has run."""
+    deadline = time.time() + 20
+    while not os.path.exists(record):
+        if time.time() > deadline:
+            raise cases.Failure("the pupils' program was not started")
+        time.sleep(0.05)
+    with open(record, encoding="utf-8") as f:
+        return f.read().split("\n")[:2]
+
+
+@CASES.case
+def try_starts_the_pupils_program_in_the_test_folder(root):
+    """--try makes the test and starts matchtest beside the maker in the test's folder (not
+    in the offscreen platform the maker measures in); made again from the same description it
+    needs no --force; a folder is tried as it is."""
+    if ARGS.wine:
+        raise cases.Skip("Linux: the maker's --try")
+    maker = unpacked_tools(root)
+    fake_pupils_program(os.path.dirname(maker))
+    out = os.path.join(root, "тест")
+    description = write(os.path.join(root, "d.txt"), sample_description())
+    for n, args in enumerate([[description, out], [description, out], [out]]):
+        record = os.path.join(root, f"record{n}")
+        env = {"DISPLAY": ":77", "TRY_RECORD": record}
+        said = ["Тест открыт так, как его увидит ученик", "запущена в папке"]
+        if len(args) == 2:
+            said.append("уже были эти же" if n else "записаны")
+        make("--try", *args, program=maker, env=env).expect(0, *said)
+        cases.check(started_in(record) == [os.path.realpath(out), "platform=unset"],
+                    f"{args}: started as {started_in(record)}")
+    assert_sample_files(out)
+
+
+@CASES.case
+def try_says_what_is_missing(root):
+    """No pupils' program beside the maker nor on the PATH, no display, no test in the folder:
+    status 2, and what is missing; where the program is expected is named."""
+    if ARGS.wine:
+        raise cases.Skip("Linux: the maker's --try")
+    maker = unpacked_tools(root)
+    out = os.path.join(root, "тест")
+    shutil.copytree(sample(), out)
+    bare = {"DISPLAY": ":77", "PATH": "/usr/bin:/bin"}
+    make("--try", out, program=maker, env=bare).expect(
+        2, "программа matchtest не найдена", os.path.dirname(maker), "PATH")
+    fake_pupils_program(os.path.dirname(maker))
+    make("--try", out, program=maker).expect(2, "нет экрана")
+    os.mkdir(os.path.join(root, "пусто"))
+    make("--try", os.path.join(root, "пусто"), program=maker, env=bare).expect(
+        2, "нет файла «Вопросы.txt»")
+    make("--try", "--describe", out).expect(3, "--try не нужен с --describe")
+
+
+@CASES.case
+def try_opens_the_built_program_from_a_build(root):
+    """From a build the maker finds the program in the build's app/ and it runs in the test's
+    folder (here on the offscreen platform the test asks for)."""
+    if ARGS.wine:
+        raise cases.Skip("Linux: the maker's --try")
+    app = os.path.join(os.path.dirname(os.path.dirname(ARGS.maker)), "app", "matchtest")
+    if not os.path.exists(app):
+        raise cases.Skip(f"no {app}")
+    out = os.path.join(root, "тест")
+    shutil.copytree(sample(), out)
+    env = {"DISPLAY": ":77", "QT_QPA_PLATFORM": "offscreen", "PATH": "/usr/bin:/bin"}
+    make("--try", out, env=env).expect(0, "Тест открыт", app)
+    deadline, found = time.time() + 20, None
+    while found is None and time.time() < deadline:
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if (os.readlink(f"/proc/{pid}/exe") == os.path.realpath(app)
+                        and os.readlink(f"/proc/{pid}/cwd") == os.path.realpath(out)):
+                    found = int(pid)
+            except OSError:
+                pass
+        time.sleep(0.1)
+    cases.check(found is not None, "no matchtest runs in the test's folder")
+    os.kill(found, signal.SIGTERM)
+
+
+@CASES.case
+def try_on_windows_opens_the_test_beside_the_maker(root):
+    """Under Wine, from a console: --try starts matchtest.exe from beside the maker in the
+    test's folder, and its window shows the test's first task; with no matchtest.exe beside
+    the maker, nothing starts, and where it is expected is said."""
+    if not ARGS.wine:
+        raise cases.Skip("Windows: matchtest.exe beside the maker")
+    if shutil.which("xdotool") is None or not os.environ.get("DISPLAY"):
+        raise cases.Skip("needs xdotool and DISPLAY (tools/test-windows.sh)")
+    app = os.path.join(os.path.dirname(os.path.dirname(ARGS.maker)), "app", "matchtest.exe")
+    if not os.path.exists(app):
+        raise cases.Skip(f"no {app}")
+    maker = unpacked_tools(root)
+    out = os.path.join(root, "тест")
+    description = write(os.path.join(root, "d.txt"), sample_description())
+    make("--try", description, out, program=maker).expect(
+        2, "программа matchtest не найдена",
+        "рядом с matchtest-make.exe")
+    shutil.copy(app, os.path.dirname(maker))
+    # Into a file: Wine hands its Unix standard error on to the program started, which would
+    # hold a pipe open as long as it runs.
+    log = os.path.join(root, "log")
+    with open(log, "wb") as f:
+        result = subprocess.run([ARGS.wine, maker, "--try", out], stdout=f, stderr=f,
+                                stdin=subprocess.DEVNULL, timeout=60)
+    with open(log, "rb") as f:
+        said = f.read().decode(ENCODING, errors="replace")
+    cases.check(result.returncode == 0 and shown("Тест открыт так, как его увидит ученик",
+                                                 ENCODING) in said,
+                f"status {result.returncode}:\n{said}")
+    tools = wine_tools()
+    tools.TITLE = "Form1"
+    try:
+        text, deadline = None, time.time() + 60
+        while not text and time.time() < deadline:
+            try:
+                result = subprocess.run([ARGS.wine, ARGS.probe, "Form1", "5"],
+                                        capture_output=True, timeout=20)
+            except subprocess.TimeoutExpired:
+                continue  # Wine's desktop coming back after other programs: asked again
+            text = result.stdout.decode("utf-8") if result.returncode == 0 else None
+        cases.check(text and "Определите вид глагола." in text, f"the window shows:\n{text}")
+    finally:
+        ids = subprocess.run(["xdotool", "search", "--name", "^Form1$"], capture_output=True,
+                             text=True, timeout=30).stdout.split()
+        for wid in ids:
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], timeout=30)
+            subprocess.run(["xdotool", "key", "alt+F4"], timeout=30)
+        tools.TITLE = "matchtest-make"
+
+
+
+# ---- a class: the test for every account
+
+
+PUPIL = 65534  # an account of its own, as a pupil's is: not the teacher's, in no group of hers
+
+
+def as_pupil(command):
+    return ["setpriv", f"--reuid={PUPIL}", f"--regid={PUPIL}", "--clear-groups"] + command
+
+
+def guide_section(title):
+    """The shell blocks of a section of the teacher's guide, as the teacher would copy them."""
+    with open(os.path.join(ARGS.examples, os.pardir, "docs", "TEACHERS.md"),
+              encoding="utf-8") as f:
+        text = f.read()
+    section = text.split("\n## " + title, 1)[1].split("\n## ", 1)[0]
+    return [block.split("\n", 1)[1] for block in section.split("```sh")[1:]
+            for block in [block.split("```", 1)[0]]]
+
+
+@CASES.case
+def a_class_is_set_up_as_the_guide_says(root):
+    """The guide's commands for a class, run as given (with /srv and /usr/local/share in a
+    folder of the case's own): another account, a pupil's, can enter the test's folder and the
+    checker run with its rights calls the test ready; the menu entry is valid and leads there.
+    The same test in the teacher's home (0700, as Debian makes it) is out of the pupil's reach."""
+    if ARGS.wine:
+        raise cases.Skip("Linux: accounts")
+    if os.geteuid() != 0 or shutil.which("setpriv") is None:
+        raise cases.Skip("needs root and setpriv to act as another account")
+    os.chmod(root, 0o755)
+    home = os.path.join(root, "home", "учитель")
+    os.makedirs(home)
+    os.chmod(home, 0o700)
+    make(write(os.path.join(home, "физика.txt"), sample_description())).expect(0)
+    out = os.path.join(home, "физика")
+    pupil = subprocess.run(as_pupil([ARGS.checker, "--no-key", out]), capture_output=True,
+                           timeout=60)
+    cases.check(pupil.returncode != 0, "the pupil reads the test in the teacher's home")
+
+    system = os.path.join(root, "system")
+    blocks = guide_section("Тест для класса")
+    cases.check(len(blocks) == 3, f"the guide's blocks: {blocks}")
+    for block in blocks[:2]:  # the folder and the menu entry, as root in the teacher's home
+        script = (block.replace("/srv/", system + "/srv/")
+                  .replace("/usr/local/share/", system + "/usr/local/share/")
+                  .replace("sudo ", ""))
+        if shutil.which("desktop-file-validate") is None:
+            script = "\n".join(l for l in script.split("\n")
+                               if not l.startswith("desktop-file-validate"))
+        result = subprocess.run(["sh", "-ec", script], cwd=home, capture_output=True,
+                                timeout=60)
+        cases.check(result.returncode == 0, f"{script}\nstatus {result.returncode}: "
+                    + result.stdout.decode() + result.stderr.decode())
+    entry = os.path.join(system, "usr/local/share/applications/fizika-test.desktop")
+    with open(entry, encoding="utf-8") as f:
+        path = next(l for l in f.read().split("\n") if l.startswith("Path="))[len("Path="):]
+    cases.check(path == system + "/srv/matchtest/физика", f"Path={path}")
+    # The desktop enters Path= with the pupil's rights and starts the program there; the
+    # checker, as the pupil, reads the files as the program reads them.
+    entered = subprocess.run(as_pupil(["sh", "-c", 'cd "$0"', path]), capture_output=True)
+    cases.check(entered.returncode == 0, "the pupil can't enter " + path)
+    check_line = blocks[2].strip()
+    cases.check(check_line.startswith("sudo -u ученик matchtest-check "), check_line)
+    arguments = check_line.split()[4:]
+    arguments[-1] = path
+    Run(arguments, program=ARGS.checker, wrapper=as_pupil([])).expect(0, "тест готов")
+    cases.check(sorted(os.listdir(path)) == sorted(FILES), f"copied: {os.listdir(path)}")
+
+
 # ---- describing
 
 
@@ -499,6 +842,24 @@ def describe_prints_the_shipped_description(root):
     run = make("--describe", sample()).expect(0)
     with open(os.path.join(sample(), DESCRIPTION), "rb") as f:
         cases.check(run.raw == f.read(), "--describe differs from the shipped описание.txt")
+
+
+@CASES.case
+def describe_names_the_encodings_first(root):
+    """A test in another code page is described only once converted: --describe names the code
+    page and the command that converts it, or, where the letters read in two code pages, the
+    check that shows both readings."""
+    for codec, upper, said, command in [
+            ("koi8_r", False, "похоже, KOI8-R", " --fix "),
+            ("cp866", True, "читаются по-разному в кодировках", "проверка покажет оба прочтения")]:
+        folder = os.path.join(root, codec)
+        shutil.copytree(sample(), folder)
+        path = os.path.join(folder, FILES[0])
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1251")
+        text = text.replace("«", '"').replace("»", '"').replace("—", "-")
+        write(path, (text.upper() if upper else text).encode(codec))
+        make("--describe", folder).expect(1, f"{FILES[0]}: ", said, command)
 
 
 @CASES.case
@@ -559,10 +920,17 @@ def describe_reports_what_it_cannot_carry(root):
         with open(path, "rb") as f:
             text = f.read().decode("cp1251")
         write(path, text.encode("utf-8"))
+    # The checker is named so that the command works as typed: from a build, which is on no
+    # PATH, by its path.
     run = make("--describe", utf8).expect(1, "таблица.txt: файл не в кодировке Windows-1251",
                                           "matchtest-check.exe\" --fix" if ARGS.wine
-                                          else "matchtest-check --fix")
+                                          else f"'{ARGS.checker}' --fix")
     cases.check(run.raw == b"", f"printed: {run.out!r}")
+    if not ARGS.wine:
+        command = advice_command(run)
+        result = subprocess.run(["bash", "-c", command], capture_output=True, timeout=60)
+        cases.check(result.returncode == 0, f"{command}: status {result.returncode}")
+        make("--describe", utf8).expect(0)
 
 
 @CASES.case
@@ -584,10 +952,24 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
     os.mkdir(beside)
     write(os.path.join(beside, DESCRIPTION), sample_description())
     exe = shutil.copy(ARGS.maker, beside)
-    table = [(ARGS.maker, good, 0, ["Тест собран", "Итог: тест готов"], True),
-             (ARGS.maker, bad, 1, ["строка 5", "нет « = »", "тест не собран"], False),
+    # A test's folder dropped where a description goes.
+    dropped = os.path.join(root, "тест")
+    shutil.copytree(sample(), dropped)
+    table = [(ARGS.maker, good, 0, ["Тест собран", "Итог: тест готов", "физика-ключ.txt",
+                                    "положите в папку", "matchtest.exe", "Рабочая папка"], True),
+             (ARGS.maker, bad, 1, ["строка 5", "нет « = »", "тест не собран",
+                                   "перетащите на matchtest-make.exe"], False),
+             (ARGS.maker, dropped, 2, ["это папка, а не описание теста",
+                                       "перетащите эту папку на matchtest-check.exe"], True),
+             (ARGS.maker, good, 2, ["уже есть файлы теста", "уберите эти три файла",
+                                    "снова перетащите описание"], True),
              (exe, os.path.join(beside, DESCRIPTION), 0, ["Тест собран"], True)]
-    for program, description, status, texts, made in table:
+    # Changed after it was made, the description is dropped again (the fourth row).
+    changed = sample_description().replace("Определите вид глагола.",
+                                           "Определите вид глагола (новый текст).")
+    for row, (program, description, status, texts, made) in enumerate(table):
+        if row == 3:
+            write(good, changed)
         # "start /unix" gives the program a console of its own and runs it in its own folder,
         # as Explorer does.
         arguments = [] if program == exe else [description]
@@ -600,6 +982,10 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
             cases.check(text is not None, f"{description}: no box appeared")
             for wanted in texts:
                 cases.check(wanted in text, f"{description}: {wanted!r} not in the box:\n{text}")
+            # Nothing to type, and paths as Explorer shows them.
+            for unwanted in ("--", "/"):
+                cases.check(unwanted not in text,
+                            f"{description}: {unwanted!r} in the box:\n{text}")
             tools.press_enter()
             out, _ = process.communicate(timeout=30)
             cases.check(process.returncode == status,

@@ -9,6 +9,9 @@ CASE is one of:
                 owned by the application window, the only one with a taskbar button; a
                 screenshot with the first list open is left in OUT/screenshot-windows.png
   full_pass     fifteen tasks answered from the keyboard, two answers wrong: the exact report
+  list_closed_by_a_click
+                `Tab Down Down F4 Up` and a click on an empty spot of the form: the first
+                list closes showing and selecting its first option, which the report counts
   missing_file  no "таблица.txt": the error box says "File not found." (owned by the
                 application window, whose taskbar button is there already), then the window
                 opens with the design-time texts and "Далее" disabled
@@ -259,6 +262,40 @@ def case_held_keys(program, args):
     hold("Form1", "Return", 2)
     time.sleep(0.3)
     check(program.probe(TITLE, 2) is not None, "the report closed under the held Enter")
+    program.keys(TITLE, "Return")
+    program.wait_gone(TITLE)
+    close_main_window(program)
+
+
+@CASES.case
+def case_list_closed_by_a_click(program, args):
+    _, key = read_tables(args.root)
+    options = lines_of(os.path.join(args.sample, "варианты.txt"))
+    labels, combos, _ = window_state(program.wait_focus("Form1"))
+    program.keys("Form1", "Tab", "Down", "Down", "F4", "Up")
+    # Between item А's text and its list: no control there.
+    x = (labels[1]["left"] + labels[1]["width"] + combos[0]["left"]) // 2
+    y = combos[0]["top"] + combos[0]["height"] // 2
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True,
+                   timeout=30)
+    time.sleep(0.5)
+    _, combos, _ = window_state(program.wait_window("Form1"))
+    check(combos[0]["selected"] == 0 and combos[0]["text"] == options[0],
+          f"the list closed by the click does not show and select option 1: {combos[0]}")
+    # The rest of task 1 and the other tasks answered right, from the keyboard.
+    keys = []
+    for position in range(2, 6):
+        keys += ["Tab"] + ["Down"] * key[0][position - 1]
+    keys += ["Tab", "Return"]
+    for task in range(2, 16):
+        for position in range(1, 6):
+            keys += ["Tab"] + ["Down"] * key[task - 1][position - 1]
+        keys += ["Tab", "Return"]
+    program.keys("Form1", *keys)
+    box = program.wait_focus(TITLE)
+    texts = [c["text"] for c in box if c["class"] == "static" and c["text"]]
+    expected = "Ошибок нет" if key[0][0] == 1 else "Ошибок 1\nОшибки:\nЗадание 1позиция 1"
+    check(texts == [expected], f"report: {texts!r}")
     program.keys(TITLE, "Return")
     program.wait_gone(TITLE)
     close_main_window(program)

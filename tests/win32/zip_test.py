@@ -5,8 +5,11 @@ Usage: python3 zip_test.py --build DIR --sample DIR --source DIR --exe FILE --wi
 Runs `cpack -G ZIP` into a temporary directory (the build directory's own zip is left alone),
 then checks the names in the zip (one top folder, exactly the expected files, Cyrillic names
 marked as UTF-8 so that Explorer shows them), that the .exe is the one built and carries an
-icon, that the sample files are the shipped ones byte for byte, and that the texts for Windows
-users have CR LF line ends. Exits 77 when cpack is missing.
+icon, that the sample's data files are the shipped ones byte for byte, that every text for
+Windows users is a .txt in UTF-8 behind a byte order mark with CR LF line ends (the
+descriptions and the sample's answers are their sources so converted), and that the teacher's
+guide is the one written for Windows, with no Linux command in it. Exits 77 when cpack is
+missing.
 """
 
 import argparse
@@ -18,8 +21,20 @@ import sys
 import tempfile
 import zipfile
 
-SAMPLE_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt", "описание.txt")
-TEXTS = ("README-Windows.txt", "LICENSE.txt", "THIRD-PARTY.txt", "TEACHERS.txt")
+DATA_FILES = ("Вопросы.txt", "таблица.txt", "варианты.txt")
+SAMPLE_FILES = DATA_FILES + ("описание.txt",)
+TEXTS = ("README-Windows.txt", "LICENSE.txt", "THIRD-PARTY.txt", "TEACHERS.txt",
+         "README-sample.txt", "описание.txt")
+BOM = b"\xef\xbb\xbf"
+# What only a Linux guide says: commands, paths and programs of Linux, a table drawn with
+# pipes, Markdown's code marks, an option typed on a command line.
+LINUX_WORDS = ("man ", "/usr/", "/share/", "sudo", "apt", "gedit", "Kate", ".desktop", "~/",
+               "cd ", "chmod", "iconv", "bash", "Linux", "| ", "```", "`", " --", "$ ")
+
+
+def as_windows_text(data):
+    """Source text as the zip carries it: a byte order mark, CR LF."""
+    return BOM + data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 UTF8_NAMES = 0x800  # general purpose flag bit 11: the name is UTF-8
 
 
@@ -52,8 +67,7 @@ def main():
         with zipfile.ZipFile(zips[0]) as archive:
             infos = [i for i in archive.infolist() if not i.is_dir()]
             names = {i.filename for i in infos}
-            expected = {f"{top}/{n}" for n in ("matchtest.exe", "README-sample.md",
-                                               *SAMPLE_FILES, *TEXTS)}
+            expected = {f"{top}/{n}" for n in ("matchtest.exe", *SAMPLE_FILES, *TEXTS)}
             if args.checker == "1":
                 expected.add(f"{top}/matchtest-check.exe")
                 expected.update(f"{top}/template/{n}" for n in SAMPLE_FILES)
@@ -65,6 +79,8 @@ def main():
             for info in infos:
                 if not info.filename.isascii() and not info.flag_bits & UTF8_NAMES:
                     failures.append(f"{info.filename}: name not marked as UTF-8")
+                if not info.filename.endswith((".txt", ".exe")):
+                    failures.append(f"{info.filename}: neither a .txt nor an .exe")
 
             def member(name):
                 try:
@@ -76,17 +92,35 @@ def main():
             with open(args.exe, "rb") as f:
                 if exe is not None and exe != f.read():
                     failures.append("matchtest.exe in the zip is not the one built")
-            shipped = {n: os.path.join(args.sample, n) for n in SAMPLE_FILES}
-            shipped["README-sample.md"] = os.path.join(args.sample, "README.md")
+            # The data files byte for byte; the texts from their sources, for Notepad.
+            shipped = {n: os.path.join(args.sample, n) for n in DATA_FILES}
+            sources = {"описание.txt": os.path.join(args.sample, "описание.txt"),
+                       "README-sample.txt": os.path.join(args.sample, "README.md"),
+                       "TEACHERS.txt": os.path.join(args.source, "data", "windows",
+                                                    "TEACHERS-Windows.txt")}
+            if args.checker == "1":
+                template = os.path.join(os.path.dirname(args.sample), "template")
+                shipped.update({f"template/{n}": os.path.join(template, n) for n in DATA_FILES})
+                sources["template/описание.txt"] = os.path.join(template, "описание.txt")
             for name, path in shipped.items():
                 with open(path, "rb") as f:
                     data = member(name)
                     if data is not None and data != f.read():
                         failures.append(f"{name} in the zip differs from {path}")
-            for name in TEXTS:
+            for name, path in sources.items():
+                with open(path, "rb") as f:
+                    data = member(name)
+                    if data is not None and data != as_windows_text(f.read()):
+                        failures.append(f"{name} in the zip is not {path} with a byte order "
+                                        "mark and CR LF")
+            texts = [n for n in TEXTS if n != "описание.txt"] + [
+                n for n in sources if n.endswith("описание.txt")]
+            for name in texts:
                 data = member(name)
                 if data is None:
                     continue
+                if not data.startswith(BOM):
+                    failures.append(f"{name}: no UTF-8 byte order mark")
                 if data.count(b"\n") != data.count(b"\r\n") or b"\n" not in data:
                     failures.append(f"{name}: not CR LF line ends throughout")
                 try:
@@ -94,17 +128,16 @@ def main():
                 except UnicodeDecodeError as error:
                     failures.append(f"{name}: not UTF-8 ({error})")
             with open(os.path.join(args.source, "LICENSE"), "rb") as f:
-                licence = f.read().replace(b"\n", b"\r\n")
-                if member("LICENSE.txt") not in (None, licence):
+                if member("LICENSE.txt") not in (None, as_windows_text(f.read())):
                     failures.append("LICENSE.txt is not LICENSE")
-            guide = member("TEACHERS.txt")
-            if guide is not None:
-                # Notepad of any age takes it for UTF-8 by its byte order mark.
-                if not guide.startswith(b"\xef\xbb\xbf"):
-                    failures.append("TEACHERS.txt: no UTF-8 byte order mark")
-                with open(os.path.join(args.source, "docs", "TEACHERS.md"), "rb") as f:
-                    if guide[3:] != f.read().replace(b"\n", b"\r\n"):
-                        failures.append("TEACHERS.txt is not docs/TEACHERS.md")
+            guide = (member("TEACHERS.txt") or b"").decode("utf-8", "replace")
+            for n, line in enumerate(guide.splitlines(), 1):
+                for word in LINUX_WORDS:
+                    if word in line:
+                        failures.append(f"TEACHERS.txt, line {n}: {word!r} is Linux's: {line}")
+            for name in ("matchtest-make.exe", "matchtest-check.exe", "Рабочая папка", "Блокнот"):
+                if guide and name not in guide:
+                    failures.append(f"TEACHERS.txt does not name {name}")
             readme = member("README-Windows.txt") or b""
             if args.version.encode() not in readme:
                 failures.append(f"README-Windows.txt does not name version {args.version}")

@@ -73,6 +73,8 @@ KeyOf Translate(Key key) {
             return {Qt::Key_Down, Qt::NoModifier, QString()};
         case Key::Home:
             return {Qt::Key_Home, Qt::NoModifier, QString()};
+        case Key::End:
+            return {Qt::Key_End, Qt::NoModifier, QString()};
         case Key::Right:
             return {Qt::Key_Right, Qt::NoModifier, QString()};
         case Key::Escape:
@@ -89,6 +91,10 @@ KeyOf Translate(Key key) {
             return {Qt::Key_Home, Qt::ControlModifier, QString()};
         case Key::CtrlEnd:
             return {Qt::Key_End, Qt::ControlModifier, QString()};
+        case Key::AltUp:
+            return {Qt::Key_Up, Qt::AltModifier, QString()};
+        case Key::AltDown:
+            return {Qt::Key_Down, Qt::AltModifier, QString()};
     }
     return {Qt::Key_unknown, Qt::NoModifier, QString()};
 }
@@ -307,14 +313,31 @@ void Paste(const forms::String& text) {
     ProcessEvents();
 }
 
-void Click(const forms::TControl& control) {
-    QWidget* widget = forms::qt::Widget(control);
+namespace {
+
+// A press of the left button at `global` as the window system and Qt deliver it while a popup
+// (an open drop-down list) is up: the popup takes it, and one outside closes the popup. Qt
+// then replays the press to the widget under it, unless the popup asked it not to. Returns
+// whether the press goes on to that widget.
+bool PressReachesWidgetBelow(const QPointF& global) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) return true;
+    const QPointF at = popup->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    const bool replay = !popup->testAttribute(Qt::WA_NoMouseReplay);
+    ProcessEvents();
+    return replay && QApplication::activePopupWidget() == nullptr;
+}
+
+void ClickAt(QWidget* widget, const QPointF& at) {
+    const QPointF global = widget->mapToGlobal(at);
+    if (!PressReachesWidgetBelow(global)) return;
     // What the window system's click does first (Qt does it for its own events only).
     if ((widget->focusPolicy() & Qt::ClickFocus) != 0 && widget->isEnabled()) {
         widget->setFocus(Qt::MouseFocusReason);
     }
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    const QPointF global = widget->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
@@ -322,6 +345,18 @@ void Click(const forms::TControl& control) {
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
     ProcessEvents();
+}
+
+}  // namespace
+
+void Click(const forms::TControl& control) {
+    QWidget* widget = forms::qt::Widget(control);
+    ClickAt(widget, QPointF(widget->width() / 2.0, widget->height() / 2.0));
+}
+
+void ClickOnForm(const forms::TForm& form) {
+    // The client area's content, which holds the controls.
+    ClickAt(forms::qt::ClientArea(form)->widget(), QPointF(3, 3));
 }
 
 void DoubleClick(const forms::TControl& control) {
@@ -362,6 +397,24 @@ void Wheel(const forms::TControl& control, int steps) {
 forms::String SelectedText(const forms::TComboBox& box) {
     const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
     return forms::qt::FromQString(combo->lineEdit()->selectedText());
+}
+
+bool ShowsSelection(const forms::TComboBox& box) {
+    const auto* combo = static_cast<const QComboBox*>(forms::qt::Widget(box));
+    QLineEdit* edit = combo->lineEdit();
+    ProcessEvents();
+    const QImage image = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPalette& palette = edit->palette();
+    const QRgb base = palette.color(QPalette::Base).rgb();
+    const QRgb active = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb inactive = palette.color(QPalette::Inactive, QPalette::Highlight).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel != base && (pixel == active || pixel == inactive)) return true;
+        }
+    }
+    return false;
 }
 
 int FirstShownCharacter(const forms::TComboBox& box) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Native.h"
 #include "win32/Probe.h"
@@ -42,6 +43,7 @@ struct KeyOf {
     bool shift = false;
     bool control = false;
     bool extended = false;
+    bool alt = false;
 };
 
 KeyOf Translate(Key key) {
@@ -68,6 +70,8 @@ KeyOf Translate(Key key) {
             return {VK_DOWN, 0};
         case Key::Home:
             return {VK_HOME, 0};
+        case Key::End:
+            return {VK_END, 0};
         case Key::Right:
             return {VK_RIGHT, 0};
         case Key::Escape:
@@ -84,19 +88,24 @@ KeyOf Translate(Key key) {
             return {VK_HOME, 0, false, true, true};
         case Key::CtrlEnd:
             return {VK_END, 0, false, true, true};
+        case Key::AltUp:
+            return {VK_UP, 0, false, false, false, true};
+        case Key::AltDown:
+            return {VK_DOWN, 0, false, false, false, true};
     }
     return {0, 0};
 }
 
-// Holds Shift and Ctrl down, as the keyboard state tells them, while it lives.
+// Holds Shift, Ctrl and Alt down, as the keyboard state tells them, while it lives.
 class Modifiers {
   public:
-    Modifiers(bool shift, bool control) {
+    Modifiers(bool shift, bool control, bool alt) {
         GetKeyboardState(saved_);
         BYTE state[256];
         GetKeyboardState(state);
         if (shift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
         if (control) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        if (alt) state[VK_MENU] = state[VK_LMENU] = 0x80;
         SetKeyboardState(state);
     }
     Modifiers(const Modifiers&) = delete;
@@ -251,9 +260,11 @@ namespace {
 // before), which is how Windows marks every repeat.
 void KeyGoesDown(Key which, bool repeat) {
     const KeyOf key = Translate(which);
-    const Modifiers held(key.shift, key.control);
-    const LPARAM state = 1 | (key.extended ? LPARAM{1} << 24 : 0) | (repeat ? LPARAM{1} << 30 : 0);
-    if (Deliver(WM_KEYDOWN, key.key, state) && key.character != 0) {
+    const Modifiers held(key.shift, key.control, key.alt);
+    // With Alt held, the system sends the key as a system key, bit 29 set (the context code).
+    const LPARAM state = 1 | (key.extended ? LPARAM{1} << 24 : 0) |
+                         (key.alt ? LPARAM{1} << 29 : 0) | (repeat ? LPARAM{1} << 30 : 0);
+    if (Deliver(key.alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key.key, state) && key.character != 0) {
         Deliver(WM_CHAR, key.character, state);
     }
 }
@@ -272,9 +283,10 @@ void KeyRepeats(Key which, int count, Repeats /*how: Windows marks them all*/) {
 
 void KeyUp(Key which) {
     const KeyOf key = Translate(which);
-    const Modifiers held(key.shift, key.control);
-    Deliver(WM_KEYUP, key.key,
-            static_cast<LPARAM>(0xC0000001) | (key.extended ? LPARAM{1} << 24 : 0));
+    const Modifiers held(key.shift, key.control, key.alt);
+    Deliver(key.alt ? WM_SYSKEYUP : WM_KEYUP, key.key,
+            static_cast<LPARAM>(0xC0000001) | (key.extended ? LPARAM{1} << 24 : 0) |
+                (key.alt ? LPARAM{1} << 29 : 0));
     ProcessEvents();
 }
 
@@ -301,16 +313,32 @@ void Paste(const forms::String& text) {
     ProcessEvents();
 }
 
+namespace {
+
+// A click of the left button at `at` in `hwnd`'s client area, as the system delivers it: to
+// the window that holds the mouse captured, when one does (an open drop-down list, which a
+// click outside closes), else to `hwnd`.
+void ClickAt(HWND hwnd, POINT at) {
+    HWND target = hwnd;
+    if (const HWND capture = GetCapture(); capture != nullptr && capture != hwnd) {
+        MapWindowPoints(hwnd, capture, &at, 1);
+        target = capture;
+    }
+    const LPARAM where = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+    SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageW(target, WM_LBUTTONUP, 0, where);
+    ProcessEvents();
+}
+
+}  // namespace
+
 void Click(const forms::TControl& control) {
     const HWND hwnd = Hwnd(control);
     // The system gives a disabled window no mouse input.
     if (!IsWindowEnabled(hwnd)) return;
     RECT r{};
     GetClientRect(hwnd, &r);
-    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
-    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(hwnd, WM_LBUTTONUP, 0, at);
-    ProcessEvents();
+    ClickAt(hwnd, POINT{r.right / 2, r.bottom / 2});
 }
 
 void DoubleClick(const forms::TControl& control) {
@@ -325,6 +353,8 @@ void DoubleClick(const forms::TControl& control) {
     }
     ProcessEvents();
 }
+
+void ClickOnForm(const forms::TForm& form) { ClickAt(Hwnd(form), POINT{3, 3}); }
 
 void ChooseFromList(forms::TComboBox& box, int index) {
     const forms::NativeControl& native = forms::Native(box);
@@ -413,14 +443,15 @@ forms::String DrawnCaption(const forms::TControl& control) {
     return forms::win32::Narrow(TextOf(native.hwnd));
 }
 
-Ink InkOf(const forms::TControl& control) {
-    const HWND hwnd = Hwnd(control);
+namespace {
+
+// The window as it paints its client area, into a bitmap of that size: 0x00RRGGBB pixels, row by
+// row from the top, and the client area's width.
+std::pair<std::vector<DWORD>, int> Painted(HWND hwnd) {
     RECT client{};
     GetClientRect(hwnd, &client);
     const int w = static_cast<int>(client.right), h = static_cast<int>(client.bottom);
-    Ink ink{std::max(w, 0), std::max(h, 0), {}};
-    if (w <= 0 || h <= 0) return ink;
-    // The control paints itself into a bitmap of its size, as it paints on the screen.
+    if (w <= 0 || h <= 0) return {{}, 0};
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
@@ -436,15 +467,35 @@ Ink InkOf(const forms::TControl& control) {
     SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
     GdiFlush();
     const auto* pixels = static_cast<const DWORD*>(bits);
-    const DWORD background = pixels[static_cast<std::size_t>(w) * h - 1];
-    ink.pixels.reserve(static_cast<std::size_t>(w) * h);
-    for (std::size_t at = 0; at < static_cast<std::size_t>(w) * h; ++at)
-        ink.pixels.push_back(pixels[at] != background);
+    std::vector<DWORD> out(pixels, pixels + static_cast<std::size_t>(w) * h);
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+    return {std::move(out), w};
+}
+
+}  // namespace
+
+Ink InkOf(const forms::TControl& control) {
+    const auto [pixels, width] = Painted(Hwnd(control));
+    const int height = width > 0 ? static_cast<int>(pixels.size()) / width : 0;
+    Ink ink{width, height, {}};
+    if (pixels.empty()) return ink;
+    const DWORD background = pixels.back();
+    ink.pixels.reserve(pixels.size());
+    for (const DWORD pixel : pixels) ink.pixels.push_back(pixel != background);
     return ink;
+}
+
+bool ShowsSelection(const forms::TComboBox& box) {
+    ProcessEvents();
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const DWORD pixel = (static_cast<DWORD>(GetRValue(highlight)) << 16) |
+                        (static_cast<DWORD>(GetGValue(highlight)) << 8) | GetBValue(highlight);
+    const std::vector<DWORD> pixels = Painted(forms::Native(box).edit).first;
+    return std::any_of(pixels.begin(), pixels.end(),
+                       [pixel](DWORD p) { return (p & 0xFFFFFF) == pixel; });
 }
 
 int TabStopDistance(const forms::TLabel&) {
