@@ -161,7 +161,7 @@ Layout Measure(HWND dialog, const MessageBoxState& state) {
     const bool scrolls = textHeight > available;
     if (scrolls) {
         textHeight = std::max(available, 3 * u.buttonHeight);
-        textWidth += GetSystemMetrics(SM_CXVSCROLL) + 4;
+        textWidth += GetSystemMetrics(SM_CXVSCROLL) + Scaled(4, u.dpi);
     }
     // As wide as the caption needs in the title bar, too, up to the work area's width.
     const int frameWidth = frame.right - frame.left;

@@ -231,16 +231,15 @@ struct NativeControl {
 
     ControlKind kind;
     HWND hwnd;
-    HWND edit = nullptr;  // a combo box's edit field
-    HWND list = nullptr;  // and its drop-down list
-    int left = 0, top = 0, width = 0,
-        height = 0;                         // in the form's client area, unscrolled, at 96 dpi
-    int placedWidth = 0, placedHeight = 0;  // the size the window was last given, in device pixels
-    TNotifyEvent onClick;                   // a button's
-    MousePresses mouse;                     // and its presses by the mouse
-    String caption;                         // a label's, which keeps its UTF-16
-    std::wstring_view drawn;                // what is drawn of it: the beginning of that UTF-16
-    std::vector<String> entries;            // a combo box's entries, whole
+    HWND edit = nullptr;                           // a combo box's edit field
+    HWND list = nullptr;                           // and its drop-down list
+    int left = 0, top = 0, width = 0, height = 0;  // at 96 dpi, in the client area, unscrolled
+    int placedWidth = 0, placedHeight = 0;         // its window's last size (device pixels)
+    TNotifyEvent onClick;                          // a button's
+    MousePresses mouse;                            // and its presses by the mouse
+    String caption;                                // a label's, which keeps its UTF-16
+    std::wstring_view drawn;         // what is drawn of it: the beginning of that UTF-16
+    std::vector<String> entries;     // a combo box's entries, whole
     bool typing = false;             // a combo box's, while a typed character goes into its field
     bool settingText = false;        // and while the program, or the box itself, sets that field
     bool droppedWidthStale = false;  // a combo box's entries changed since FitDroppedWidth
