@@ -8,6 +8,7 @@
 
 #include "Cp1251.h"
 #include "QuizContent.h"
+#include "Replace.h"
 #include "Text.h"
 #include "Tool.h"
 
@@ -22,37 +23,10 @@ std::string Utf8Of(const fs::path& path) {
     return {name.begin(), name.end()};
 }
 
-fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
-    fs::path out = path;
-    out += fs::path(std::u8string(suffix.begin(), suffix.end()));
-    return out;
-}
-
-// A name beside `path` that nothing holds, not even a dangling link: «NAME.bak», then
-// «NAME.1.bak»...
-fs::path FreeName(const fs::path& path, const std::string& extension) {
-    for (int n = 0;; ++n) {
-        std::string suffix;
-        if (n > 0) suffix.append(".").append(std::to_string(n));
-        fs::path candidate = WithSuffix(path, suffix.append(extension));
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
-    }
-}
-
 std::string Hex(char32_t code) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
     return hex;
-}
-
-// Why a file could not be written, in the report's words.
-std::string WhyNotWritten(const std::error_code& error) {
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
-        error == std::errc::read_only_file_system) {
-        return "нет права на запись в папку";
-    }
-    return tool::FileError(error);
 }
 
 // The options that choose between a file's two readings: "--fix=CP866 или --fix=MAC"; when one
@@ -161,6 +135,7 @@ std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding>
         if (one.Or && !(choice && (*choice == one.In || *choice == *one.Or))) waiting = true;
     }
     std::vector<FixedFile> files;
+    std::vector<std::size_t> converted;  // the files to write, by their place in `files`
     for (const fs::path name :
          {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
         // The code page of the test's other files, for a file whose letters tell nothing.
@@ -210,8 +185,8 @@ std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding>
                     file.Change.Bytes.clear();
                     break;
                 }
-                // A file another program holds open cannot be replaced, nor its backup (a
-                // second link to it) removed again: nothing is made.
+                // A file another program holds open cannot be replaced: it is left alone, and
+                // the others are fixed.
                 if (tool::HeldOpen(path)) {
                     file.Result = FixedFile::Outcome::Failed;
                     file.Error =
@@ -220,43 +195,33 @@ std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding>
                     file.Change.Bytes.clear();
                     break;
                 }
-                // The original is kept aside first, the new text written beside it and then
-                // renamed over it: at every moment the name holds a whole file.
-                const fs::path backup = FreeName(path, ".bak");
-                const fs::path temporary = FreeName(path, ".tmp");
-                // The original itself under the backup's name (a second link, so its dates
-                // stay), or a copy where the file system has no links.
-                fs::create_hard_link(path, backup, error);
-                bool written = !error || fs::copy_file(path, backup, error);
-                if (written) {
-                    std::ofstream out(temporary, std::ios::binary);
-                    out.write(file.Change.Bytes.data(),
-                              static_cast<std::streamsize>(file.Change.Bytes.size()));
-                    out.close();
-                    written = static_cast<bool>(out);
-                    if (!written) error = std::make_error_code(std::errc::io_error);
-                }
-                if (written) {
-                    std::error_code ignored;
-                    fs::permissions(temporary, fs::status(path, ignored).permissions(), ignored);
-                    tool::Rename(temporary, path, error);
-                    written = !error;
-                }
-                if (written) {
-                    file.Result = FixedFile::Outcome::Fixed;
-                    file.Backup = Utf8Of(backup.filename());
-                } else {
-                    std::error_code ignored;
-                    fs::remove(temporary, ignored);
-                    fs::remove(backup, ignored);
-                    file.Result = FixedFile::Outcome::Failed;
-                    file.Error = "не удалось записать новый файл: " + WhyNotWritten(error);
-                }
-                file.Change.Bytes.clear();
+                converted.push_back(files.size());
                 break;
             }
         }
         files.push_back(std::move(file));
+    }
+    if (converted.empty()) return files;
+
+    // All converted files are replaced together, each original kept as its backup.
+    std::vector<authoring::NewFile> replacing;
+    for (const std::size_t i : converted) {
+        replacing.push_back({tool::PathOf(files[i].Name), std::move(files[i].Change.Bytes)});
+        files[i].Change.Bytes.clear();
+    }
+    authoring::ReplaceOptions options;
+    options.Replace = true;
+    options.KeepBackups = true;
+    const authoring::Replaced replaced = authoring::ReplaceFiles(folder, replacing, options);
+    for (std::size_t j = 0; j < converted.size(); ++j) {
+        FixedFile& file = files[converted[j]];
+        if (replaced.Failed) {
+            file.Result = FixedFile::Outcome::Failed;
+            file.Error = "не удалось записать новый файл: " + authoring::Reason(replaced.Failed);
+        } else {
+            file.Result = FixedFile::Outcome::Fixed;
+            file.Backup = Utf8Of(replaced.Backups[j]);
+        }
     }
     return files;
 }

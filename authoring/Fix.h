@@ -62,11 +62,12 @@ struct FixedFile {
     std::string Error;   // Failed: why
 };
 
-// Converts each of the three data files of `folder` that needs it: the new file is written to
-// a temporary file in the folder and renamed over the original, which is kept as «NAME.bak»
-// (or «NAME.1.bak» and so on when that name is taken). A file that can't be converted whole
-// is left as it was, and so is a file whose code page is not told (Convert, with `choice`); while
-// one is, no other file is converted either.
+// Converts each of the three data files of `folder` that needs it, all together with
+// authoring::ReplaceFiles: each name holds a whole file, the original or the converted one, at
+// every instant, and the original is kept as «NAME.bak» (or «NAME.1.bak» and so on when that
+// name is taken). A file that can't be converted whole, or that another program holds open, is
+// left as it was, and so is a file whose code page is not told (Convert, with `choice`); while
+// one is, no other file is converted either. When the writing fails, every file is left.
 std::vector<FixedFile> FixFolder(const std::filesystem::path& folder,
                                  std::optional<Encoding> choice = std::nullopt);
 

@@ -13,6 +13,7 @@
 #include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
+#include "Replace.h"
 #include "String.h"
 #include "TestFiles.h"
 #include "Text.h"
@@ -90,6 +91,12 @@ bool Holds(const fs::path& folder, const std::array<std::string, 3>& files) {
     return true;
 }
 
+// What was mended of an earlier run, as a paragraph of the report, or nothing.
+std::string Told(authoring::Mended mended, const fs::path& folder) {
+    const std::string sentence = authoring::Sentence(mended, folder);
+    return sentence.empty() ? sentence : sentence + "\n\n";
+}
+
 std::string Excerpt(const quiz::Text& cp1251) {
     return check::Shorten(check::EncodeUtf8(DecodeCp1251(cp1251)), 60);
 }
@@ -101,8 +108,11 @@ fs::path DefaultFolder(const fs::path& description) {
     return description.parent_path() / description.stem();
 }
 
-Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& making,
-                 const std::function<check::Window*()>& window) {
+namespace {
+
+// MakeTest, the folder mended.
+Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& making,
+                   const std::function<check::Window*()>& window) {
     const std::string name = Shown(path.filename());
     Outcome outcome;
     const DescriptionFile file = ReadDescriptionFile(path);
@@ -131,17 +141,19 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& mak
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
     // Made again from the same description, the test is already there: nothing to replace.
     const bool same = Holds(folder, files);
-    const Written written =
-        same ? Written{true, false, {}} : WriteTest(folder, files, making.Force);
-    if (!written.Ok) {
+    const authoring::Replaced written =
+        same ? authoring::Replaced{} : WriteTest(folder, files, making.Force, path);
+    if (written.Failed) {
         outcome.Code = 2;
-        outcome.Out = "Тест по описанию " + Quoted(name) + " не записан: " + written.Error + "\n";
-        if (written.Existed && making.InWindow) {
+        outcome.Out = "Тест по описанию " + Quoted(name) +
+                      " не записан: " + authoring::Sentence(written.Failed, folder) + "\n";
+        const bool existed = written.Failed.What == authoring::Failure::Kind::Present;
+        if (existed && making.InWindow) {
             outcome.Out += "Что сделать: чтобы заменить их, уберите эти три файла из папки " +
                            Quoted(Shown(folder)) +
                            " (или переименуйте папку) и снова перетащите описание на "
                            "matchtest-make.exe.\n";
-        } else if (written.Existed) {
+        } else if (existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "
                 "папку):\n      " +
@@ -154,7 +166,7 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& mak
     }
 
     std::ostringstream out;
-    out << "Тест собран: в папке " << Quoted(Shown(folder))
+    out << Told(written.Earlier.Done, folder) << "Тест собран: в папке " << Quoted(Shown(folder))
         << (same ? " уже были эти же" : " записаны") << " "
         << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
@@ -198,14 +210,9 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& mak
     return outcome;
 }
 
-Outcome DescribeTest(const fs::path& folder) {
+// DescribeTest, the folder found and mended.
+Outcome DescribeMended(const fs::path& folder) {
     Outcome outcome;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        outcome.Code = 2;
-        outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
-        return outcome;
-    }
     const auto files = check::ReadFolder(folder);
     for (const check::DataFile& file : files) {
         if (!file.OpenError && !file.ReadError) continue;
@@ -260,6 +267,50 @@ Outcome DescribeTest(const fs::path& folder) {
         return outcome;
     }
     outcome.Out = std::move(described.Text);
+    return outcome;
+}
+
+}  // namespace
+
+Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& making,
+                 const std::function<check::Window*()>& window) {
+    // What an earlier run stopped midway left in the folder is put right first, whatever this
+    // run makes of its description.
+    std::string mended;
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        const authoring::Mending mending = authoring::Mend(folder);
+        if (mending.Failed) {
+            Outcome outcome;
+            outcome.Code = 2;
+            outcome.Out = "Тест по описанию " + Quoted(Shown(path.filename())) +
+                          " не записан: " + authoring::Sentence(mending.Failed, folder) + "\n";
+            return outcome;
+        }
+        mended = Told(mending.Done, folder);
+    }
+    Outcome outcome = MakeMended(path, folder, making, window);
+    outcome.Out.insert(0, mended);
+    return outcome;
+}
+
+Outcome DescribeTest(const fs::path& folder) {
+    Outcome outcome;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        outcome.Code = 2;
+        outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
+        return outcome;
+    }
+    const authoring::Mending mending = authoring::Mend(folder);
+    if (mending.Failed) {
+        outcome.Code = 2;
+        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
+                      " не описан: " + authoring::Sentence(mending.Failed, folder) + "\n";
+        return outcome;
+    }
+    outcome = DescribeMended(folder);
+    outcome.Err.insert(0, Told(mending.Done, folder));
     return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include "Check.h"
 #include "Description.h"
 #include "Fit.h"
+#include "Replace.h"
 
 namespace make {
 
@@ -35,18 +36,12 @@ std::string FileBytes(const std::vector<Entry>& entries);
 std::vector<check::Finding> CheckEntries(const std::filesystem::path& folder,
                                          const Entries& entries, check::Window* window);
 
-struct Written {
-    bool Ok = false;
-    bool Existed = false;  // not written: the folder already holds a data file
-    std::string Error;     // why not, for the teacher
-};
-
-// Writes the three files into `folder`, made when missing. Each is written to a temporary file
-// in the folder first; only when all three are written are the old ones moved aside and the
-// new ones renamed into place, and the old ones removed once all three are, so that a failure
-// (a write, or on Windows a file an editor holds open) leaves the files that were there as
-// they were. Without `force`, a folder that holds any of the three files is left alone.
-Written WriteTest(const std::filesystem::path& folder, const std::array<std::string, 3>& files,
-                  bool force);
+// Writes the three files into `folder`, made when missing, with authoring::ReplaceFiles (so
+// that at every instant each name holds a whole file, the old or the new, and a run stopped
+// midway is put right by the next). Without `force` a folder that holds any of the three files
+// is left alone; the file `description` is never replaced, whatever its name there.
+authoring::Replaced WriteTest(const std::filesystem::path& folder,
+                              const std::array<std::string, 3>& files, bool force,
+                              const std::filesystem::path& description);
 
 }  // namespace make

@@ -12,6 +12,7 @@
 #include "FormWindow.h"
 #include "Output.h"
 #include "QuizContent.h"
+#include "Replace.h"
 #include "Tool.h"
 
 #ifndef MATCHTEST_VERSION
@@ -109,6 +110,18 @@ int CheckFolder(tool::Session& session) {
         session.Out() << "Здесь, в папке программы, теста нет. Чтобы проверить тест, перетащите "
                          "его папку (где лежат «Вопросы.txt», «таблица.txt» и «варианты.txt») на "
                          "значок matchtest-check.exe.\n\n";
+    }
+
+    // What a maker or --fix stopped midway left in the folder is put right before anything is
+    // read: the test is then whole, the old one or the new.
+    const authoring::Mending mending = authoring::Mend(folder);
+    if (mending.Failed) {
+        session.Out() << "Тест в папке «" << tool::Shown(tool::Utf8Of(folder))
+                      << "» не проверен: " << authoring::Sentence(mending.Failed, folder) << "\n";
+        return 2;
+    }
+    if (mending.Done != authoring::Mended::Nothing) {
+        session.Out() << authoring::Sentence(mending.Done, folder) << "\n\n";
     }
 
     session.StartToolkit();

@@ -15,6 +15,7 @@ Explorer does and reads the result in its window.
 """
 
 import argparse
+import contextlib
 import os
 import random
 import resource
@@ -24,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import cases  # noqa: E402
@@ -62,23 +64,27 @@ def shown(text, encoding):
 ENCODING = None  # of the reports: UTF-8, or under Wine the console's code page
 
 
+def invocation(args, program=None, wrapper=(), env=None):
+    """The command line and the environment that run `program` (the maker) with `args`."""
+    extra, env = env or {}, dict(os.environ)
+    if not ARGS.wine:  # the texts are measured with no display at all
+        for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+    env.update(extra)
+    wine = [ARGS.wine] if ARGS.wine else []
+    return list(wrapper) + wine + [program or ARGS.maker] + [str(a) for a in args], env
+
+
 class Run:
     def __init__(self, args, cwd=None, limit=None, program=None, wrapper=(), env=None):
-        extra, env = env or {}, dict(os.environ)
-        if not ARGS.wine:  # the texts are measured with no display at all
-            for name in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
-                env.pop(name, None)
-        env.update(extra)
-        wine = [ARGS.wine] if ARGS.wine else []
+        command, env = invocation(args, program, wrapper, env)
 
         def limited():
             # Writes past `limit` bytes fail (EFBIG) instead of ending the program.
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        result = subprocess.run(list(wrapper) + wine + [program or ARGS.maker] + args, cwd=cwd,
-                                env=env,
-                                capture_output=True, timeout=60,
+        result = subprocess.run(command, cwd=cwd, env=env, capture_output=True, timeout=60,
                                 preexec_fn=limited if limit is not None else None)
         self.code = result.returncode
         self.out = result.stdout.decode(ENCODING, errors="replace")
@@ -593,6 +599,316 @@ def a_missing_description_is_status_2(root):
     make(os.path.join(root, "папка.txt")).expect(2, "это папка")
 
 
+# ---- replacing a test: nothing lost, nothing mixed
+
+JOURNAL = ".matchtest-journal"
+MENDED = "Прерванная запись теста в папке"
+BUSY = "сейчас пишет другой запуск matchtest-make или matchtest-check --fix"
+
+
+def marked_description(root, mark):
+    """The sample's description with task 1's text marked, written into `root`."""
+    return write(os.path.join(root, f"d{mark}.txt"), sample_description().replace(
+        "Определите вид глагола.", f"Определите вид глагола ({mark})."))
+
+
+def folder_contents(folder):
+    """contents(), and {} for a folder that is not there."""
+    return contents(folder) if os.path.isdir(folder) else {}
+
+
+def made(root, description):
+    """The files the maker makes of `description`, made in a folder of their own."""
+    folder = os.path.join(root, "made-" + os.path.basename(description))
+    make(description, folder).expect(0)
+    return contents(folder)
+
+
+def sample_test(folder):
+    """The sample's three files alone in `folder`."""
+    os.makedirs(folder)
+    for name in FILES:
+        shutil.copy(os.path.join(sample(), name), folder)
+
+
+def sample_in_utf8(folder, names=("Вопросы.txt", "варианты.txt")):
+    """The sample's test in `folder`, the files `names` saved in UTF-8 (for --fix)."""
+    sample_test(folder)
+    for name in names:
+        path = os.path.join(folder, name)
+        with open(path, "rb") as f:
+            text = f.read().decode("cp1251")
+        write(path, text.encode("utf-8"))
+
+
+def replacing(kind, folder, description, env=None):
+    """The run that replaces the folder's files: the maker with --force, or --fix."""
+    if kind == "fix":
+        return Run(["--fix", "--no-key", folder], program=ARGS.checker, env=env)
+    return make("--force", description, folder, env=env)
+
+
+def read_only_test(folder):
+    """The sample's test, its files read-only (on Windows, with the read-only attribute)."""
+    sample_test(folder)
+    for name in FILES:
+        os.chmod(os.path.join(folder, name), 0o444)
+
+
+REPLACING = {
+    # name: (what the folder holds before the run, the run)
+    "a_test": (sample_test, "maker"),
+    "a_read_only_test": (read_only_test, "maker"),
+    "a_new_folder": (lambda folder: None, "maker"),
+    "fix": (sample_in_utf8, "fix"),
+}
+
+
+def stopped_case(setup, kind):
+    """The run stopped after each of its steps in turn (the test hook kills it there): every
+    data name holds its old file or its new one, whole, and the next run of the checker, and of
+    the maker, tells of the stopped run when it left its journal and leaves the folder with the
+    old test or the new one and nothing else. Under Wine one of the two a step, in turn."""
+    def case(root):
+        description = marked_description(root, "новый")
+
+        def fresh(name):
+            folder = os.path.join(root, name)
+            if os.path.exists(folder):
+                shutil.rmtree(folder)
+            setup(folder)
+            return folder
+
+        folder = fresh("whole")
+        old = folder_contents(folder)
+        replacing(kind, folder, description).expect(0)
+        new = contents(folder)
+        menders = [("matchtest-check", lambda f: Run(["--no-key", f], program=ARGS.checker)),
+                   ("matchtest-make", (lambda f: make("--force", description, f))
+                    if kind == "maker" else (lambda f: make("--describe", f)))]
+        result = cases.Check()
+        for step in range(1, 100):
+            finished = False
+            for n, (mender, mend) in enumerate(menders):
+                if ARGS.wine and (step + n) % 2:
+                    continue
+                folder = fresh("test")
+                stopped = replacing(kind, folder, description,
+                                    env={"MATCHTEST_STOP_AFTER_STEP": str(step)})
+                said = [line for line in stopped.err.splitlines()
+                        if line.startswith(f"step {step}: ")]
+                if not said:  # the run has no step more: it ended as without the hook
+                    result.equal("after its last step, the run's status", stopped.code, 0)
+                    result.true("after its last step, the folder is not the new test",
+                                contents(folder) == new)
+                    finished = True
+                    break
+                what = f"stopped after {said[0]}, then {mender}"
+                now = folder_contents(folder)
+                for name in FILES:
+                    result.true(f"{what}: {name} holds neither its old file nor its new one",
+                                now.get(name) in (old.get(name), new.get(name)))
+                run = mend(folder)
+                after = folder_contents(folder)
+                # The maker makes its test again; the checker leaves the old or the new.
+                wanted = {"the new test": [new]} if mender == "matchtest-make" and \
+                    kind == "maker" else {"the old test or the new": [old, new]}
+                (named, tests), = wanted.items()
+                result.true(f"{what}: the folder is not {named}, it holds {sorted(after)}",
+                            after in tests)
+                result.equal(f"{what}: told of the stopped run", shown(MENDED, ENCODING) in
+                             run.out + run.err, JOURNAL in now)
+            if finished:
+                break
+        else:
+            raise cases.Failure("the run never ended")
+        result.true("the test hook stopped the run after fewer than 10 steps", step > 10)
+        result.done()
+    return case
+
+
+for name, (setup, kind) in REPLACING.items():
+    CASES.add("stopped_after_each_step." + name, stopped_case(setup, kind))
+
+
+@contextlib.contextmanager
+def paused(args, step):
+    """A maker run with `args`, held after its step `step` by the test hook within the block;
+    the result (code, out) when it has ended, after the block."""
+    command, env = invocation(args, env={"MATCHTEST_PAUSE_AFTER_STEP": str(step)})
+    process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    try:
+        line = process.stderr.readline()
+        cases.check(line.startswith(f"step {step}: ".encode()),
+                    f"not held after step {step}: {line!r}")
+        result = types.SimpleNamespace()
+        yield result
+        out, _ = process.communicate(timeout=60)  # its input ends: it goes on
+        result.code, result.out = process.returncode, out.decode(ENCODING, errors="replace")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+@CASES.case
+def a_second_run_waits_for_the_first_then_says_so(root):
+    """While a maker holds a folder, another maker and --fix wait for it a while and then say
+    the folder is busy, changing nothing; once the first has written its journal, so does the
+    checker. The first then ends as if alone."""
+    description = marked_description(root, "первый")
+    other = marked_description(root, "второй")
+    new = made(root, description)
+    folder = os.path.join(root, "test")
+    table = [
+        # held after step, the runs meanwhile: (arguments, program, status, what they say)
+        (1, [(["--force", other, folder], ARGS.maker, 2, BUSY),
+             (["--fix", "--no-key", folder], ARGS.checker, 1,
+              "Вопросы.txt: не удалось записать новый файл: в папку " + BUSY)]),
+        (3, [(["--no-key", folder], ARGS.checker, 2, BUSY)]),
+    ]
+    for step, meanwhile in table:
+        if os.path.exists(folder):
+            shutil.rmtree(folder)
+        sample_in_utf8(folder)
+        with paused(["--force", description, folder], step) as first:
+            before = contents(folder)
+            for args, program, status, said in meanwhile:
+                Run(args, program=program).expect(status, said, absent=("Тест собран",))
+                cases.check(contents(folder) == before, f"{args}: the folder changed")
+        cases.check(first.code == 0 and "Тест собран" in first.out,
+                    f"the first run, held after step {step}: {first.code}\n{first.out}")
+        cases.check(contents(folder) == new, f"held after step {step}: not the first run's test")
+
+
+@CASES.case
+def concurrent_makers_leave_one_whole_test(root):
+    """Four makers at once into one folder, round after round, with --force: the folder then
+    holds one whole test of the four, made by one that said so; each other either made its
+    test before it or says the folder was busy. Into a new folder without --force, only one
+    makes its test, and the others say so."""
+    descriptions = [marked_description(root, str(n)) for n in range(4)]
+    tests = [made(root, d) for d in descriptions]
+    folder = os.path.join(root, "test")
+    sample_test(folder)
+    result = cases.Check()
+    for r in range(3 if ARGS.wine else 12):
+        for force, target in ((True, folder), (False, os.path.join(root, f"new{r}"))):
+            processes = []
+            for d in descriptions:
+                command, env = invocation((["--force"] if force else []) + [d, target])
+                processes.append(subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                                  stderr=subprocess.PIPE))
+            runs = [(p.communicate(timeout=120)[0].decode(ENCODING, errors="replace"),
+                     p.returncode) for p in processes]
+            winners = [n for n, (out, code) in enumerate(runs) if code == 0]
+            for n, (out, code) in enumerate(runs):
+                result.true(f"round {r}, --force {force}, maker {n}: status {code}:\n{out}",
+                            (code == 0 and "Тест собран" in out) or
+                            (code == 2 and (shown(BUSY, ENCODING) in out or
+                                            (not force and "уже есть файлы теста" in out))))
+            result.true(f"round {r}, --force {force}: the folder is no test its maker made "
+                        f"({winners} said they made theirs)",
+                        contents(target) in [tests[n] for n in winners])
+            if not force:
+                result.equal(f"round {r}: the makers that made a test in a new folder",
+                             len(winners), 1)
+    result.done()
+
+
+@CASES.case
+def a_journal_not_of_this_program_is_left_alone(root):
+    """A journal that names files outside the folder, or files not made as the maker makes
+    them, is not followed: the checker says so and changes nothing. One whose writing stopped
+    before it was whole (so no file it names was made) is removed, and that is said."""
+    header = "matchtest-journal 1\n"
+    table = [
+        # (the journal's text, taken as an interrupted run's)
+        (header + "../Вопросы.txt\t.../Вопросы.txt.1.tmp\t\t0\t0\nend\n", False),
+        (header + "Вопросы.txt\tзаметки.txt\t\t0\t0\nend\n", False),
+        (header + "Вопросы.txt\t.Вопросы.txt.1.tmp\tзаметки.txt\t0\t0\nend\n", False),
+        ("не журнал\n", False),
+        ("matchtest-jour", True),
+        (header + "Вопросы.txt\t.Вопросы.txt.5.tmp\t", True),
+    ]
+    for n, (journal, ours) in enumerate(table):
+        folder = os.path.join(root, str(n))
+        sample_test(folder)
+        write(os.path.join(folder, "заметки.txt"), "мои заметки")
+        test = contents(folder)
+        write(os.path.join(folder, JOURNAL), journal)
+        before = contents(folder)
+        run = Run(["--no-key", folder], program=ARGS.checker)
+        if ours:
+            run.expect(0, MENDED, "отменена", "тест готов")
+            cases.check(contents(folder) == test, f"{journal!r}: left {sorted(contents(folder))}")
+        else:
+            run.expect(2, "не журнал записи теста", absent=("тест готов",))
+            cases.check(contents(folder) == before, f"{journal!r}: the folder changed")
+
+
+@CASES.case
+def the_description_is_never_replaced(root):
+    """A description that is one of the test's files in the folder, by its name or as a second
+    link, is told of, with --force or without, and nothing is written or removed."""
+    here = os.path.join(root, "here")
+    os.mkdir(here)
+    write(os.path.join(here, "Вопросы.txt"), sample_description())
+    linked = os.path.join(root, "linked")
+    shutil.copytree(sample(), linked)
+    description = write(os.path.join(root, "d.txt"), sample_description())
+    os.remove(os.path.join(linked, "таблица.txt"))
+    os.link(description, os.path.join(linked, "таблица.txt"))
+    table = [
+        # (arguments, the folder, where the maker runs, the name told of)
+        (["--force", "Вопросы.txt", "."], here, here, "«Вопросы.txt» в папке «.»"),
+        (["Вопросы.txt", "."], here, here, "«Вопросы.txt» в папке «.»"),
+        (["--force", description, linked], linked, root, "«таблица.txt» в папке"),
+    ]
+    for args, folder, cwd, name in table:
+        before = contents(folder)
+        make(*args, cwd=cwd).expect(2, name, "это само описание",
+                                    "ничего не записано и не удалено", absent=("Тест собран",))
+        cases.check(contents(folder) == before, f"{args}: the folder changed")
+    with open(description, "rb") as f:
+        cases.check(f.read() == sample_description().encode(), "the description changed")
+
+
+@CASES.case
+def read_only_files_are_replaced_whole(root):
+    """Read-only data files (on Windows, with the read-only attribute) are replaced by --force
+    and by --fix as any other: the new files are read-only in turn, and nothing is left beside
+    them but the backups --fix keeps (the old copies that an earlier maker left beside the
+    files written go too)."""
+    description = marked_description(root, "новый")
+    new = made(root, description)
+    fixed = os.path.join(root, "fixed")
+    sample_in_utf8(fixed)
+    utf8 = contents(fixed)
+    fixed_files = dict({n: contents(sample())[n] for n in FILES},
+                       **{f"{n}.bak": utf8[n] for n in ("Вопросы.txt", "варианты.txt")})
+    table = [
+        # (the run, the folder before it, what it says, the folder after it, the files it writes)
+        ("maker", read_only_test, "Тест собран", new, FILES),
+        ("fix", sample_in_utf8, "перекодирован из UTF-8", fixed_files,
+         ("Вопросы.txt", "варианты.txt")),
+    ]
+    for kind, setup, said, wanted, written in table:
+        folder = os.path.join(root, kind)
+        setup(folder)
+        for name in FILES:
+            os.chmod(os.path.join(folder, name), 0o444)
+        # What a maker of an earlier version left on every such run: old copies, read-only.
+        for name in written:
+            shutil.copy2(os.path.join(folder, name), os.path.join(folder, f".{name}.1234.old"))
+        replacing(kind, folder, description).expect(0, said)
+        cases.check(contents(folder) == wanted,
+                    f"{kind}: the folder holds {sorted(contents(folder))}, not the new files")
+        for name in FILES:
+            mode = os.stat(os.path.join(folder, name)).st_mode
+            cases.check(mode & 0o222 == 0, f"{kind}: {name} is no longer read-only ({mode:o})")
+            os.chmod(os.path.join(folder, name), 0o644)
 # ---- a folder for a description, and trying a test
 
 
