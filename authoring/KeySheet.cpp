@@ -1,13 +1,8 @@
 #include "KeySheet.h"
 
-#include <cerrno>
-#include <fstream>
-#include <random>
-#include <system_error>
-
 #include "QuizTables.h"
+#include "Replace.h"
 #include "Text.h"
-#include "Tool.h"
 
 namespace make {
 
@@ -89,32 +84,14 @@ std::string KeySheetBytes(std::string_view text) {
 }
 
 std::string WriteKeySheet(const fs::path& path, std::string_view bytes) {
-    // A hidden name of its own beside the sheet, so that the rename stays on one disk.
-    std::random_device random;
-    fs::path name(".");
-    name += path.filename();
-    name += "." + std::to_string(random()) + ".tmp";
-    const fs::path temporary = path.parent_path() / name;
-    std::error_code error;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (out) out.close();
-        if (!out) {
-            const int saved = errno;
-            fs::remove(temporary, error);
-            return "файл не записывается (" +
-                   tool::FileError(
-                       std::error_code(saved != 0 ? saved : EIO, std::generic_category())) +
-                   ")";
-        }
-    }
-    tool::Rename(temporary, path, error);
-    if (error) {
-        const std::string why = tool::FileError(error);
-        fs::remove(temporary, error);
-        return "файл не заменяется (" + why + ")";
-    }
+    // The same safe replacement as the test's own files: flushed before it takes the name,
+    // the old sheet whole until then.
+    authoring::ReplaceOptions options;
+    options.Replace = true;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const authoring::Replaced replaced =
+        authoring::ReplaceFiles(folder, {{path.filename(), std::string(bytes)}}, options);
+    if (replaced.Failed) return authoring::Reason(replaced.Failed);
     return {};
 }
 
