@@ -106,14 +106,16 @@ constexpr double UpperWord = 0.12;        // "СЛОВО"
 // letters: its letters are no word's, and the case alone must not decide between code pages
 // that swap the case (KOI8-R reads Windows-1251 capitals as small letters).
 constexpr std::size_t LongestAbbreviation = 4;
-constexpr double MixedWord = 0.002;  // "сЛОВО", "слОво" (units such as "кВт" are rare)
+// "сЛОВО", "слОво" (units such as "кВт" are rare)
+constexpr double MixedWord = 0.002;
 
 // Characters other than Russian letters, per character beyond ASCII.
 constexpr double OtherCyrillicLetter = 1e-3;  // Ukrainian, Belarusian, Serbian...
-constexpr double Punctuation = 2.5e-3;  // « » — – … № “ ” „ ‘ ’ no-break space
-constexpr double Symbol = 1e-4;         // ° ± § © ® ™ • · µ ¶
-constexpr double RareSymbol = 1e-5;     // box drawing, mathematics, other letters
-constexpr double Control = 1e-7;        // C1 controls, unassigned bytes
+// « » — – … № “ ” „ ‘ ’ no-break space
+constexpr double Punctuation = 2.5e-3;
+constexpr double Symbol = 1e-4;      // ° ± § © ® ™ • · µ ¶
+constexpr double RareSymbol = 1e-5;  // box drawing, mathematics, other letters
+constexpr double Control = 1e-7;     // C1 controls, unassigned bytes
 // A Cyrillic letter right beside a Latin one ("йlиve").
 constexpr double MixedScript = 1e-3;
 // Punctuation glued to a word on the wrong side: a dash, "…" or a closing quote right before a

@@ -36,10 +36,10 @@ std::vector<TaskOption> OptionsOf(const Task& task) {
         }
         at->Items.push_back(i);
     }
-    std::transform(task.Wrong.begin(), task.Wrong.end(), std::back_inserter(options),
-                   [](const WrongOption& wrong) {
-                       return TaskOption{{wrong.Text, wrong.Line, true}, {}};
-                   });
+    const auto wrongOption = [](const WrongOption& wrong) {
+        return TaskOption{{wrong.Text, wrong.Line, true}, {}};
+    };
+    std::transform(task.Wrong.begin(), task.Wrong.end(), std::back_inserter(options), wrongOption);
     return options;
 }
 
@@ -145,12 +145,13 @@ std::vector<Difference> Marks(std::u32string_view text) {
 std::vector<Difference> HowTheyDiffer(std::u32string_view a, std::u32string_view b) {
     const std::vector<Difference> ma = Marks(a), mb = Marks(b);
     std::vector<Difference> only;
-    for (const Difference d : ma) {
-        if (std::find(mb.begin(), mb.end(), d) == mb.end()) only.push_back(d);
-    }
-    for (const Difference d : mb) {
-        if (std::find(ma.begin(), ma.end(), d) == ma.end()) only.push_back(d);
-    }
+    const auto notIn = [](const std::vector<Difference>& marks) {
+        return [&marks](Difference d) {
+            return std::find(marks.begin(), marks.end(), d) == marks.end();
+        };
+    };
+    std::copy_if(ma.begin(), ma.end(), std::back_inserter(only), notIn(mb));
+    std::copy_if(mb.begin(), mb.end(), std::back_inserter(only), notIn(ma));
     return only.empty() ? ma : only;
 }
 

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     }
     const double start = NowMs();
     const int fd = open(argv[1], O_RDONLY);
-    struct stat info {};
+    struct stat info = {};
     if (fd < 0 || fstat(fd, &info) != 0) {
         std::perror("plain_read");
         return 1;

@@ -6,11 +6,8 @@
 # and one word of "ж" (0xE6) without a space; its time and its peak above the sample's, against
 # the file's size. Needs no display (the checker measures its texts offscreen).
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$here/build/bench"
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"  # here, build, bench_build, bench_display
 runs=${RUNS:-30}
-
-source "$here/bench/build.sh"
 bench_build
 
 work="$(mktemp -d)"

@@ -8,13 +8,10 @@
 #   CASES="question option" to pick the cases; FILL=141 (octal) for a line of "a" instead;
 #   PROGRAM=path of another build of matchtest to measure (an earlier version, say).
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$here/build/bench"
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"  # here, build, bench_build, bench_display
 sizes=${SIZES:-512 1024}
 cases=${CASES:-question option}
 fill=${FILL:-340}
-
-source "$here/bench/build.sh"
 bench_build
 bench_display
 

@@ -9,10 +9,8 @@
 #   BEFORE=path/to/matchtest.exe: another build of the program (an older one, say), measured
 #   in the same run.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"  # here, build, bench_build, bench_display
 runs=${RUNS:-11}
-
-source "$here/bench/build.sh"
 bench_build  # map_timer
 (cd "$here" && cmake --workflow --preset bench-windows > /dev/null)
 

@@ -9,11 +9,8 @@
 #   BEFORE=path of another build of matchtest (an earlier version, say), measured in the same
 #   runs beside it.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$here/build/bench"
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"  # here, build, bench_build, bench_display
 runs=${RUNS:-30}
-
-source "$here/bench/build.sh"
 bench_build
 # A display of our own: no other client maps windows there, and no window manager.
 bench_display

@@ -34,12 +34,15 @@ function(matchtest_man_page source)
     install(FILES "${compressed}" DESTINATION "${destination}")
 endfunction()
 
-# matchtest_teachers_tool(<name>): a teacher's tool of the folder it is called in: the program
-# <name> from main.cpp on the shared authoring library, with the project's version, installed
-# beside the others, and its manual pages, <name>.1 in the folder and docs/man/ru/<name>.1, with
-# the version filled in.
+# matchtest_teachers_tool(<name> DESCRIPTION <text>): a teacher's tool of the folder it is called
+# in: the program <name> from main.cpp on the shared authoring library, with the project's
+# version, installed beside the others, and its manual pages, <name>.1 in the folder and
+# docs/man/ru/<name>.1, with the version filled in. On Windows the .exe carries its version
+# resource, with DESCRIPTION (in Russian) as its description, and its manifest.
 function(matchtest_teachers_tool name)
+    cmake_parse_arguments(PARSE_ARGV 1 tool "" "DESCRIPTION" "")
     add_executable(${name} main.cpp)
+    matchtest_windows_resources(${name} DESCRIPTION "${tool_DESCRIPTION}")
     target_link_libraries(${name} PRIVATE authoring)
     target_compile_definitions(${name} PRIVATE MATCHTEST_VERSION="${PROJECT_VERSION}")
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

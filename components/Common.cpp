@@ -318,6 +318,8 @@ struct EndAtExit {
 
 }  // namespace
 
+// argc is taken as the toolkits' own start-up takes it (QApplication's int&).
+// cppcheck-suppress constParameterReference
 void TApplication::Initialize(int& argc, char** argv) {
     const char* name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
     SetTitle(TitleFromExecutable(backend::StartToolkit(name)));

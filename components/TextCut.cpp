@@ -28,6 +28,9 @@ std::u16string CutLongWords(std::u16string_view text,
         if (InWord(text[at])) {
             while (end < text.size() && InWord(text[end])) ++end;
             kept = std::min(end - at, keep(text.substr(at, end - at)));
+        } else if (text[at] == u' ') {
+            while (end < text.size() && text[end] == u' ') ++end;
+            kept = std::min(end - at, std::max<std::size_t>(1, limit / 3));
         }
         cut.append(text.substr(at, std::min(kept, limit - cut.size())));
         at = end;
@@ -36,8 +39,8 @@ std::u16string CutLongWords(std::u16string_view text,
 }
 
 std::u16string CutLongWords(std::u16string_view text, std::size_t longest, std::size_t limit) {
-    return CutLongWords(
-        text, [longest](std::u16string_view) { return longest; }, limit);
+    const auto sameForEvery = [longest](std::u16string_view) { return longest; };
+    return CutLongWords(text, sameForEvery, limit);
 }
 
 std::size_t ShownLength(int width, int lines) {

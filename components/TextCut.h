@@ -10,10 +10,13 @@
 namespace forms {
 
 // `text` with every word cut to its first `keep(word)` characters (at most the whole word),
-// and ended after `limit` characters. A word here is a run of letters and digits of the Latin,
-// Greek and Cyrillic alphabets, between which a line never breaks. A word cut so that it is
-// still wider than a box stays alone on its line, clipped at the right edge as before, and
-// what follows goes on the next line; spaces, and every other character, wrap at the box's
+// every run of spaces to a third of `limit`, and ended after `limit` characters. A word here
+// is a run of letters and digits of the Latin, Greek and Cyrillic alphabets, between which a
+// line never breaks. A word cut so that it is still wider than a box stays alone on its line,
+// clipped at the right edge as before, and what follows goes on the next line. A run of
+// spaces either wraps at the box's edge (Qt 6.4), and a third of ShownLength's fills every
+// line, or hangs past the edge at the end of its line (Qt 6.8), and what follows shows on the
+// next line, after the cut run as after the whole one. Every other character wraps at the
 // edge. So with words kept wider than the box and `limit` at least ShownLength's, the box
 // shows what it would show of the whole text. (An unbreakable run of other characters, of
 // megabytes, is not cut but ended by `limit`, so that what follows it may not show.)

@@ -50,7 +50,7 @@ int OpenForReading(const FileNameChar* name, std::uintmax_t& size) {
     // Without waiting: a FIFO would otherwise block here until a writer comes.
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) throw EInOutError(IoErrorCodeFromErrno(errno));
-    struct stat info {};
+    struct stat info = {};
     int error = 0;
     const bool known = ::fstat(fd, &info) == 0;
     if (known && !S_ISREG(info.st_mode)) {

@@ -8,3 +8,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/packages.sh"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+# Started with an empty environment (env -i), bash searches a PATH of its own but exports none,
+# and cmake, which finds its own modules through PATH, stops ("Could not find CMAKE_ROOT").
+export PATH

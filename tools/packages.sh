@@ -18,8 +18,9 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" libqt6gui6 xauth)
 CTEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth xdotool x11-xkb-utils dbus
                 at-spi2-core python3 python3-pyatspi python3-xlib imagemagick dpkg-dev file
                 lintian debhelper desktop-file-utils appstream strace openbox x11-utils)
-# tools/fuzz.sh: clang's libFuzzer.
-FUZZ_PACKAGES=(cmake make g++ clang libclang-rt-14-dev)
+# tools/fuzz.sh: clang's libFuzzer. libclang-rt-dev is the run-time of the release's own clang
+# (14 on Debian 12, 19 on Debian 13), so no version is named here.
+FUZZ_PACKAGES=(cmake make g++ clang libclang-rt-dev)
 # tools/static-checks.sh: its build with clang, the checkers, Python for the compile database,
 # and git for the list of files (without a git checkout it looks for them).
 STATIC_CHECK_PACKAGES=("${BUILD_PACKAGES[@]}" clang clang-tidy cppcheck clang-format python3
@@ -34,3 +35,6 @@ TEST_PACKAGES=("${CTEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${STATIC_CHECK_PACK
 # for the end-to-end cases.
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest xvfb
                   xauth xdotool imagemagick locales python3)
+# tools/test-releases.sh: the chroots, the clone in each, an X server for tools/run.sh's window
+# and the finding of that window.
+RELEASES_PACKAGES=(debootstrap git xvfb xauth xdotool)

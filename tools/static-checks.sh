@@ -42,9 +42,11 @@ echo "== cppcheck"
 #   components/Common.cpp (TApplication::AddForm): cppcheck misreads the
 #   accessor Native(control).widget as an integer, and a reference that must be taken before the
 #   std::move of its owner as one whose scope could shrink.
+# - normalCheckLevelMaxBranches: the note of newer cppchecks (Debian 13's) that they looked at
+#   fewer branches than --check-level=exhaustive would; the same analysis as Debian 12's.
 if ! cppcheck --project="$build/compile_commands.json" --std=c++20 --library=qt -j "$jobs" \
     --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 -q \
-    --suppress=missingIncludeSystem \
+    --suppress=missingIncludeSystem --suppress=normalCheckLevelMaxBranches \
     --suppress="noExplicitConstructor:$here/components/String.h" \
     --suppress="CastIntegerToAddressAtReturn:$here/components/qt/Controls.cpp" \
     --suppress="variableScope:$here/components/Common.cpp" \

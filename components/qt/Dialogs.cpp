@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -281,6 +282,16 @@ int WrappedRows(const QStringList& lines, const QFont& font, QTextOption::WrapMo
     return rows;
 }
 
+// The height of a row of text in `font` as the field lays its rows out, which may be more than
+// the font's line spacing (by a pixel, for Debian 13's monospace font).
+int RowHeight(const QFont& font) {
+    QTextLayout layout(QStringLiteral("x"), font);
+    layout.beginLayout();
+    const QTextLine row = layout.createLine();
+    layout.endLayout();
+    return std::max(1, static_cast<int>(std::ceil(row.height())));
+}
+
 // The box of ShowText: a read-only text field and "OK" under it.
 class TextBox : public QDialog {
   public:
@@ -316,10 +327,11 @@ class TextBox : public QDialog {
         setScreen(screen);
         const QRect available = screen->availableGeometry();
         const QFontMetrics metrics(text_->font());
-        int widest = 0;
         const QStringList lines = text.split(QLatin1Char('\n'));
-        for (const QString& line : lines)
-            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const int widest =
+            std::accumulate(lines.begin(), lines.end(), 0, [&](int wide, const QString& line) {
+                return std::max(wide, metrics.horizontalAdvance(line));
+            });
         // The field's frame and inner margins, and a character's room for the cursor.
         const int inner = 2 * (text_->frameWidth() +
                                static_cast<int>(std::ceil(text_->document()->documentMargin()))) +
@@ -333,13 +345,13 @@ class TextBox : public QDialog {
         const int width = std::clamp(widest + chrome, 1, std::max(1, roomWidth));
         // A line wider than the field wraps, and its rows count; beyond what the room holds
         // the text scrolls, so rows are counted no further.
+        const int rowHeight = RowHeight(text_->font());
         const int rows = widest + chrome <= width
                              ? static_cast<int>(lines.size())
                              : WrappedRows(lines, text_->font(), text_->wordWrapMode(),
                                            width - chrome + metrics.averageCharWidth(),
-                                           roomHeight / std::max(1, metrics.lineSpacing()) + 1);
-        const int height =
-            std::clamp(metrics.lineSpacing() * rows + inner, 1, std::max(1, roomHeight));
+                                           roomHeight / rowHeight + 1);
+        const int height = std::clamp(rowHeight * rows + inner, 1, std::max(1, roomHeight));
         text_->setFixedSize(width, height);
         ok->setFocus();
         adjustSize();

@@ -39,7 +39,7 @@ namespace {
 // What Qt accepts as a runtime folder without a warning and without changing it: a folder of
 // this user's with mode 0700.
 bool UsableAsRuntimeFolder(const std::string& path) {
-    struct stat info {};
+    struct stat info = {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == geteuid() && (info.st_mode & 07777) == 0700;
 }

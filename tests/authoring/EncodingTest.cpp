@@ -210,12 +210,16 @@ TEST(Encoding, TextThroughAWesternCodePage) {
         check::DecodeSingleByte(Encoding::Windows1251, EncodeIn(Encoding::Cp866, plain));
 
     const std::tuple<std::u32string, Encoding, bool, std::u32string> cases[] = {
-        {latin1, Encoding::Windows1251, false, text},  // «Îïðåäåëèòå âèä ãëàãîëà»
+        // «Îïðåäåëèòå âèä ãëàãîëà»
+        {latin1, Encoding::Windows1251, false, text},
         {cp1252, Encoding::Windows1251, false, text},
-        {doubledChars, Encoding::Utf8, false, text},  // «ÐžÐ¿Ñ€ÐµÐ´ÐµÐ»Ð¸Ñ‚Ðµ»
+        // «ÐžÐ¿Ñ€ÐµÐ´ÐµÐ»Ð¸Ñ‚Ðµ»
+        {doubledChars, Encoding::Utf8, false, text},
         {koi8Chars, Encoding::Koi8R, false, plain},
-        {utf8As1251, Encoding::Utf8, true, text},  // «РћРїСЂРµРґРµР»РёС‚Рµ»
-        {cp866As1251, Encoding::Cp866, true, plain},  // «ЋЇаҐ¤Ґ«ЁвҐ»
+        // «РћРїСЂРµРґРµР»РёС‚Рµ»
+        {utf8As1251, Encoding::Utf8, true, text},
+        // «ЋЇаҐ¤Ґ«ЁвҐ»
+        {cp866As1251, Encoding::Cp866, true, plain},
     };
     for (const auto& [chars, via, viaCp1251, original] : cases) {
         const std::string bytes = U8(chars);

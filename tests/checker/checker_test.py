@@ -10,6 +10,7 @@ the file, the case runs it and checks that the test is then clean.
 """
 
 import argparse
+import glob
 import os
 import resource
 import re
@@ -1067,11 +1068,15 @@ def huge_texts_do_not_fit(root):
 @CASES.case
 def near_the_limit_on_another_machines_font(root):
     """Without the face the window asks for, the texts near the limit are notes, not errors."""
+    # The system's font folders but Liberation's. (A <rejectfont> in a configuration that
+    # includes the system's own does not hide the face from Qt 6.8, as it did from 6.4.)
+    folders = sorted(folder for folder in glob.glob("/usr/share/fonts/*/*")
+                     if os.path.isdir(folder) and "liberation" not in folder.lower())
     conf = os.path.join(root, "fonts.conf")
     with open(conf, "w") as f:
         f.write('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
-                '<include ignore_missing="yes">/etc/fonts/fonts.conf</include><selectfont>'
-                '<rejectfont><glob>*Liberation*</glob></rejectfont></selectfont></fontconfig>')
+                + "".join(f"<dir>{folder}</dir>" for folder in folders)
+                + f"<cachedir>{os.path.join(root, 'font-cache')}</cachedir></fontconfig>")
     run = Run(["--no-key", Folder(root, SAMPLE).path], env={"FONTCONFIG_FILE": conf})
     run.expect(0, "тест готов", "К сведению: шрифта «Liberation Sans», которым окно программы "
                                 "показывает тексты, на этой машине нет", absent=("Ошибка",))

@@ -79,6 +79,11 @@ def report_missing_tools():
     return False
 
 
+# Roles that newer releases of the accessibility bus call by another name (Debian 13's
+# at-spi2-core says "button" for a push button), as the cases name them.
+RENAMED_ROLES = {"button": "push button"}
+
+
 @dataclass
 class Node:
     """One accessible object, read at one moment."""
@@ -487,7 +492,8 @@ class Session:
         except NotImplementedError:
             box = (0, 0, 0, 0)
         states = {pyatspi.stateToString(s) for s in acc.getState().getStates()}
-        node = Node(acc.getRoleName(), acc.name or "", text, states, *box, acc=acc,
+        role = acc.getRoleName()
+        node = Node(RENAMED_ROLES.get(role, role), acc.name or "", text, states, *box, acc=acc,
                     description=acc.description or "")
         for i in range(acc.childCount):
             child = acc.getChildAtIndex(i)

@@ -23,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 SAMPLE_FILES = ("README.md", "Вопросы.txt", "таблица.txt", "варианты.txt", "описание.txt")
 SAMPLE_DIR = "usr/share/matchtest/examples/sample"
@@ -77,8 +78,9 @@ def debian_files(root, version, maintainer):
         try:
             text = gzip_member(page)
             name = os.path.basename(page).removesuffix(".1.gz")
-            if not re.search(rf"^\.TH {re.escape(name.upper())} 1 ", text, re.MULTILINE):
-                problems.append(f"{page}: no .TH line for {name}(1)")
+            if not re.search(rf"^\.TH {re.escape(name.upper())} 1 \S+ \"matchtest "
+                             rf"{re.escape(version)}\" ", text, re.MULTILINE):
+                problems.append(f"{page}: no .TH line for {name}(1) of matchtest {version}")
         except (OSError, ValueError) as error:
             problems.append(f"manual page: {error}")
     return problems
@@ -228,7 +230,8 @@ def main():
                 failures.append(f"Description line longer than 80 characters: {line!r}")
         depends = [d.split()[0] for d in fields["Depends"].split(", ") if d]
         for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6"):
-            if library not in depends:
+            # Debian 13 renamed the libraries of the 64-bit time_t change: libqt6core6t64.
+            if library not in depends and library + "t64" not in depends:
                 failures.append(f"Depends lacks {library}: {fields['Depends']!r}")
 
         # The sample files, byte for byte (Windows-1251 with CR LF must survive packaging).
@@ -246,6 +249,16 @@ def main():
                 failures.append(f"{name} in the package differs from examples/sample/{name}")
 
         failures += debian_files(unpacked, args.version, fields["Maintainer"])
+        # The metainfo's latest release is the project's version.
+        try:
+            releases = ElementTree.parse(os.path.join(
+                unpacked, f"usr/share/metainfo/{APP_ID}.metainfo.xml")).getroot()
+            latest = releases.find("releases/release")
+            if latest is None or latest.get("version") != args.version:
+                failures.append(f"the metainfo's latest release is not {args.version}: "
+                                f"{None if latest is None else latest.attrib}")
+        except (OSError, ElementTree.ParseError) as error:
+            failures.append(f"metainfo: {error}")
         failures += menu_entry(unpacked)
 
         # lintian: no tag at all, down to the informational and pedantic ones (an override

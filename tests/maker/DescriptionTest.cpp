@@ -6,6 +6,9 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Description.h"
 #include "Encoding.h"
@@ -74,6 +77,12 @@ void Lettered(Lines& lines, const std::vector<std::string>& starts) {
     for (std::size_t p = 0; p < starts.size(); ++p) lines[3 + p] = starts[p] + lines[3 + p];
 }
 
+// The change of a case that puts `starts` before task 1's items (a table entry that
+// clang-format 14 and 19 lay out alike, which a lambda holding the list is not).
+std::function<void(Lines&)> LetteredBy(std::vector<std::string> starts) {
+    return [starts = std::move(starts)](Lines& l) { Lettered(l, starts); };
+}
+
 TEST(Description, FaultsNameTheirLines) {
     struct Case {
         const char* Name;
@@ -132,7 +141,8 @@ TEST(Description, FaultsNameTheirLines) {
          {{2, Rule::WrongBeforeTask}}},
         {"text before the first task, told once",
          [](Lines& l) {
-             l.insert(l.begin() + 1, {"Русский язык", "5 класс"});
+             l.insert(l.begin() + 1, "5 класс");
+             l.insert(l.begin() + 1, "Русский язык");
          },
          {{2, Rule::TextBeforeTask}}},
         {"sixteen tasks",
@@ -150,9 +160,7 @@ TEST(Description, FaultsNameTheirLines) {
          [](Lines& l) { l[3] = "г. Москва = ответ 1"; },
          {{4, Rule::LetterKept}}},
         {"letters with full stops out of order",
-         [](Lines& l) {
-             Lettered(l, {"А. ", "Б. ", "Г. ", "В. ", "Д. "});
-         },
+         LetteredBy({"А. ", "Б. ", "Г. ", "В. ", "Д. "}),
          {{4, Rule::LetterKept},
           {5, Rule::LetterKept},
           {6, Rule::LetterKept},
@@ -199,35 +207,17 @@ TEST(Description, WhatATeacherMayWrite) {
          "пункт 1 -> ответ 1"},
         {"only one letter is dropped", [](Lines& l) { l[3] = "А) Б) пункт 1 = ответ 1"; },
          "Б) пункт 1 -> ответ 1"},
-        {"five letters with full stops in order",
-         [](Lines& l) {
-             Lettered(l, {"А. ", "Б. ", "В. ", "Г. ", "Д. "});
-         },
+        {"five letters with full stops in order", LetteredBy({"А. ", "Б. ", "В. ", "Г. ", "Д. "}),
          "пункт 1 -> ответ 1"},
-        {"five small letters with colons",
-         [](Lines& l) {
-             Lettered(l, {"а: ", "б: ", "в: ", "г: ", "д: "});
-         },
+        {"five small letters with colons", LetteredBy({"а: ", "б: ", "в: ", "г: ", "д: "}),
          "пункт 1 -> ответ 1"},
-        {"five Latin letters with dashes",
-         [](Lines& l) {
-             Lettered(l, {"A - ", "B - ", "C - ", "D - ", "E - "});
-         },
+        {"five Latin letters with dashes", LetteredBy({"A - ", "B - ", "C - ", "D - ", "E - "}),
          "пункт 1 -> ответ 1"},
         {"Latin look-alikes among Cyrillic letters",
-         [](Lines& l) {
-             Lettered(l, {"A. ", "Б. ", "B. ", "Г. ", "Д. "});
-         },
+         LetteredBy({"A. ", "Б. ", "B. ", "Г. ", "Д. "}), "пункт 1 -> ответ 1"},
+        {"five numbers with full stops", LetteredBy({"1. ", "2. ", "3. ", "4. ", "5. "}),
          "пункт 1 -> ответ 1"},
-        {"five numbers with full stops",
-         [](Lines& l) {
-             Lettered(l, {"1. ", "2. ", "3. ", "4. ", "5. "});
-         },
-         "пункт 1 -> ответ 1"},
-        {"numbered sums are the text's",
-         [](Lines& l) {
-             Lettered(l, {"1 - ", "2 - ", "3 - ", "4 - ", "5 - "});
-         },
+        {"numbered sums are the text's", LetteredBy({"1 - ", "2 - ", "3 - ", "4 - ", "5 - "}),
          "1 - пункт 1 -> ответ 1"},
         {"a ratio is the text's", [](Lines& l) { l[3] = "1: 2 = ответ 1"; }, "1: 2 -> ответ 1"},
         {"a number with a hyphen is the text's", [](Lines& l) { l[3] = "1-й пункт = ответ 1"; },
@@ -254,7 +244,8 @@ TEST(Description, WhatATeacherMayWrite) {
          "пункт 1 -> ответ 1"},
         {"comments anywhere, indented too",
          [](Lines& l) {
-             l.insert(l.begin() + 3, {"   # пояснение", ""});
+             l.insert(l.begin() + 3, "");
+             l.insert(l.begin() + 3, "   # пояснение");
          },
          ""},
     };

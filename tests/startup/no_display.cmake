@@ -7,12 +7,18 @@ if(NOT PROGRAM)
 endif()
 
 set(prefix "matchtest: needs a graphical display and could not open one")
-# Each case: a name, the environment it runs in (after the display variables are unset), and
-# what the line says after the prefix. Display :999 has no server behind it.
+# A Wayland session's runtime folder, where the Wayland client library looks for the display's
+# socket (without one it says so itself, as Debian 13's does, when there is no HOME either).
+set(runtime "${CMAKE_CURRENT_BINARY_DIR}/no_display-runtime")
+file(MAKE_DIRECTORY "${runtime}")
+file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+# Each case: a name, the environment it runs in (after the display variables are unset; settings
+# separated by commas), and what the line says after the prefix. Display :999 has no server
+# behind it.
 set(cases
     "nothing set|-|(none set: DISPLAY and WAYLAND_DISPLAY are empty)"
     "unreachable X display|DISPLAY=:999|(tried DISPLAY=:999)"
-    "Wayland only|WAYLAND_DISPLAY=nowhere-0|(tried WAYLAND_DISPLAY=nowhere-0, DISPLAY is not set)"
+    "Wayland only|WAYLAND_DISPLAY=nowhere-0,XDG_RUNTIME_DIR=${runtime}|(tried WAYLAND_DISPLAY=nowhere-0, DISPLAY is not set)"
     "platform named|QT_QPA_PLATFORM=nosuchplatform|(tried QT_QPA_PLATFORM=nosuchplatform)")
 
 foreach(case IN LISTS cases)
@@ -23,7 +29,8 @@ foreach(case IN LISTS cases)
     set(env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
             --unset=XDG_SESSION_TYPE)
     if(NOT setting STREQUAL "-")
-        list(APPEND env "${setting}")
+        string(REPLACE "," ";" settings "${setting}")
+        list(APPEND env ${settings})
     endif()
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env ${env} ${PROGRAM}

@@ -179,7 +179,9 @@ TEST_F(QtLabel, LongRunsShowAsTheWholeText) {
     const std::vector<Case> cases = {
         {"one long word", word, 401, 41},
         {"a long word, then words", "начало " + word + " и слова после него", 401, 41},
-        {"spaces, then a word", "а" + QString(30000, u' ') + "б в", 401, 41},
+        // Longer than the cut keeps of a run of spaces, and shorter than the ten thousand or so
+        // after which Qt 6.4 shows nothing more of a text at all.
+        {"spaces, then a word", "а" + QString(3000, u' ') + "б в", 401, 41},
         {"a few spaces, then a long word", "а" + QString(300, u' ') + word + " в", 401, 41},
         {"a long Latin word in a narrow box", "x " + QString(5000, u'y') + " z z z", 60, 49},
         {"the sample's task text",
