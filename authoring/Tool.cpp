@@ -46,42 +46,6 @@ std::string Utf8Of(const std::filesystem::path& path) {
     return {name.begin(), name.end()};
 }
 
-void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
-            std::error_code& error) {
-#ifdef _WIN32
-    error.clear();
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
-    switch (GetLastError()) {
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            error = std::make_error_code(std::errc::device_or_resource_busy);
-            break;
-        case ERROR_ACCESS_DENIED:
-            error = std::make_error_code(std::errc::permission_denied);
-            break;
-        case ERROR_WRITE_PROTECT:
-            error = std::make_error_code(std::errc::read_only_file_system);
-            break;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            error = std::make_error_code(std::errc::no_space_on_device);
-            break;
-        case ERROR_FILENAME_EXCED_RANGE:
-            error = std::make_error_code(std::errc::filename_too_long);
-            break;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            error = std::make_error_code(std::errc::no_such_file_or_directory);
-            break;
-        default:
-            error = std::make_error_code(std::errc::io_error);
-            break;
-    }
-#else
-    std::filesystem::rename(from, to, error);
-#endif
-}
-
 bool HeldOpen(const std::filesystem::path& path) {
 #ifdef _WIN32
     // Opening for deletion is refused while another handle to it does not share deletion.
