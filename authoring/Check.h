@@ -84,10 +84,57 @@ class Window {
     virtual forms::MeasuringFont Font() { return {}; }
 };
 
-// One thing the author should know: where, what, and what to do.
+// Which check a finding comes from.
+enum class Rule {
+    NotOpened,          // a data file that can't be opened, and what lies near it
+    ReadFailed,         // a read that failed part way
+    Swapped,            // two data files under each other's names
+    Document,           // a document or an archive named .txt
+    Encoding,           // not Windows-1251, or letters lost, a byte order mark, null bytes
+    CtrlZ,              // a Ctrl-Z that ends an entry
+    LineEnds,           // CRs: lines ended by a CR alone, or a CR inside a line
+    Headers,            // a line that is only a task's header
+    BlankSeparators,    // blank lines put between the entries
+    Missing,            // fewer lines than the program reads
+    Empty,              // an entry that shows nothing
+    ControlCharacters,  // characters that the window shows as boxes
+    Tabs,               // tabs, shown as gaps
+    ItemLetters,        // an item that does not begin with its letter
+    Ampersands,         // a lone "&", which underlines the next letter
+    SameOptions,        // two equal options of one task
+    Width,              // a text that does not fit its place in the window
+    ExtraLines,         // lines after the last one read
+    Font,               // texts measured in another face than the window's
+    Description,        // the maker: a fault of the description
+    Fitting,            // the maker: tasks that do not fit the key's places
+    Described,          // --describe: a text a description can't carry
+    Differs,            // a line of a data file that is not what its description makes
+};
+
+// Whom a rule concerns: any file, or only a file a person edited (a header, blank lines
+// between entries, two files swapped: faults that the maker's own output never has).
+enum class Concerns { AnyFile, HandEdited };
+
+// A data file's entry: its file and line, shown with its task and position in the test.
+struct Place {
+    FileKind Kind = FileKind::Questions;
+    int Line = 0;
+};
+
+// One thing the author should know: where, what, and what to do. Where it is, is data; the
+// words for it are made by the renderer (Report.h).
 struct Finding {
-    std::string File;   // the file's name, or empty
-    std::string Where;  // "строка 12 (задание 3, пункт Б)", or empty
+    Rule Of = Rule::NotOpened;
+    std::string File;              // the file's name, or empty
+    std::optional<FileKind> Kind;  // set when Lines are lines of a data file
+    std::vector<int> Lines;        // the lines it is about, ascending; empty for the whole file
+    bool Onward = false;           // about Lines.front() and every line after it
+    std::optional<Place> At;       // the one entry it is about, shown with its place in the test
+    // The maker, where the finding was made on a data file about to be written: what the
+    // description lines of Lines hold ("пункт"), and the data file's name, told when no
+    // line of the description is concerned.
+    std::string Role;
+    std::string MadeFile;
     std::string What;
     std::vector<std::string> Details;  // lines shown under What
     std::string ToDo;
@@ -98,20 +145,14 @@ struct Finding {
     int Line = 0;         // the first line it is about, 0 for the whole file
 };
 
+// Who wrote the files checked: a person, or the maker itself.
+enum class Origin { HandEdited, Made };
+
 // Everything found in the files, file by file and line by line. `window` may be null: then
-// no text is measured.
+// no text is measured. Files the maker made are not checked by the rules that concern
+// hand-edited files only.
 std::vector<Finding> Check(const std::filesystem::path& folder,
-                           const std::array<DataFile, 3>& files, Window* window);
-
-// The answer key task by task: for each item, the option line that the key marks right and
-// its text.
-std::string KeyTable(const std::array<DataFile, 3>& files);
-
-// 0 when the test is ready, 1 when something must be fixed, 2 when a file could not be read.
-int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& findings);
-
-// The report: the folder, the key (when `withKey`), the findings and a summary.
-std::string Report(const std::filesystem::path& folder, const std::array<DataFile, 3>& files,
-                   const std::vector<Finding>& findings, bool withKey);
+                           const std::array<DataFile, 3>& files, Window* window,
+                           Origin origin = Origin::HandEdited);
 
 }  // namespace check

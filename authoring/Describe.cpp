@@ -15,8 +15,6 @@ using quiz::Text;
 
 namespace {
 
-const char32_t LetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
-
 class Describer {
   public:
     explicit Describer(const std::array<check::DataFile, 3>& files) : files_(files) {}
@@ -40,7 +38,9 @@ class Describer {
 
     void Add(FileKind kind, int n, std::string what, std::string todo) {
         check::Finding fault = Fault(n, std::move(what), std::move(todo));
+        fault.Of = check::Rule::Described;
         fault.File = files_[static_cast<std::size_t>(kind)].Name;
+        fault.Kind = kind;
         out_.Faults.push_back(std::move(fault));
     }
 
@@ -93,12 +93,12 @@ class Describer {
         for (int p = 1; p <= PositionCount; ++p) {
             const int n = (t - 1) * PositionCount + p;
             const std::u32string text = DecodeCp1251(Entry(FileKind::Items, n));
-            const std::u32string letter = std::u32string(1, LetterCodes[p - 1]) + U") ";
+            const std::u32string letter = std::u32string(1, text::ItemLetterCode(p)) + U") ";
             if (text.rfind(letter, 0) != 0) {
                 Add(FileKind::Items, n,
-                    "пункт не начинается со своей буквы «" + check::EncodeUtf8(letter) +
+                    "пункт не начинается со своей буквы «" + text::EncodeUtf8(letter) +
                         "», а тест, собранный по описанию, начинает с неё каждый пункт.",
-                    "Начните строку с «" + check::EncodeUtf8(letter) + "».");
+                    "Начните строку с «" + text::EncodeUtf8(letter) + "».");
                 items.emplace_back();
                 continue;
             }
@@ -128,7 +128,7 @@ class Describer {
         std::u32string text = U"\nЗадание: " + *question + U"\n";
         for (int p = 1; p <= PositionCount; ++p) {
             const std::u32string& item = *items[static_cast<std::size_t>(p - 1)];
-            if (ItemNeedsLetter(item)) text += std::u32string(1, LetterCodes[p - 1]) + U") ";
+            if (ItemNeedsLetter(item)) text += std::u32string(1, text::ItemLetterCode(p)) + U") ";
             text += item + U" = " + *options[static_cast<std::size_t>(quiz::AnswerKey[t][p] - 1)] +
                     U"\n";
         }
@@ -139,7 +139,7 @@ class Describer {
                 text += U"Лишний вариант: " + *options[static_cast<std::size_t>(k - 1)] + U"\n";
             }
         }
-        out_.Text += check::EncodeUtf8(text);
+        out_.Text += text::EncodeUtf8(text);
     }
 
     const std::array<check::DataFile, 3>& files_;

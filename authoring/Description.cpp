@@ -18,9 +18,9 @@
 
 namespace make {
 
-using check::DecodeUtf8;
-using check::EncodeUtf8;
 using quiz::Text;
+using text::DecodeUtf8;
+using text::EncodeUtf8;
 
 namespace {
 
@@ -220,7 +220,7 @@ class Reader {
             bytes.remove_prefix(3);
             lines.front().remove_prefix(3);
         }
-        if (auto codes = DecodeUtf8(bytes)) return codes;
+        if (auto codes = text::DecodeUtf8(bytes)) return codes;
         // Not UTF-8 as a whole: Windows-1251, unless some lines are UTF-8 and others not.
         std::vector<int> utf8, other;
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -229,8 +229,8 @@ class Reader {
                             [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
                 continue;
             }
-            const auto codes = DecodeUtf8(line);
-            if (codes && std::any_of(codes->begin(), codes->end(), check::IsRussianLetter)) {
+            const auto codes = text::DecodeUtf8(line);
+            if (codes && std::any_of(codes->begin(), codes->end(), text::IsRussianLetter)) {
                 utf8.push_back(static_cast<int>(i) + 1);
             } else if (!codes) {
                 other.push_back(static_cast<int>(i) + 1);
@@ -289,7 +289,7 @@ class Reader {
         if (EncodeCp1251(text, bytes)) return bytes;
         std::u32string missing;
         for (const char32_t code : text) {
-            if (forms::cp1251::Encode(code) < 0 && missing.find(code) == std::u32string::npos)
+            if (text::cp1251::Encode(code) < 0 && missing.find(code) == std::u32string::npos)
                 missing += code;
         }
         Add(Rule::MissingCharacters, line).Codes = std::move(missing);
@@ -324,7 +324,7 @@ class Reader {
             return;
         }
         if (out_.Tasks.empty()) {
-            if (outside_++ == 0) Add(Rule::TextBeforeTask, n, EncodeUtf8(line));
+            if (outside_++ == 0) Add(Rule::TextBeforeTask, n, text::EncodeUtf8(line));
             return;
         }
         Task& task = out_.Tasks.back();
@@ -338,7 +338,7 @@ class Reader {
             const Rule rule = StartsWithWord(line, U"задание") ? Rule::TaskKeywordNoColon
                               : line.find(U'=') != None        ? Rule::EqualsWithoutBlanks
                                                                : Rule::NoSeparator;
-            Add(rule, n, EncodeUtf8(line));
+            Add(rule, n, text::EncodeUtf8(line));
             return;
         }
         const std::u32string_view written =
@@ -392,7 +392,7 @@ class Reader {
                 item.Text.erase(0, markers[i].Length);
             } else {
                 Add(Rule::LetterKept, item.Line,
-                    EncodeUtf8(Trim(DecodeCp1251(item.Text.substr(0, markers[i].Length)))));
+                    text::EncodeUtf8(Trim(DecodeCp1251(item.Text.substr(0, markers[i].Length)))));
             }
         }
     }
@@ -439,7 +439,7 @@ class Reader {
         }
     }
 
-    static std::string Shown(const Text& cp1251) { return EncodeUtf8(DecodeCp1251(cp1251)); }
+    static std::string Shown(const Text& cp1251) { return text::EncodeUtf8(DecodeCp1251(cp1251)); }
 
     struct TaskReading {
         int BrokenItems = 0;
@@ -526,7 +526,7 @@ DescriptionFile ReadDescriptionFile(const std::filesystem::path& path) {
 std::u32string DecodeCp1251(std::string_view bytes) {
     std::u32string codes;
     codes.reserve(bytes.size());
-    for (const char c : bytes) codes += forms::cp1251::Decode(c);
+    for (const char c : bytes) codes += text::cp1251::Decode(c);
     return codes;
 }
 
@@ -535,7 +535,7 @@ bool EncodeCp1251(std::u32string_view codes, std::string& bytes) {
     bytes.reserve(codes.size());
     bool all = true;
     for (const char32_t code : codes) {
-        const int byte = forms::cp1251::Encode(code);
+        const int byte = text::cp1251::Encode(code);
         if (byte < 0) {
             all = false;
         } else {
@@ -548,7 +548,8 @@ bool EncodeCp1251(std::u32string_view codes, std::string& bytes) {
 check::Finding Fault(int line, std::string what, std::string todo,
                      std::vector<std::string> details) {
     check::Finding finding;
-    finding.Where = line > 0 ? "строка " + std::to_string(line) : "";
+    finding.Of = check::Rule::Description;
+    if (line > 0) finding.Lines = {line};
     finding.What = std::move(what);
     finding.Details = std::move(details);
     finding.ToDo = std::move(todo);

@@ -282,7 +282,7 @@ Letters CountLetters(std::u32string_view text) {
         if (c >= 0x80) ++letters.Beyond;
         if (IsCyrillic(c)) {
             if (word == 0 && previousLatin) clean = false;
-            if (!IsRussianLetter(c)) clean = false;
+            if (!text::IsRussianLetter(c)) clean = false;
             ++word;
         } else if (word > 0) {
             end(IsLatin(c));
@@ -382,7 +382,7 @@ char32_t SingleByteChar(Encoding encoding, unsigned char byte) {
         case Encoding::MacCyrillic:
             return MacCyrillicHigh[at];
         default:
-            return forms::cp1251::Decode(byte);
+            return text::cp1251::Decode(byte);
     }
 }
 
@@ -394,12 +394,6 @@ std::u32string DecodeSingleByte(Encoding encoding, std::string_view bytes) {
         text += byte < 0x80 ? char32_t{byte} : SingleByteChar(encoding, byte);
     }
     return text;
-}
-
-double RussianScore(std::u32string_view text) {
-    Scorer scorer;
-    for (const char32_t c : text) scorer.Add(c);
-    return scorer.Finish();
 }
 
 CodePageGuess GuessCodePage(const std::vector<std::string_view>& pieces) {
@@ -536,7 +530,7 @@ FileEncoding TellEncoding(const std::vector<std::string_view>& pieces) {
         valid = ForEachChar(utf8, piece, [&](char32_t c) {
             cyrillic = cyrillic || IsCyrillic(c);
             western = western && WesternByte(c) >= 0;
-            cp1251 = cp1251 && forms::cp1251::Has(c);
+            cp1251 = cp1251 && text::cp1251::Has(c);
         });
         if (!valid) break;
     }
@@ -662,7 +656,7 @@ Cp1251Text ToCp1251(std::u32string_view text) {
     Cp1251Text out;
     out.Bytes.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const int byte = forms::cp1251::Encode(text[at]);
+        const int byte = text::cp1251::Encode(text[at]);
         if (byte < 0) {
             out.Missing = text[at];
             out.MissingAt = at;
@@ -681,18 +675,7 @@ int WesternByte(char32_t code) {
 }
 
 int ThroughByte(const FileEncoding& encoding, char32_t code) {
-    return encoding.ViaCp1251 ? forms::cp1251::Encode(code) : WesternByte(code);
-}
-
-std::optional<std::string> WesternBytes(std::u32string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (const char32_t c : text) {
-        const int byte = WesternByte(c);
-        if (byte < 0) return std::nullopt;
-        bytes += static_cast<char>(byte);
-    }
-    return bytes;
+    return encoding.ViaCp1251 ? text::cp1251::Encode(code) : WesternByte(code);
 }
 
 namespace {

@@ -43,15 +43,6 @@ inline constexpr Encoding OtherCodePages[] = {Encoding::Cp866, Encoding::Koi8R, 
 // become the C1 control of the same value.
 std::u32string DecodeSingleByte(Encoding encoding, std::string_view bytes);
 
-// How Russian a text reads: the log-likelihood, in nats, of its Cyrillic words and of the
-// characters beyond ASCII, under a model of Russian text (how often each letter follows
-// another, begins or ends a word; the case pattern of words; how rare the other characters
-// are, and punctuation glued to the wrong side of a word). ASCII characters other than
-// letters only separate words, so two decodings of the same bytes compare by what differs
-// between them. Higher is more Russian; 0 for text without Cyrillic letters and characters
-// beyond ASCII.
-double RussianScore(std::u32string_view text);
-
 // How the bytes of a text read in each single-byte Cyrillic code page.
 struct CodePageGuess {
     Encoding Best = Encoding::Windows1251;  // the one they read most Russian in
@@ -206,10 +197,6 @@ struct Cp1251Text {
     std::size_t MissingAt = 0;        // its place in the text
 };
 Cp1251Text ToCp1251(std::u32string_view text);
-
-// The characters that were once bytes of a Western code page (Latin-1, and Windows-1252 in
-// 0x80–0x9F): those bytes, or nothing when a character is not one of them.
-std::optional<std::string> WesternBytes(std::u32string_view text);
 
 // Runs of "?" where an editor without Cyrillic put one for each Russian letter: lines with no
 // Cyrillic letter and at least one word of two or more "?" alone ("?????? ???."). A run

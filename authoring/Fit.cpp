@@ -117,7 +117,7 @@ std::u32string AsSeen(std::u32string_view text) {
             seen += code == U'і' || code == U'І' || code == U'i' || code == U'I' ? U'и' : code;
         }
     }
-    return check::FoldName(seen);
+    return text::FoldName(seen);
 }
 
 // What in `text` makes it look like another text that it is not.
@@ -169,7 +169,7 @@ TaskAnswers AnswersOf(const Task& task) {
         }
         texts.push_back(text);
         seen.push_back(AsSeen(text));
-        answers.Texts.push_back(check::EncodeUtf8(text));
+        answers.Texts.push_back(text::EncodeUtf8(text));
         answers.Items.push_back(1);
     }
     for (std::size_t b = 0; b < texts.size(); ++b) {
@@ -206,7 +206,7 @@ void LookAlikes(const Task& task, std::vector<Finding>& faults) {
         fault.Rule = Rule::OptionsLookAlike;
         fault.Line = option.Option.Line;
         fault.Lines.push_back(lines.at(at->second));
-        fault.Texts = {check::EncodeUtf8(at->second), check::EncodeUtf8(text)};
+        fault.Texts = {text::EncodeUtf8(at->second), text::EncodeUtf8(text)};
         fault.How = std::move(how);
     }
 }

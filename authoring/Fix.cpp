@@ -1,6 +1,7 @@
 #include "Fix.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,13 +16,9 @@
 namespace check {
 
 namespace fs = std::filesystem;
+using tool::Utf8Of;
 
 namespace {
-
-std::string Utf8Of(const fs::path& path) {
-    const auto name = path.u8string();
-    return {name.begin(), name.end()};
-}
 
 std::string Hex(char32_t code) {
     char hex[16];
@@ -102,7 +99,7 @@ Conversion Convert(std::string_view bytes, std::optional<Encoding> choice,
             out += '\n';
             ++line;
         } else {
-            const int byte = forms::cp1251::Encode(c);
+            const int byte = text::cp1251::Encode(c);
             if (byte < 0) {
                 missing = true;
                 change.Missing = c;
@@ -257,7 +254,7 @@ std::string FixReport(const std::vector<FixedFile>& files) {
             case FixedFile::Outcome::Unconvertible:
                 if (change.Missing != 0) {
                     out += "не перекодирован: в строке " + std::to_string(change.Line) + " знак «" +
-                           EncodeUtf8(std::u32string(1, change.Missing)) + "» (" +
+                           text::EncodeUtf8(std::u32string(1, change.Missing)) + "» (" +
                            Hex(change.Missing) +
                            ") в Windows-1251 не существует; файл оставлен как был. Замените "
                            "этот знак (например, «−» на «-») и запустите --fix снова.\n";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Commands.h"
 #include "Text.h"
 
 #ifdef _WIN32

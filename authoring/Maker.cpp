@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "Commands.h"
 #include "Describe.h"
 #include "Description.h"
 #include "Encoding.h"
@@ -14,6 +15,7 @@
 #include "Output.h"
 #include "QuizContent.h"
 #include "Replace.h"
+#include "Report.h"
 #include "String.h"
 #include "TestFiles.h"
 #include "Text.h"
@@ -25,48 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+using tool::Quoted;
 
 // A path as a report shows it: its line breaks and controls as visible marks.
 std::string Shown(const fs::path& path) { return tool::Shown(tool::Utf8Of(path)); }
 
-// The findings as the checker lists them, `file` named where a finding names none.
-std::string List(const std::vector<check::Finding>& findings, const std::string& file) {
-    std::ostringstream out;
-    for (const check::Finding& finding : findings) {
-        out << "\n"
-            << (finding.Problem ? "Ошибка" : "К сведению") << ": "
-            << (finding.File.empty() ? file : finding.File);
-        if (!finding.Where.empty()) out << ", " << finding.Where;
-        out << ": " << finding.What << "\n";
-        for (const std::string& detail : finding.Details) out << "    " << detail << "\n";
-        if (!finding.ToDo.empty()) out << "  Что сделать: " << finding.ToDo << "\n";
-    }
-    return out.str();
-}
-
-// How many faults of a test that can't be described are listed one by one.
-constexpr std::size_t ListedFaults = 10;
-
-// The first ListedFaults of `faults` listed, and a line for the rest.
-std::string ListFirst(std::vector<check::Finding> faults) {
-    if (faults.size() <= ListedFaults) return List(faults, "");
-    const std::size_t rest = faults.size() - ListedFaults;
-    faults.resize(ListedFaults);
-    return List(faults, "") + "\n…и ещё " + std::to_string(rest) + " " +
-           check::Plural(static_cast<long long>(rest), "ошибка", "ошибки", "ошибок") +
-           " в этом роде.\n";
-}
-
-int Problems(const std::vector<check::Finding>& findings) {
-    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                          [](const check::Finding& f) { return f.Problem; }));
-}
-
 Outcome NotMade(const std::string& name, const std::vector<check::Finding>& findings) {
     Outcome outcome;
     outcome.Code = 1;
-    const int problems = Problems(findings);
+    const int problems = check::Problems(findings);
 #ifdef _WIN32
     const char* const again =
         ". Исправьте описание, сохраните его и снова перетащите на "
@@ -75,8 +44,8 @@ Outcome NotMade(const std::string& name, const std::vector<check::Finding>& find
     const char* const again = ". Исправьте описание и запустите matchtest-make снова.\n";
 #endif
     outcome.Out = "Описание " + Quoted(name) + ": тест не собран, файлы не записаны.\n" +
-                  List(findings, name) + "\nИтог: найдено ошибок: " + std::to_string(problems) +
-                  again;
+                  check::List(findings, name) +
+                  "\nИтог: найдено ошибок: " + std::to_string(problems) + again;
     return outcome;
 }
 
@@ -95,10 +64,6 @@ bool Holds(const fs::path& folder, const std::array<std::string, 3>& files) {
 std::string Told(authoring::Mended mended, const fs::path& folder) {
     const std::string sentence = authoring::Sentence(mended, folder);
     return sentence.empty() ? sentence : sentence + "\n\n";
-}
-
-std::string Excerpt(const quiz::Text& cp1251) {
-    return check::Shorten(check::EncodeUtf8(DecodeCp1251(cp1251)), 60);
 }
 
 }  // namespace
@@ -135,7 +100,7 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& m
     const Entries entries = EntriesOf(description, fitting);
     const std::vector<check::Finding> checked = CheckEntries(folder, entries, window());
     findings.insert(findings.end(), checked.begin(), checked.end());
-    if (Problems(findings) > 0) return NotMade(name, findings);
+    if (check::Problems(findings) > 0) return NotMade(name, findings);
 
     std::array<std::string, 3> files;
     for (std::size_t i = 0; i < files.size(); ++i) files[i] = FileBytes(entries[i]);
@@ -176,13 +141,13 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& m
         const Placement& place = fitting.Places[static_cast<std::size_t>(t - 1)];
         const Task& task = description.Tasks[static_cast<std::size_t>(place.Task)];
         out << (t < 10 ? "   " : "  ") << t << ". (строка " << task.Line << ") "
-            << Excerpt(task.Text);
+            << text::Excerpt(task.Text, 60);
         if (place.ItemsMoved > 0) {
             out << " — пункты переставлены под ключ";
         }
         out << "\n";
     }
-    if (!findings.empty()) out << List(findings, name);
+    if (!findings.empty()) out << check::List(findings, name);
     // The key beside the folder: the folder itself goes to the pupils.
     const fs::path sheet = KeySheetPath(folder);
     const std::string unwritten = WriteKeySheet(
@@ -225,35 +190,41 @@ Outcome DescribeMended(const fs::path& folder) {
     if (outcome.Code != 0) return outcome;
     // A file in another encoding would be told as the program shows it, garbled: converted
     // first, it is told as its author wrote it.
-    std::string encodings;
+    std::vector<check::Finding> encodings;
     std::vector<std::string> commands;
     for (const check::DataFile& file : files) {
         const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
+        check::Finding finding;
+        finding.Of = check::Rule::Encoding;
+        finding.File = file.Name;
         if (encoding.Or) {
             // Two readings: the teacher's to choose, with the checker's report to compare them.
-            encodings += "\nОшибка: " + file.Name + ": буквы файла читаются по-разному в " +
-                         "кодировках " + check::NameOf(encoding.In) + " и " +
-                         check::NameOf(*encoding.Or) + ", и по ним не сказать, в какой он.\n";
+            finding.What = std::string("буквы файла читаются по-разному в кодировках ") +
+                           check::NameOf(encoding.In) + " и " + check::NameOf(*encoding.Or) +
+                           ", и по ним не сказать, в какой он.";
             commands.push_back(check::CheckerCommand() +
                                (folder == fs::path(".")
                                     ? std::string()
                                     : " " + check::CommandPath(tool::Utf8Of(folder))));
-            continue;
+        } else {
+            finding.What = std::string("файл не в кодировке Windows-1251 (похоже, ") +
+                           check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
+                           "), и программа покажет его тексты непонятными знаками.";
+            commands.push_back(check::FixCommand(folder));
         }
-        encodings += "\nОшибка: " + file.Name + ": файл не в кодировке Windows-1251 (похоже, " +
-                     check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
-                     "), и программа покажет его тексты непонятными знаками.\n";
-        commands.push_back(check::FixCommand(folder));
+        encodings.push_back(std::move(finding));
     }
     if (!encodings.empty()) {
+        // One advice for them all, under the last.
+        encodings.back().ToDo = commands.back() == check::FixCommand(folder)
+                                    ? "сначала перекодируйте файлы:"
+                                    : "сначала проверьте тест: проверка покажет оба прочтения и "
+                                      "команды, которые перекодируют файлы:";
+        encodings.back().Commands = {commands.back()};
         outcome.Code = 1;
-        outcome.Err = "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + encodings +
-                      (commands.back() == check::FixCommand(folder)
-                           ? "  Что сделать: сначала перекодируйте файлы:\n      "
-                           : "  Что сделать: сначала проверьте тест: проверка покажет оба "
-                             "прочтения и команды, которые перекодируют файлы:\n      ") +
-                      tool::Shown(commands.back()) + "\n";
+        outcome.Err =
+            "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + check::List(encodings);
         return outcome;
     }
     Described described = Describe(files);
@@ -261,7 +232,7 @@ Outcome DescribeMended(const fs::path& folder) {
         outcome.Code = 1;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +
                       " нельзя записать описанием, которое соберёт его снова:\n" +
-                      ListFirst(described.Faults) +
+                      check::List(described.Faults) +
                       "\nИтог: найдено ошибок: " + std::to_string(described.Faults.size()) +
                       ". Исправьте файлы теста (или напишите описание сами).\n";
         return outcome;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Guide.h"
+#include "Output.h"
 #include "QuizTables.h"
 #include "Text.h"
 
@@ -11,13 +12,12 @@ namespace make {
 
 namespace {
 
-using check::Plural;
-
-std::string Quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
+using text::Plural;
+using tool::Quoted;
 
 // A text of the description as a message quotes it: cut to `width` characters.
 std::string Excerpt(const std::string& utf8, std::size_t width = 60) {
-    return Quoted(check::Shorten(utf8, width));
+    return Quoted(text::Shorten(utf8, width));
 }
 
 std::string Numbers(const std::vector<int>& lines) {
@@ -27,7 +27,7 @@ std::string Numbers(const std::vector<int>& lines) {
 }
 
 std::string CountOf(long long count, const char* one, const char* few, const char* many) {
-    return std::to_string(count) + " " + Plural(count, one, few, many);
+    return std::to_string(count) + " " + text::Plural(count, one, few, many);
 }
 
 std::string Hex(char32_t code) {
@@ -44,7 +44,7 @@ std::string Missing(const std::u32string& codes) {
     std::string list;
     for (const char32_t code : codes) {
         list += (list.empty() ? "" : ", ") + std::string("знак ") +
-                Quoted(check::EncodeUtf8(std::u32string(1, code))) + " (" + Hex(code) + ")";
+                Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (" + Hex(code) + ")";
     }
     return list;
 }
@@ -71,7 +71,7 @@ std::string DifferenceName(Difference difference) {
 // An answer with what makes it look like another shown: a Latin letter among Cyrillic ones,
 // "і", a no-break space, a tab and a doubled blank in brackets.
 std::string Marked(const std::string& utf8) {
-    const auto codes = check::DecodeUtf8(utf8);
+    const auto codes = text::DecodeUtf8(utf8);
     if (!codes) return Quoted(utf8);
     const bool cyrillic = std::any_of(codes->begin(), codes->end(),
                                       [](char32_t c) { return c >= 0x400 && c < 0x500; });
@@ -91,7 +91,7 @@ std::string Marked(const std::string& utf8) {
             std::size_t run = i;
             while (run < codes->size() && (*codes)[run] == U' ') ++run;
             if (run - i >= 2) {
-                const auto count = check::DecodeUtf8(
+                const auto count = text::DecodeUtf8(
                     CountOf(static_cast<long long>(run - i), "пробел", "пробела", "пробелов"));
                 out.append(U"[").append(count.value_or(U"")).append(U"]");
                 i = run - 1;
@@ -102,7 +102,7 @@ std::string Marked(const std::string& utf8) {
             out += code;
         }
     }
-    return Quoted(check::EncodeUtf8(out));
+    return Quoted(text::EncodeUtf8(out));
 }
 
 // A kind of task in words: "2 ответа — к 3 и 2 пунктам, без лишних вариантов".
@@ -126,7 +126,7 @@ std::string KindName(const std::vector<int>& kind) {
             name += std::to_string(right[i]);
         }
         name += " ";
-        name += check::Plural(right.back(), "пункту", "пунктам", "пунктам");
+        name += text::Plural(right.back(), "пункту", "пунктам", "пунктам");
     }
     name += wrong == 0
                 ? ", без лишних вариантов"

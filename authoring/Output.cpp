@@ -26,21 +26,21 @@ std::string Marked(std::string_view text, bool keepLineFeeds) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const char32_t code = utf8::Next(text, at);
-        if (code == utf8::kInvalid) {
-            utf8::Append(out, 0xFFFD);
+        const char32_t code = text::utf8::Next(text, at);
+        if (code == text::utf8::kInvalid) {
+            text::utf8::Append(out, 0xFFFD);
         } else if (code == '\n' && keepLineFeeds) {
             out += '\n';
         } else if (code < 0x20) {
-            utf8::Append(out, 0x2400 + code);  // the Control Pictures block: ␀ to ␟
+            text::utf8::Append(out, 0x2400 + code);  // the Control Pictures block: ␀ to ␟
         } else if (code == 0x7F) {
-            utf8::Append(out, 0x2421);  // ␡
+            text::utf8::Append(out, 0x2421);  // ␡
         } else if (Invisible(code)) {
             char mark[16];
             std::snprintf(mark, sizeof mark, "<U+%04X>", static_cast<unsigned>(code));
             out += mark;
         } else {
-            utf8::Append(out, code);
+            text::utf8::Append(out, code);
         }
     }
     return out;
@@ -119,6 +119,8 @@ std::string Safe(std::string_view utf8) { return Marked(utf8, true); }
 
 std::string Shown(std::string_view bytes) { return Marked(bytes, false); }
 
+std::string Quoted(std::string_view bytes) { return "«" + Shown(bytes) + "»"; }
+
 Charset CharsetNamed(std::string_view codeset) {
     std::string name;
     for (const char c : codeset) {
@@ -138,7 +140,7 @@ std::string Encode(std::string_view safeUtf8, Charset charset) {
     std::string out;
     out.reserve(safeUtf8.size());
     for (std::size_t at = 0; at < safeUtf8.size();) {
-        const char32_t code = utf8::Next(safeUtf8, at);
+        const char32_t code = text::utf8::Next(safeUtf8, at);
         if (const auto found = table.find(code); found != table.end()) {
             out += found->second;
         } else if (code >= 0x2400 && code < 0x2420) {

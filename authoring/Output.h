@@ -22,6 +22,10 @@ std::string Safe(std::string_view utf8);
 // готов" would otherwise read as the report's verdict).
 std::string Shown(std::string_view bytes);
 
+// An outside text in the report's quotes, as Shown(): «Вопросы.txt». The one way a name, an
+// argument or an excerpt is quoted, so that none can break the report's lines.
+std::string Quoted(std::string_view bytes);
+
 // The terminal encodings that text can be written in.
 enum class Charset { Utf8, Cp1251, Koi8R, Cp866, Iso8859_5 };
 

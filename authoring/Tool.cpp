@@ -46,42 +46,6 @@ std::string Utf8Of(const std::filesystem::path& path) {
     return {name.begin(), name.end()};
 }
 
-void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
-            std::error_code& error) {
-#ifdef _WIN32
-    error.clear();
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
-    switch (GetLastError()) {
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            error = std::make_error_code(std::errc::device_or_resource_busy);
-            break;
-        case ERROR_ACCESS_DENIED:
-            error = std::make_error_code(std::errc::permission_denied);
-            break;
-        case ERROR_WRITE_PROTECT:
-            error = std::make_error_code(std::errc::read_only_file_system);
-            break;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            error = std::make_error_code(std::errc::no_space_on_device);
-            break;
-        case ERROR_FILENAME_EXCED_RANGE:
-            error = std::make_error_code(std::errc::filename_too_long);
-            break;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            error = std::make_error_code(std::errc::no_such_file_or_directory);
-            break;
-        default:
-            error = std::make_error_code(std::errc::io_error);
-            break;
-    }
-#else
-    std::filesystem::rename(from, to, error);
-#endif
-}
-
 bool HeldOpen(const std::filesystem::path& path) {
 #ifdef _WIN32
     // Opening for deletion is refused while another handle to it does not share deletion.
@@ -97,18 +61,46 @@ bool HeldOpen(const std::filesystem::path& path) {
 }
 
 std::string FileError(const std::error_code& error) {
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
-        return "нет права на запись";
-    }
-    if (error == std::errc::read_only_file_system) return "носитель только для чтения";
-    if (error == std::errc::no_space_on_device) return "на диске нет места";
-    if (error == std::errc::filename_too_long) return "слишком длинное имя";
+    // The system's reason, told by its portable condition; the words for each, once.
+    // The condition, and what is said for it.
+    using Wording = std::pair<std::errc, const char*>;
+    static constexpr Wording Wordings[] = {
+        {std::errc::permission_denied, "нет права на запись"},
+        {std::errc::operation_not_permitted, "нет права на запись"},
+        {std::errc::read_only_file_system, "носитель только для чтения"},
+        {std::errc::no_space_on_device, "на диске нет места"},
+        {std::errc::filename_too_long, "слишком длинное имя"},
+        {std::errc::io_error, "ошибка ввода-вывода: носитель не отвечает, повреждён или полон"},
+        {std::errc::file_exists, "файл с таким именем уже есть"},
+        {std::errc::no_such_file_or_directory, "такого файла или папки нет"},
+        {std::errc::bad_file_descriptor, "файл закрыт раньше, чем запись кончилась"},
+        {std::errc::not_a_directory, "часть пути — не папка"},
+        {std::errc::is_a_directory, "под этим именем папка"},
+        {std::errc::directory_not_empty, "папка не пуста"},
+        {std::errc::too_many_files_open, "открыто слишком много файлов"},
+        {std::errc::too_many_files_open_in_system, "открыто слишком много файлов"},
+        {std::errc::file_too_large, "файл слишком большой для этого носителя"},
+        {std::errc::not_enough_memory, "не хватает памяти"},
+        {std::errc::too_many_symbolic_link_levels, "слишком много символических ссылок"},
+        {std::errc::cross_device_link, "файлы на разных дисках"},
+        {std::errc::invalid_argument, "имя или действие недопустимо"},
+        {std::errc::text_file_busy, "файл занят другой программой"},
 #ifdef _WIN32
-    if (error == std::errc::device_or_resource_busy) {
-        return "файл открыт в другой программе (закройте его там и повторите)";
-    }
+        {std::errc::device_or_resource_busy,
+         "файл открыт в другой программе (закройте его там и повторите)"},
+#else
+        {std::errc::device_or_resource_busy, "файл занят другой программой"},
 #endif
-    return error.message();
+    };
+#ifndef _WIN32
+    if (error.value() == EDQUOT && error.category() == std::generic_category())
+        return "превышена квота на диске";
+#endif
+    const auto* const said = std::find_if(std::begin(Wordings), std::end(Wordings),
+                                          [&](const Wording& w) { return error == w.first; });
+    if (said != std::end(Wordings)) return said->second;
+    // Any other: the system's own number for it, which a technician can look up.
+    return "ошибка системы с кодом " + std::to_string(error.value());
 }
 
 std::string TooLong(const std::filesystem::path& path) {
@@ -202,22 +194,16 @@ std::string WriteFailure(int error) {
         case ERROR_INVALID_HANDLE:
             return "вывод закрыт";
         default:
-            return "ошибка записи " + std::to_string(error);
+            return FileError(std::error_code(error, std::system_category()));
     }
 #else
     switch (error) {
-        case ENOSPC:
-            return "на диске нет места";
-        case EDQUOT:
-            return "превышена квота на диске";
         case EPIPE:
             return "программа, читавшая вывод, закрыла его";
         case EBADF:
             return "вывод закрыт";
-        case EIO:
-            return "ошибка ввода-вывода";
         default:
-            return std::strerror(error);
+            return FileError(std::error_code(error, std::generic_category()));
     }
 #endif
 }

@@ -146,19 +146,14 @@ bool MemoryRanOut();
 // paths opens no file past that, whatever the file system holds).
 std::string TooLong(const std::filesystem::path& path);
 
-// Renames the file `from` to `to`, replacing a file of that name, as std::filesystem::rename
-// does; `error` is set on failure. On Windows the system's reason is kept in the portable
-// codes (the library reports every failure there but a denied access as an I/O error): a file
-// that another program holds open, an editor say, is std::errc::device_or_resource_busy.
-void Rename(const std::filesystem::path& from, const std::filesystem::path& to,
-            std::error_code& error);
-
 // Whether another program holds the file `path` open so that it cannot be renamed, replaced or
 // removed: on Windows, one that opened it without letting others delete it (as an editor may);
 // never elsewhere, where an open file can always be renamed.
 bool HeldOpen(const std::filesystem::path& path);
 
-// Why a file could not be written, replaced or renamed, in the report's words.
+// Why a file could not be read, written, replaced or renamed, in the report's words: the one
+// wording of the system's reason for both tools, Russian for every reason a teacher meets
+// (a full disk, a missing file, no right to write...), and the system's code for any other.
 std::string FileError(const std::error_code& error);
 
 }  // namespace tool

@@ -1,6 +1,7 @@
 // matchtest-check: tells the author of a test what the program will make of its three data
 // files, before a pupil sees it.
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,11 +9,15 @@
 #include <vector>
 
 #include "Check.h"
+#include "Compare.h"
+#include "Description.h"
 #include "Fix.h"
 #include "FormWindow.h"
+#include "MakerMessages.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "Replace.h"
+#include "Report.h"
 #include "Tool.h"
 
 #ifndef MATCHTEST_VERSION
@@ -22,13 +27,16 @@
 namespace {
 
 const char* const Usage =
-    "Использование: matchtest-check [ПАРАМЕТРЫ] [ПАПКА]\n"
+    "Использование: matchtest-check [ПАРАМЕТРЫ] [ПАПКА [ОПИСАНИЕ]]\n"
     "\n"
     "Проверяет тест в ПАПКЕ (по умолчанию — в текущей): файлы «Вопросы.txt», «таблица.txt»\n"
     "и «варианты.txt» читаются так же, как их читает matchtest, и для каждой найденной\n"
     "ошибки сказано, где она (файл, строка, задание, пункт) и что сделать. Тексты\n"
     "измеряются шрифтом и полями окна программы. Затем показан ключ ответов: для каждого\n"
     "пункта — строка «варианты.txt», где должен стоять правильный вариант.\n"
+    "\n"
+    "С ОПИСАНИЕМ (файлом, по которому matchtest-make собрал тест) тест ещё и сравнивается\n"
+    "с ним: названа каждая строка файлов, которая не та, что даёт описание.\n"
     "\n"
     "Параметры:\n"
     "  --fix        сначала перекодировать в Windows-1251 с концами строк CR LF файлы в\n"
@@ -66,7 +74,7 @@ int CheckFolder(tool::Session& session) {
                                    "» после --fix=: назовите CP866, KOI8-R, ISO-8859-5 или MAC");
         }
     }
-    if (arguments.Others.size() > 1) throw tool::UsageError("укажите одну папку");
+    if (arguments.Others.size() > 2) throw tool::UsageError("укажите папку и описание");
 
     // In a window, where no prompt shows the current folder, the folder is named in full.
     std::error_code whole;
@@ -131,6 +139,23 @@ int CheckFolder(tool::Session& session) {
     {
         check::FormWindow window;
         findings = check::Check(folder, files, &window);
+    }
+    if (arguments.Others.size() == 2) {
+        const std::filesystem::path description = tool::PathOf(arguments.Others[1]);
+        const make::DescriptionFile read = make::ReadDescriptionFile(description);
+        if (read.Fault != make::FileFault::None) {
+            session.Out() << "Описание " << tool::Quoted(tool::Utf8Of(description))
+                          << " не читается: " << make::Worded(read) << ".\n";
+            return 2;
+        }
+        const bool opened = std::none_of(files.begin(), files.end(), [](const check::DataFile& f) {
+            return f.OpenError || f.ReadError;
+        });
+        if (opened) {
+            const std::vector<check::Finding> differences =
+                check::CompareWithDescription(folder, files, description, read.Bytes);
+            findings.insert(findings.end(), differences.begin(), differences.end());
+        }
     }
     session.Out() << check::Report(folder, files, findings, withKey);
     return check::ExitCode(files, findings);

@@ -24,8 +24,8 @@ std::shared_ptr<char16_t[]> NewUnits(std::size_t length) {
 // Reads the UTF-8 sequence at `at` and advances past it. A malformed byte is passed over
 // alone and gives U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-    const char32_t code = utf8::Next(text, at);
-    return code == utf8::kInvalid ? kReplacement : code;
+    const char32_t code = text::utf8::Next(text, at);
+    return code == text::utf8::kInvalid ? kReplacement : code;
 }
 
 // The next character of UTF-16 `text` at `at`, advancing past it; an unpaired surrogate is
@@ -77,7 +77,7 @@ String String::FromAnsi(std::string_view cp1251) {
     if (cp1251.empty()) return text;
     auto units = NewUnits(cp1251.size());
     char16_t* out = units.get();
-    for (const char byte : cp1251) *out++ = cp1251::Decode(byte);
+    for (const char byte : cp1251) *out++ = text::cp1251::Decode(byte);
     text.units_ = std::move(units);
     text.length_ = cp1251.size();
     return text;
@@ -87,10 +87,10 @@ String String::FromAnsi(std::string_view cp1251) {
 std::string String::Utf8() const {
     const std::u16string_view text = Utf16();
     std::size_t size = 0;
-    for (std::size_t at = 0; at < text.size();) size += utf8::Length(NextUtf16(text, at));
+    for (std::size_t at = 0; at < text.size();) size += text::utf8::Length(NextUtf16(text, at));
     std::string utf8(size, '\0');
     char* out = utf8.data();
-    for (std::size_t at = 0; at < text.size();) out = utf8::Write(out, NextUtf16(text, at));
+    for (std::size_t at = 0; at < text.size();) out = text::utf8::Write(out, NextUtf16(text, at));
     return utf8;
 }
 

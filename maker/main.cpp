@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Commands.h"
 #include "FormWindow.h"
 #include "Guide.h"
 #include "Maker.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the committed .clang-tidy) and cppcheck over the program's own code, quiz/,
-# components/, ui/, app/, authoring/ and checker/, with the compile database of the preset "tidy"
+# components/, ui/, app/, authoring/, checker/ and maker/, with the compile database of the preset "tidy"
 # (build/tidy: clang, tests left out).
 # Prints every finding; exits non-zero when there is any. The Win32 backend of the component
 # layer is not in a Linux compile database and is not checked here. Last, clang-format checks
@@ -21,7 +21,7 @@ import json, os, sys
 root = sys.argv[2]
 for entry in json.load(open(sys.argv[1])):
     path = os.path.relpath(entry["file"], root)
-    if path.split(os.sep)[0] in ("quiz", "components", "ui", "app", "authoring", "checker"):
+    if path.split(os.sep)[0] in ("quiz", "components", "ui", "app", "authoring", "checker", "maker"):
         print(entry["file"])
 PY
 )

@@ -4,6 +4,7 @@
 #include "QuizContent.h"
 #include "QuizReport.h"
 #include "QuizState.h"
+#include "Text.h"
 #include "Unit1Testing.h"
 
 TForm1* Form1 = nullptr;
@@ -29,7 +30,6 @@ constexpr Bounds ComboBoxBounds[] = {{496, 96, 145, 21},
                                      {496, 200, 145, 21},
                                      {496, 256, 145, 21},
                                      {496, 304, 145, 21}};
-const char* const ItemLetters[] = {"А", "Б", "В", "Г", "Д"};
 
 forms::String FromFile(std::string_view text) { return forms::String::FromAnsi(text); }
 
@@ -63,14 +63,14 @@ TForm1::TForm1() {
         const Bounds& l = ItemLabelBounds[i];
         *items[i] = new TLabel(*this);
         (*items[i])->SetBounds(l.left, l.top, l.width, l.height);
-        (*items[i])->SetCaption(ItemLetters[i]);
+        (*items[i])->SetCaption(String::FromUtf8(text::ItemLetter(i + 1)));
 
         const Bounds& c = ComboBoxBounds[i];
         *boxes[i] = new TComboBox(*this);
         (*boxes[i])->SetBounds(c.left, c.top, c.width, c.height);
         (*boxes[i])->SetTabOrder(i + 1);
         (*boxes[i])->SetAccessibleName(
-            String::FromUtf8(std::string("Ответ для пункта ") + ItemLetters[i]));
+            String::FromUtf8("Ответ для пункта " + std::string(text::ItemLetter(i + 1))));
     }
 
     SetOnCreate(Bind(this, &TForm1::FormCreate));

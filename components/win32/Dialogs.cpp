@@ -22,8 +22,23 @@ namespace forms {
 namespace {
 
 constexpr int kTextId = 1000;
+// At 96 dpi; a box is laid out at its window's DPI (BoxUnits).
 constexpr int kMargin = 12;
 constexpr int kButtonWidth = 75, kButtonHeight = 25;
+
+// A box's measures and font at the DPI of its window.
+struct BoxUnits {
+    int dpi;
+    int margin;
+    int buttonWidth;
+    int buttonHeight;
+    HFONT font;
+};
+
+BoxUnits UnitsOf(int dpi) {
+    return {dpi, Scaled(kMargin, dpi), Scaled(kButtonWidth, dpi), Scaled(kButtonHeight, dpi),
+            win32::DefaultFont(dpi)};
+}
 
 struct MessageBoxState {
     std::wstring text;     // with CR LF line breaks
@@ -31,6 +46,7 @@ struct MessageBoxState {
     HICON icon = nullptr;  // the error box's, or none
     HWND owner = nullptr;
     HWND textControl = nullptr;
+    int dpi = kDesignDpi;  // the DPI it is laid out at
 };
 
 // Where the icon and the message text go and how big the box is.
@@ -61,6 +77,34 @@ bool CloseOrScroll(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, HWND
         return true;
     }
     return false;
+}
+
+// Asks the system (Windows 10 1703 and later; looked up by name) not to scale the box itself
+// when its DPI changes: its controls are made in pixels, not from the template, and are made
+// again at the new DPI (LaidOutAgain).
+void KeepOwnLayout(HWND dialog) {
+    using Function = BOOL(WINAPI*)(HWND, int, int);
+    static const auto set = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior")));
+    constexpr int kDisableAll = 1;  // DDC_DISABLE_ALL
+    if (set != nullptr) set(dialog, kDisableAll, kDisableAll);
+}
+
+// A box moved to a monitor of another DPI (WM_DPICHANGED, whose `suggested` rectangle is given
+// as its LPARAM): its controls are made again by `layOut` at the DPI its state now holds, and
+// the box, of its new size, stands at the suggested rectangle's top left.
+template <class LayOutAgain>
+void LaidOutAgain(HWND dialog, LPARAM suggested, LayOutAgain&& layOut) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    for (const HWND child : children) DestroyWindow(child);
+    layOut();
+    const auto* rect = reinterpret_cast<const RECT*>(suggested);
+    SetWindowPos(dialog, nullptr, rect->left, rect->top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // While it lives, the keys that reach an open box's own loop are told to the application's
@@ -96,27 +140,28 @@ int CaptionTextWidth(HWND dialog, const std::wstring& caption) {
 }
 
 Layout Measure(HWND dialog, const MessageBoxState& state) {
+    const BoxUnits u = UnitsOf(state.dpi);
     const std::wstring& text = state.text;
     const MONITORINFO monitor = OwnerMonitor(state.owner);
     const RECT& work = monitor.rcWork;
     RECT bounds{0, 0, (monitor.rcMonitor.right - monitor.rcMonitor.left) / 2, 0};
-    DrawTextW(win32::FontDc(dialog).Get(), text.c_str(), static_cast<int>(text.size()), &bounds,
-              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    DrawTextW(win32::FontDc(dialog, u.font).Get(), text.c_str(), static_cast<int>(text.size()),
+              &bounds, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
 
     int textWidth = std::max<int>(bounds.right, 1), textHeight = std::max<int>(bounds.bottom, 1);
     // The error icon stands at the left, the text beside it, at least as high as the icon.
     const int iconSize = state.icon != nullptr ? GetSystemMetrics(SM_CXICON) : 0;
-    const int textLeft = kMargin + (iconSize > 0 ? iconSize + kMargin : 0);
+    const int textLeft = u.margin + (iconSize > 0 ? iconSize + u.margin : 0);
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    const int chrome = (frame.bottom - frame.top) + 3 * kMargin + kButtonHeight;
+    const int chrome = (frame.bottom - frame.top) + 3 * u.margin + u.buttonHeight;
     const int available = (work.bottom - work.top) - chrome;
     const bool scrolls = textHeight > available;
     if (scrolls) {
-        textHeight = std::max(available, 3 * kButtonHeight);
-        textWidth += GetSystemMetrics(SM_CXVSCROLL) + 4;
+        textHeight = std::max(available, 3 * u.buttonHeight);
+        textWidth += GetSystemMetrics(SM_CXVSCROLL) + Scaled(4, u.dpi);
     }
     // As wide as the caption needs in the title bar, too, up to the work area's width.
     const int frameWidth = frame.right - frame.left;
@@ -125,13 +170,13 @@ Layout Measure(HWND dialog, const MessageBoxState& state) {
                                        GetSystemMetrics(SM_CXSIZE), frameWidth / 2}),
                       work.right - work.left);
     const int clientWidth =
-        std::max(std::max(textLeft + textWidth + kMargin, kButtonWidth + 2 * kMargin),
+        std::max(std::max(textLeft + textWidth + u.margin, u.buttonWidth + 2 * u.margin),
                  captionFit - frameWidth);
     const int row = scrolls ? textHeight : std::max(textHeight, iconSize);
-    const int clientHeight = 3 * kMargin + row + kButtonHeight;
+    const int clientHeight = 3 * u.margin + row + u.buttonHeight;
     // A short text is centred beside the icon.
-    const int textTop = kMargin + (row - textHeight) / 2;
-    return {{kMargin, kMargin, kMargin + iconSize, kMargin + iconSize},
+    const int textTop = u.margin + (row - textHeight) / 2;
+    return {{u.margin, u.margin, u.margin + iconSize, u.margin + iconSize},
             {textLeft, textTop, textLeft + textWidth, textTop + textHeight},
             {clientWidth, clientHeight},
             scrolls};
@@ -139,6 +184,7 @@ Layout Measure(HWND dialog, const MessageBoxState& state) {
 
 void LayOut(HWND dialog, MessageBoxState& state) {
     const Layout layout = Measure(dialog, state);
+    const BoxUnits u = UnitsOf(state.dpi);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const RECT& t = layout.text;
     if (state.icon != nullptr) {
@@ -157,23 +203,21 @@ void LayOut(HWND dialog, MessageBoxState& state) {
                 ES_AUTOVSCROLL,
             t.left, t.top, t.right - t.left, t.bottom - t.top, dialog,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
-        SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()),
-                     FALSE);
+        SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
         SendMessageW(state.textControl, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     } else {
         state.textControl = CreateWindowExW(
             0, L"STATIC", state.text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, t.left,
             t.top, t.right - t.left, t.bottom - t.top, dialog,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
-        SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()),
-                     FALSE);
+        SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
     }
     const HWND ok = CreateWindowExW(
         0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-        (layout.client.cx - kButtonWidth) / 2, layout.client.cy - kMargin - kButtonHeight,
-        kButtonWidth, kButtonHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
+        (layout.client.cx - u.buttonWidth) / 2, layout.client.cy - u.margin - u.buttonHeight,
+        u.buttonWidth, u.buttonHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
         instance, nullptr);
-    SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
+    SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
     SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
 
     // On the owner's monitor, by CentreInWorkArea.
@@ -343,8 +387,16 @@ LRESULT MessageDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             state = reinterpret_cast<MessageBoxState*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             SetWindowTextW(dialog, state->caption.c_str());
+            KeepOwnLayout(dialog);
+            state->dpi = win32::DpiOf(dialog);
             LayOut(dialog, *state);
             return FALSE;  // the focus is set: on "OK"
+        case WM_DPICHANGED:
+            if (state != nullptr) {
+                state->dpi = LOWORD(wParam);
+                LaidOutAgain(dialog, lParam, [&] { LayOut(dialog, *state); });
+            }
+            return TRUE;
         case WM_SHOWWINDOW:
             // Read out when it appears, as the system's own message box is.
             if (wParam != FALSE)
@@ -426,18 +478,25 @@ struct TextBoxState {
     std::wstring text;     // with CR LF line breaks
     std::wstring caption;  // the application's title
     HWND textControl = nullptr;
+    int dpi = kDesignDpi;  // the DPI it is laid out at
 };
 
-// The fixed-pitch face of the text box, as high as the form's text. Made once, never freed.
-HFONT FixedFont() {
-    static const HFONT font = [] {
+// The fixed-pitch face of the text box, as high as the form's text, at `dpi`. Made once for
+// each DPI, never freed.
+HFONT FixedFont(int dpi) {
+    static std::vector<std::pair<int, HFONT>> made;
+    for (const auto& [known, font] : made) {
+        if (known == dpi) return font;
+    }
+    const HFONT font = [dpi] {
         LOGFONTW face{};
-        face.lfHeight = -13;
+        face.lfHeight = -Scaled(13, dpi);
         face.lfCharSet = DEFAULT_CHARSET;
         face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
         lstrcpynW(face.lfFaceName, L"Courier New", LF_FACESIZE);
         return CreateFontIndirectW(&face);
     }();
+    made.emplace_back(dpi, font);
     return font;
 }
 
@@ -453,8 +512,10 @@ LRESULT CALLBACK SelectAllProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void LayOutText(HWND dialog, TextBoxState& state) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const BoxUnits u = UnitsOf(state.dpi);
+    const HFONT fixed = FixedFont(u.dpi);
     // The text's size in its font, each line as it is.
-    const win32::FontDc dc(dialog, FixedFont());
+    const win32::FontDc dc(dialog, fixed);
     const TEXTMETRICW metrics = dc.Metrics();
     int widest = 0, lines = 0;
     for (std::size_t at = 0; at <= state.text.size();) {
@@ -476,9 +537,9 @@ void LayOutText(HWND dialog, TextBoxState& state) {
         CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
                             ES_READONLY | ES_AUTOVSCROLL,
-                        kMargin, kMargin, 400, 200, dialog,
+                        u.margin, u.margin, 400, 200, dialog,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
-    SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont()), FALSE);
+    SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(fixed), FALSE);
     // Without a limit of its own a field takes some 32 000 characters; a report may be longer.
     SendMessageW(state.textControl, EM_SETLIMITTEXT, 0, 0);
     win32::Subclass(state.textControl, SelectAllProc, 0);
@@ -490,17 +551,17 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     SendMessageW(state.textControl, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
     const int aroundX = (field.right - field.left) - (format.right - format.left);
     const int aroundY = (field.bottom - field.top) - (format.bottom - format.top);
-    const int roomWidth = (work.right - work.left) * 3 / 4 - 2 * kMargin;
+    const int roomWidth = (work.right - work.left) * 3 / 4 - 2 * u.margin;
     const int roomHeight =
-        (work.bottom - work.top) - (frame.bottom - frame.top) - 3 * kMargin - kButtonHeight;
+        (work.bottom - work.top) - (frame.bottom - frame.top) - 3 * u.margin - u.buttonHeight;
     const int textWidth =
-        std::clamp(widest + 1 + aroundX, kButtonWidth, std::max(kButtonWidth, roomWidth));
+        std::clamp(widest + 1 + aroundX, u.buttonWidth, std::max(u.buttonWidth, roomWidth));
     const auto heightFor = [&](int rows) {
         return std::clamp(static_cast<int>(metrics.tmHeight) * rows + aroundY, 1,
                           std::max(1, roomHeight));
     };
     int textHeight = heightFor(lines);
-    SetWindowPos(state.textControl, nullptr, kMargin, kMargin, textWidth, textHeight,
+    SetWindowPos(state.textControl, nullptr, u.margin, u.margin, textWidth, textHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextW(state.textControl, state.text.c_str());
     // A line wider than the field wraps, and its rows count, as the field has laid them out.
@@ -510,14 +571,14 @@ void LayOutText(HWND dialog, TextBoxState& state) {
         SetWindowPos(state.textControl, nullptr, 0, 0, textWidth, textHeight,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
-    const int clientWidth = textWidth + 2 * kMargin;
-    const int clientHeight = textHeight + 3 * kMargin + kButtonHeight;
+    const int clientWidth = textWidth + 2 * u.margin;
+    const int clientHeight = textHeight + 3 * u.margin + u.buttonHeight;
     const HWND ok =
         CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                        (clientWidth - kButtonWidth) / 2, kMargin + textHeight + kMargin,
-                        kButtonWidth, kButtonHeight, dialog,
+                        (clientWidth - u.buttonWidth) / 2, u.margin + textHeight + u.margin,
+                        u.buttonWidth, u.buttonHeight, dialog,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
-    SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
+    SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
     SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
 
     RECT outer{0, 0, clientWidth, clientHeight};
@@ -537,8 +598,16 @@ LRESULT TextBoxDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             state = reinterpret_cast<TextBoxState*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             SetWindowTextW(dialog, state->caption.c_str());
+            KeepOwnLayout(dialog);
+            state->dpi = win32::DpiOf(dialog);
             LayOutText(dialog, *state);
             return FALSE;  // the focus is set: on "OK"
+        case WM_DPICHANGED:
+            if (state != nullptr) {
+                state->dpi = LOWORD(wParam);
+                LaidOutAgain(dialog, lParam, [&] { LayOutText(dialog, *state); });
+            }
+            return TRUE;
         default:
             break;
     }

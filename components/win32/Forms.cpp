@@ -79,10 +79,10 @@ void Scroll(NativeForm& form, int bar, int request, int amount = 0) {
     int pos = info.nPos;
     switch (request) {
         case SB_LINEUP:
-            pos -= kScrollLine;
+            pos -= Scaled(kScrollLine, form.dpi);
             break;
         case SB_LINEDOWN:
-            pos += kScrollLine;
+            pos += Scaled(kScrollLine, form.dpi);
             break;
         case SB_PAGEUP:
             pos -= page;
@@ -188,7 +188,7 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetBkMode(item->hDC, TRANSPARENT);
             SetTextColor(item->hDC, GetSysColor(IsWindowEnabled(item->hwndItem) ? COLOR_WINDOWTEXT
                                                                                 : COLOR_GRAYTEXT));
-            const win32::Selection font(item->hDC, win32::DefaultFont());
+            const win32::Selection font(item->hDC, win32::DefaultFont(form->dpi));
             // Wrapped at word boundaries, from the top left, "&" as the underline mark, and
             // clipped to the label's box (the control's own DC is clipped to it).
             const std::size_t shown =
@@ -200,6 +200,11 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             win32::UpdateScrollBars(*form);
             return 0;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another DPI (or the monitor's DPI changed): laid out again
+            // at the new one, in the rectangle the system suggests.
+            win32::ChangeDpi(*form, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_HSCROLL:
             Scroll(*form, SB_HORZ, LOWORD(wParam));
             return 0;
@@ -207,8 +212,9 @@ LRESULT FormMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Scroll(*form, SB_VERT, LOWORD(wParam));
             return 0;
         case WM_MOUSEWHEEL:
-            Scroll(*form, SB_VERT, -1,
-                   -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * kScrollLine);
+            Scroll(
+                *form, SB_VERT, -1,
+                -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3 * Scaled(kScrollLine, form->dpi));
             return 0;
         case WM_ACTIVATE:
             // A plain window forgets its focused control when it is deactivated (by a message
@@ -344,6 +350,46 @@ void RegisterFormClass() {
 
 namespace win32 {
 
+int DpiOf(HWND window) {
+    // Windows 10's, looked up by name: Windows 7 and 8 have none.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow != nullptr && window != nullptr) {
+        if (const UINT dpi = getDpiForWindow(window); dpi > 0) return static_cast<int>(dpi);
+    }
+    const HDC dc = GetDC(nullptr);
+    const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
+    if (dc != nullptr) ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : kDesignDpi;
+}
+
+void ChangeDpi(NativeForm& form, int dpi, const RECT& suggested) {
+    if (dpi <= 0) return;
+    if (dpi != form.dpi) {
+        // The client area's scroll position keeps its place in the design.
+        form.scrollX = Scaled(Unscaled(form.scrollX, form.dpi), dpi);
+        form.scrollY = Scaled(Unscaled(form.scrollY, form.dpi), dpi);
+        form.dpi = dpi;
+        const auto font = reinterpret_cast<WPARAM>(DefaultFont(dpi));
+        SendMessageW(form.hwnd, WM_SETFONT, font, FALSE);
+        for (TControl* control : Controls(*form.form)) {
+            NativeControl& n = Native(*control);
+            SendMessageW(n.hwnd, WM_SETFONT, font, FALSE);
+            n.placedWidth = n.placedHeight = -1;  // resized at the new DPI, whatever its size
+            PlaceControl(form, n);
+            if (n.kind == ControlKind::Label) TellShownCaption(n);
+            if (n.kind == ControlKind::ComboBox) n.droppedWidthStale = true;
+        }
+    }
+    SetWindowPos(form.hwnd, nullptr, suggested.left, suggested.top,
+                 suggested.right - suggested.left, suggested.bottom - suggested.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateScrollBars(form);
+    InvalidateRect(form.hwnd, nullptr, TRUE);
+}
+
 NativeForm* FormOf(HWND hwnd) {
     for (; hwnd != nullptr; hwnd = GetParent(hwnd)) {
         wchar_t name[32] = {};
@@ -354,29 +400,33 @@ NativeForm* FormOf(HWND hwnd) {
 }
 
 void PlaceControl(const NativeForm& form, NativeControl& control) {
-    const int x = control.left - form.scrollX, y = control.top - form.scrollY;
+    const TRect placed =
+        Scaled({control.left, control.top, control.width, control.height}, form.dpi);
+    const int x = placed.left - form.scrollX, y = placed.top - form.scrollY;
     const bool sameSize =
-        control.placedWidth == control.width && control.placedHeight == control.height;
+        control.placedWidth == placed.width && control.placedHeight == placed.height;
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (sameSize ? SWP_NOSIZE : 0);
-    control.placedWidth = control.width;
-    control.placedHeight = control.height;
+    control.placedWidth = placed.width;
+    control.placedHeight = placed.height;
     if (control.kind != ControlKind::ComboBox) {
-        SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height, flags);
+        SetWindowPos(control.hwnd, nullptr, x, y, placed.width, placed.height, flags);
         return;
     }
     // A combo box's window height is its closed field and its drop-down list together; the
     // closed field's height follows from its item height, set so that it is the control's.
-    SetWindowPos(control.hwnd, nullptr, x, y, control.width, control.height + kDropDownHeight,
-                 flags);
-    RECT box{};
-    GetWindowRect(control.hwnd, &box);
-    const int difference = control.height - (box.bottom - box.top);
-    if (difference != 0 && control.height > 0) {
-        const LRESULT item =
-            SendMessageW(control.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        if (item != CB_ERR && item + difference > 0)
-            SendMessageW(control.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                         item + difference);
+    SetWindowPos(control.hwnd, nullptr, x, y, placed.width,
+                 placed.height + Scaled(kDropDownHeight, form.dpi), flags);
+    // The field's height follows its item height, though not always as the box reports it
+    // (Wine's tells an item height 2 pixels above the one set, at some font sizes): each try
+    // moves the height set by what the field still lacks.
+    LRESULT item = SendMessageW(control.hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    for (int attempt = 0; attempt < 4 && item != CB_ERR && placed.height > 0; ++attempt) {
+        RECT box{};
+        GetWindowRect(control.hwnd, &box);
+        const int difference = placed.height - (box.bottom - box.top);
+        if (difference == 0 || item + difference <= 0) break;
+        item += difference;
+        SendMessageW(control.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
     }
 }
 
@@ -386,7 +436,8 @@ void UpdateScrollBars(NativeForm& form) {
     // Before the form is first shown nothing is seen: Show sets them once for all the controls.
     if (depth > 2 || form.hwnd == nullptr || !form.shown) return;
     ++depth;
-    const Extent extent = ControlsExtent(*form.form);
+    const Extent logical = ControlsExtent(*form.form);
+    const Extent extent{Scaled(logical.right, form.dpi), Scaled(logical.bottom, form.dpi)};
     RECT client{};
     GetClientRect(form.hwnd, &client);
     const auto set = [&](int bar, int extent, int page, int& pos) {
@@ -418,10 +469,12 @@ void ScrollIntoView(HWND hwnd) {
     const TControl* control = ControlOf(ChildOf(form->hwnd, hwnd));
     if (control == nullptr) return;
     const NativeControl& n = Native(*control);
+    const TRect placed = Scaled({n.left, n.top, n.width, n.height}, form->dpi);
     RECT client{};
     GetClientRect(form->hwnd, &client);
-    ScrollTo(*form, ScrollToShow(n.left, n.left + n.width, form->scrollX, client.right),
-             ScrollToShow(n.top, n.top + n.height, form->scrollY, client.bottom));
+    ScrollTo(*form,
+             ScrollToShow(placed.left, placed.left + placed.width, form->scrollX, client.right),
+             ScrollToShow(placed.top, placed.top + placed.height, form->scrollY, client.bottom));
 }
 
 void ApplyTabOrder(const TForm& form) {
@@ -540,7 +593,9 @@ TForm::TForm() : native_(std::make_unique<NativeForm>()) {
     win32::CreateProgramWindow(0, kFormClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                win32::ApplicationWindow(), nullptr, native_.get());
-    SendMessageW(native_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), 0);
+    native_->dpi = win32::DpiOf(native_->hwnd);
+    SendMessageW(native_->hwnd, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(win32::DefaultFont(native_->dpi)), 0);
 }
 
 TForm::~TForm() {
@@ -549,7 +604,9 @@ TForm::~TForm() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    const TRect placed = PlaceInWorkArea({left, top, width, height}, win32::WorkAreaAt(left, top));
+    // The outer rectangle, position and size, at the form's DPI.
+    const TRect scaled = Scaled({left, top, width, height}, native_->dpi);
+    const TRect placed = PlaceInWorkArea(scaled, win32::WorkAreaAt(scaled.left, scaled.top));
     MoveWindow(native_->hwnd, placed.left, placed.top, placed.width, placed.height, TRUE);
 }
 

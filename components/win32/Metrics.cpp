@@ -54,8 +54,13 @@ FieldRoom RoomOf(const TComboBox& box) {
         const auto packed = static_cast<DWORD>(SendMessageW(n.edit, EM_GETMARGINS, 0, 0));
         margins = LOWORD(packed) + HIWORD(packed);
     }
-    return {static_cast<int>(info.rcItem.right - info.rcItem.left) - margins,
-            static_cast<int>(info.rcItem.bottom - info.rcItem.top), FontDc().LineHeight()};
+    // The window's pixels are the form's DPI's; the room is told at 96 dpi, as the texts are
+    // measured.
+    const NativeForm* form = win32::FormOf(n.hwnd);
+    const int dpi = form != nullptr ? form->dpi : kDesignDpi;
+    return {Unscaled(static_cast<int>(info.rcItem.right - info.rcItem.left) - margins, dpi),
+            Unscaled(static_cast<int>(info.rcItem.bottom - info.rcItem.top), dpi),
+            FontDc().LineHeight()};
 }
 
 int TextWidth(const TComboBox&, std::u16string_view text) {

@@ -19,6 +19,7 @@
 #include "Backend.h"
 #include "Controls.h"
 #include "Placement.h"
+#include "Scale.h"
 #include "String.h"
 
 namespace forms {
@@ -34,8 +35,14 @@ std::wstring_view Widen(const String& text);
 String Narrow(std::wstring_view text);
 
 // The window's font: "MS Sans Serif", 8 points (11 pixels high at 96 dpi), or Tahoma of the
-// same height where that face is missing or has no Cyrillic letters. Made once, never freed.
-HFONT DefaultFont();
+// same height where that face is missing or has no Cyrillic letters; at `dpi`, the same face
+// Scaled to that DPI (Scale.h). Made once for each DPI, never freed.
+HFONT DefaultFont(int dpi = kDesignDpi);
+
+// The DPI `window` is shown at: the system's GetDpiForWindow where it has one (Windows 10 and
+// later: the monitor's DPI for a per-monitor aware program, 96 for one the system scales),
+// else the DPI of the screen's device context. 96 when neither tells.
+int DpiOf(HWND window);
 
 // The face that DefaultFont gave, for tests.
 std::wstring DefaultFontFace();
@@ -226,8 +233,8 @@ struct NativeControl {
     HWND hwnd;
     HWND edit = nullptr;                           // a combo box's edit field
     HWND list = nullptr;                           // and its drop-down list
-    int left = 0, top = 0, width = 0, height = 0;  // in the form's client area, unscrolled
-    int placedWidth = 0, placedHeight = 0;         // the size the window was last given
+    int left = 0, top = 0, width = 0, height = 0;  // at 96 dpi, in the client area, unscrolled
+    int placedWidth = 0, placedHeight = 0;         // its window's last size (device pixels)
     TNotifyEvent onClick;                          // a button's
     MousePresses mouse;                            // and its presses by the mouse
     String caption;                                // a label's, which keeps its UTF-16
@@ -243,7 +250,8 @@ struct NativeControl {
 struct NativeForm {
     HWND hwnd = nullptr;
     TForm* form = nullptr;
-    int scrollX = 0, scrollY = 0;  // how far the client area is scrolled
+    int scrollX = 0, scrollY = 0;  // how far the client area is scrolled, in pixels at `dpi`
+    int dpi = kDesignDpi;          // the DPI the form is laid out at (DpiOf its window)
     bool shown = false;
     int nextId = win32::kFirstControlId;
     HWND lastFocus = nullptr;      // the control to give the focus back to on activation
@@ -263,10 +271,15 @@ NativeForm* FormOf(HWND hwnd);
 // A combo box's window is its closed field and, below it, room for its open list.
 constexpr int kDropDownHeight = 120;
 
-// Puts a control where its logical bounds and the form's scroll position say. A control whose
+// Puts a control where its logical bounds, Scaled to the form's DPI, and the form's scroll
+// position say. A control whose
 // size has not changed is only moved: resizing a combo box makes the system lay out its field
 // and its list again, which is most of what placing one costs.
 void PlaceControl(const NativeForm& form, NativeControl& control);
+
+// The form is now shown at `dpi` (WM_DPICHANGED): its font and its controls' fonts, places and
+// sizes are those of the new DPI, and its window takes the `suggested` outer rectangle.
+void ChangeDpi(NativeForm& form, int dpi, const RECT& suggested);
 
 // Recomputes the scroll bars from the controls' extent and the client area's size, once the
 // form has been shown (Show sets them first).

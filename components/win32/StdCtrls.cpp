@@ -5,9 +5,12 @@
 #include "StdCtrls.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "Forms.h"
 #include "Native.h"
+#include "Scale.h"
 #include "TextCut.h"
 
 namespace forms {
@@ -30,12 +33,15 @@ std::unique_ptr<NativeControl> MakeChild(TForm& owner, ControlKind kind, const w
     const int windowHeight =
         kind == ControlKind::ComboBox ? height + win32::kDropDownHeight : height;
     const HWND hwnd = win32::CreateProgramWindow(
-        0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, width, windowHeight, form.hwnd,
+        0, cls, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, Scaled(width, form.dpi),
+        Scaled(windowHeight, form.dpi), form.hwnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont()), FALSE);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(win32::DefaultFont(form.dpi)), FALSE);
     auto control = std::make_unique<NativeControl>(kind, hwnd);
-    control->width = control->placedWidth = width;
-    control->height = control->placedHeight = height;
+    control->width = width;
+    control->height = height;
+    control->placedWidth = Scaled(width, form.dpi);
+    control->placedHeight = Scaled(height, form.dpi);
     return control;
 }
 
@@ -148,7 +154,8 @@ void FitDroppedWidth(NativeControl& box) {
     const int room = monitor.rcWork.right - monitor.rcWork.left;
     int widest = 0;
     if (!box.entries.empty()) {
-        const FontDc dc(box.hwnd);
+        const NativeForm* form = FormOf(box.hwnd);
+        const FontDc dc(box.hwnd, DefaultFont(form != nullptr ? form->dpi : kDesignDpi));
         for (const String& entry : box.entries) {
             if (widest >= room) break;
             // No entry shows wider than the screen: its shown beginning is enough to measure.
@@ -267,6 +274,9 @@ namespace win32 {
 
 namespace {
 
+// The window font's height in pixels at 96 dpi.
+constexpr int kFontPixels = 11;
+
 struct FontChoice {
     HFONT font;
     std::wstring face;
@@ -276,7 +286,7 @@ struct FontChoice {
 // only where the ANSI code page is 1251); Tahoma otherwise.
 FontChoice ChooseFont() {
     const auto make = [](const wchar_t* face, BYTE charset) {
-        return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
+        return CreateFontW(-kFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_SWISS, face);
     };
@@ -303,7 +313,22 @@ const FontChoice& Font() {
 
 }  // namespace
 
-HFONT DefaultFont() { return Font().font; }
+HFONT DefaultFont(int dpi) {
+    if (dpi <= 0 || dpi == kDesignDpi) return Font().font;
+    // The same face, its height scaled; one font per DPI the program has met, kept for good.
+    static std::vector<std::pair<int, HFONT>> scaled;
+    for (const auto& [known, font] : scaled) {
+        if (known == dpi) return font;
+    }
+    LOGFONTW font{};
+    GetObjectW(Font().font, sizeof font, &font);
+    font.lfHeight = -Scaled(kFontPixels, dpi);
+    font.lfWidth = 0;
+    const HFONT made = CreateFontIndirectW(&font);
+    if (made == nullptr) return Font().font;
+    scaled.emplace_back(dpi, made);
+    return made;
+}
 std::wstring DefaultFontFace() { return Font().face; }
 
 std::size_t ShownLengthOf(HWND label) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "Check.h"
+#include "Commands.h"
 #include "Cp1251.h"
 #include "Guide.h"
+#include "Report.h"
 #include "Text.h"
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 using check::DataFile;
 using check::FileKind;
 using check::Finding;
+using check::Problems;
 
 // Says every text fits unless told otherwise, and keeps the texts it was asked about.
 class StandIn : public check::Window {
@@ -42,9 +45,9 @@ class StandIn : public check::Window {
 
 // A UTF-8 literal in Windows-1251, as the data files hold it.
 quiz::Text Cp(const char* utf8) {
-    const std::u32string codes = check::DecodeUtf8(utf8).value();
+    const std::u32string codes = text::DecodeUtf8(utf8).value();
     quiz::Text out;
-    for (const char32_t c : codes) out += static_cast<char>(forms::cp1251::Encode(c));
+    for (const char32_t c : codes) out += static_cast<char>(text::cp1251::Encode(c));
     return out;
 }
 
@@ -60,17 +63,12 @@ quiz::Text& LineOf(std::array<DataFile, 3>& files, FileKind kind, int n) {
 std::string Shown(const std::vector<Finding>& findings) {
     std::string out;
     for (const Finding& f : findings) {
-        out += (f.Problem ? "Ошибка: " : "К сведению: ") + f.File + ", " + f.Where + ": " + f.What +
-               " | " + f.ToDo;
+        out += (f.Problem ? "Ошибка: " : "К сведению: ") + f.File + ", " + check::Where(f) + ": " +
+               f.What + " | " + f.ToDo;
         for (const std::string& command : f.Commands) out += " | $ " + command;
         out += "\n";
     }
     return out;
-}
-
-int Problems(const std::vector<Finding>& findings) {
-    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                          [](const Finding& f) { return f.Problem; }));
 }
 
 TEST(Check, TheSampleIsReadyWithNothingToSay) {
@@ -167,10 +165,110 @@ TEST(Check, ControlCharactersAreBoxesAndTabsAreGaps) {
             continue;
         }
         ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << shown;
-        EXPECT_EQ(findings[0].Where, "строка 3 (задание 2, вариант 1)") << c.what;
+        EXPECT_EQ(check::Where(findings[0]), "строка 3 (задание 2, вариант 1)") << c.what;
         EXPECT_NE(shown.find(c.says), std::string::npos) << c.what << "\n" << shown;
         for (const quiz::Text& asked : window.asked)
             EXPECT_EQ(asked.find('\t'), quiz::Text::npos) << c.what << ": measured with a tab";
+    }
+}
+
+// Each rule on a break of its own, compared as data: the rule, the file and the lines; and
+// whether it is run on the files the maker writes (the rules for hand-edited files are not).
+TEST(Check, EachBreakIsItsRuleOnItsLines) {
+    using check::Rule;
+    struct Case {
+        const char* what;
+        std::function<void(std::array<DataFile, 3>&)> change;
+        Rule rule;
+        FileKind kind;
+        std::vector<int> lines;
+        bool made;  // also found in the maker's own files
+    };
+    const auto line = [](FileKind kind, int n, const char* text) {
+        return [=](std::array<DataFile, 3>& files) { LineOf(files, kind, n) = Cp(text); };
+    };
+    const auto notes = [](FileKind kind, int n, void (*set)(quiz::LineNotes&)) {
+        return [=](std::array<DataFile, 3>& files) {
+            set(files[static_cast<std::size_t>(kind)].Lines[static_cast<std::size_t>(n - 1)].Notes);
+        };
+    };
+    const Case cases[] = {
+        {"an escape",
+         line(FileKind::Questions, 3, "Текст\x1b[1m"),
+         Rule::ControlCharacters,
+         FileKind::Questions,
+         {3},
+         true},
+        {"a tab",
+         line(FileKind::Variants, 5, "\tвариант"),
+         Rule::Tabs,
+         FileKind::Variants,
+         {5},
+         true},
+        {"an item's letter",
+         line(FileKind::Items, 7, "В) строить"),
+         Rule::ItemLetters,
+         FileKind::Items,
+         {7},
+         true},
+        {"a lone &",
+         line(FileKind::Questions, 2, "Тексты & слова"),
+         Rule::Ampersands,
+         FileKind::Questions,
+         {2},
+         true},
+        {"two equal options",
+         [](auto& files) {
+             LineOf(files, FileKind::Variants, 2) = LineOf(files, FileKind::Variants, 1);
+         },
+         Rule::SameOptions,
+         FileKind::Variants,
+         {1, 2},
+         true},
+        {"a header",
+         line(FileKind::Questions, 4, "Задание 4"),
+         Rule::Headers,
+         FileKind::Questions,
+         {4},
+         false},
+        {"an empty item",
+         line(FileKind::Items, 10, "Д) "),
+         Rule::Empty,
+         FileKind::Items,
+         {10},
+         true},
+        {"a Ctrl-Z",
+         notes(FileKind::Variants, 8, [](quiz::LineNotes& n) { n.CutAtCtrlZ = true; }),
+         Rule::CtrlZ,
+         FileKind::Variants,
+         {8},
+         true},
+        {"a lone CR",
+         notes(FileKind::Items, 12, [](quiz::LineNotes& n) { n.LoneCrs = 1; }),
+         Rule::LineEnds,
+         FileKind::Items,
+         {12},
+         true},
+        {"a line lost at the end",
+         notes(FileKind::Variants, 36, [](quiz::LineNotes& n) { n.PastEnd = true; }),
+         Rule::Missing,
+         FileKind::Variants,
+         {36},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const check::Origin origin : {check::Origin::HandEdited, check::Origin::Made}) {
+            auto files = Sample();
+            c.change(files);
+            const auto findings = check::Check(".", files, nullptr, origin);
+            const bool expected = origin == check::Origin::HandEdited || c.made;
+            ASSERT_EQ(findings.size(), expected ? 1u : 0u) << c.what << "\n" << Shown(findings);
+            if (!expected) continue;
+            const Finding& f = findings[0];
+            EXPECT_EQ(f.Of, c.rule) << c.what;
+            EXPECT_EQ(f.Kind, c.kind) << c.what;
+            EXPECT_EQ(f.Lines, c.lines) << c.what;
+        }
     }
 }
 
@@ -343,10 +441,10 @@ TEST(Check, AMissingFaceIsToldOfOnce) {
 }
 
 TEST(Text, ExcerptsAndShellPaths) {
-    EXPECT_EQ(check::Excerpt("\xE0\xE1\xE2", 3), "абв");
-    EXPECT_EQ(check::Excerpt("\xE0\xE1\xE2\xE3", 3), "аб…");
-    EXPECT_EQ(check::Excerpt("\x1b\t", 5), "␛␉");
-    EXPECT_EQ(check::Excerpt(std::string(1 << 20, 'a'), 4), "aaa…");
+    EXPECT_EQ(text::Excerpt("\xE0\xE1\xE2", 3), "абв");
+    EXPECT_EQ(text::Excerpt("\xE0\xE1\xE2\xE3", 3), "аб…");
+    EXPECT_EQ(text::Excerpt("\x1b\t", 5), "␛␉");
+    EXPECT_EQ(text::Excerpt(std::string(1 << 20, 'a'), 4), "aaa…");
     EXPECT_EQ(check::ShellPath("-x/a b"), "'./-x/a b'");
     EXPECT_EQ(check::ShellPath("/tmp/-x"), "'/tmp/-x'");
     EXPECT_EQ(check::ShellPath("it's"), "'it'\\''s'");

@@ -20,8 +20,8 @@ using check::Encoding;
 const Encoding SingleByte[] = {Encoding::Windows1251, Encoding::Cp866, Encoding::Koi8R,
                                Encoding::Iso8859_5, Encoding::MacCyrillic};
 
-std::u32string U32(std::string_view utf8) { return *check::DecodeUtf8(utf8); }
-std::string U8(std::u32string_view text) { return check::EncodeUtf8(text); }
+std::u32string U32(std::string_view utf8) { return *text::DecodeUtf8(utf8); }
+std::string U8(std::u32string_view text) { return text::EncodeUtf8(text); }
 
 // `text` in a single-byte code page, through the decoder's own table turned round; what the
 // code page lacks («», — in most of them) as the straight quote or hyphen an author in it

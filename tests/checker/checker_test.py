@@ -26,6 +26,7 @@ import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import cases  # noqa: E402
+import tables  # noqa: E402
 
 CASES = cases.Cases()
 
@@ -205,8 +206,8 @@ def near_names_are_offered(root):
                              ("Вопросы.TXT", "регистром", rename),
                              ("Вопросы.txt.txt", "повторено дважды", rename),
                              ("Вопросы", "нет расширения", rename),
-                             ("Вопросы.rtf", "другое расширение (.rtf)", save),
-                             ("Вопросы.DOCX", "другое расширение (.DOCX)", save),
+                             ("Вопросы.rtf", "другое расширение («.rtf»)", save),
+                             ("Вопросы.DOCX", "другое расширение («.DOCX»)", save),
                              ("Boпросы.txt", "латинскими буквами", rename),
                              ("Вопрсы.txt", "буквой-двумя", rename)]:
         folder = Folder(root, SAMPLE)
@@ -345,9 +346,14 @@ def utf8_character_missing_from_windows_1251(root):
     run = check(folder)
     run.expect(1, "в строке 1 знак «−» (U+2212) в Windows-1251 не существует")
     # --fix can't convert it whole: it leaves the file as it was, and names the line.
+    # Refused, --fix is not advised again as it is: the character comes first.
+    first = ("Что сделать: Сначала замените в файле знаки, которых нет в Windows-1251: «−» "
+             "(строка 1) — например, «−» на «-»; пока они есть, --fix оставит файл как был. "
+             "Затем перекодируйте файл")
+    run.expect(1, first)
     fix(run, folder, kept=[Q, T, V]).expect(
         1, "варианты.txt: не перекодирован: в строке 1 знак «−» (U+2212) в Windows-1251 не "
-           "существует; файл оставлен как был.", "файл сохранён в кодировке UTF-8")
+           "существует; файл оставлен как был.", "файл сохранён в кодировке UTF-8", first)
 
 
 @CASES.case
@@ -850,7 +856,17 @@ def tasks_of(lines, counts):
     return out
 
 
-OPTION_COUNTS = [2, 2, 2, 3, 2, 2, 2, 2, 3, 2, 2, 4, 3, 2, 3]
+OPTION_COUNTS = None  # the program's own, from its table (tests/tables.py)
+
+
+def blanks_between_tasks():
+    """The lines of the options' file that blank lines put after each task take, among the 36
+    read."""
+    out, at = [], 0
+    for count in OPTION_COUNTS[:-1]:
+        at += count + 1
+        out.append(at)
+    return ", ".join(str(n) for n in out if n <= sum(OPTION_COUNTS))
 HEADER = "Задание {}".encode("cp1251")
 
 
@@ -904,8 +920,7 @@ ADVICE = [
     ("blank_lines_between_tasks",
      [with_lines(V, lambda lines: [l for task in tasks_of(lines, OPTION_COUNTS)
                                    for l in task + [b""]][:-1])],
-     1, ["варианты.txt, строки 3, 6, 9, 13, 16, 19, 22, 25, 29, 32, 35: пустые строки между "
-         "записями",
+     1, [lambda: f"варианты.txt, строки {blanks_between_tasks()}: пустые строки между записями",
          "Удалите пустые строки между записями", "сдвинутые вниз лишними строками выше"],
      ["Впишите тексты"],
      [with_lines(V, lambda lines: [l for l in lines if l])]),
@@ -928,6 +943,23 @@ ADVICE = [
      1, ["файлы «таблица.txt» и «варианты.txt», похоже, перепутаны",
          "Поменяйте имена этих двух файлов местами", "найдено ошибок: 1"],
      ["Начните строку с", "шире поля"], [swap(T, V)]),
+    # The questions' file is told from the others by its number of lines.
+    ("questions_and_items_swapped", [swap(Q, T)],
+     1, ["файлы «Вопросы.txt» и «таблица.txt», похоже, перепутаны",
+         "в «Вопросы.txt» 75 строк с буквами пунктов — это пункты, их место в «таблица.txt»",
+         "в «таблица.txt» 15 строк — это тексты заданий, их место в «Вопросы.txt»",
+         "«Вопросы.txt» → «x.txt», «таблица.txt» → «Вопросы.txt», «x.txt» → «таблица.txt»",
+         "найдено ошибок: 1"], ["Сократите", "шире поля", "не помещается"], [swap(Q, T)]),
+    ("questions_and_options_swapped", [swap(Q, V)],
+     1, ["файлы «Вопросы.txt» и «варианты.txt», похоже, перепутаны",
+         "в «Вопросы.txt» 36 строк — это варианты, их место в «варианты.txt»",
+         "в «варианты.txt» 15 строк — это тексты заданий", "найдено ошибок: 1"],
+     ["Сократите", "шире поля", "не помещается"], [swap(Q, V)]),
+    ("all_three_files_under_each_others_names", [swap(Q, T), swap(T, V)],
+     1, ["файлы «Вопросы.txt», «таблица.txt» и «варианты.txt», похоже, перепутаны",
+         "«Вопросы.txt» → «x.txt», «варианты.txt» → «Вопросы.txt», «таблица.txt» → "
+         "«варианты.txt», «x.txt» → «таблица.txt»", "найдено ошибок: 1"],
+     ["Сократите", "шире поля", "не помещается"], [swap(T, V), swap(Q, T)]),
     ("a_line_missing_in_the_middle", [with_lines(V, lambda lines: lines[:9] + lines[10:])],
      1, ["варианты.txt, строка 36: в файле 35 строк",
          "Пропущенная строка может быть где угодно", "задания с их текстами",
@@ -955,7 +987,7 @@ def advice_case(breaks, code, facts, absent, fixes):
         folder = Folder(root, SAMPLE)
         for apply in breaks:
             apply(folder)
-        check(folder).expect(code, *facts, absent=absent)
+        check(folder).expect(code, *[f() if callable(f) else f for f in facts], absent=absent)
         for apply in fixes:
             apply(folder)
         check(folder, "--no-key").expect(0, "тест готов")
@@ -1077,7 +1109,7 @@ def help_and_version(root):
     Run(["--help"]).expect(0, "Использование: matchtest-check", "--no-key")
     Run(["--version"]).expect(0, f"matchtest-check {ARGS.version}\n")
     Run(["--frobnicate"]).expect(3)
-    Run(["a", "b"]).expect(3)
+    Run(["a", "b", "c"]).expect(3)
 
 
 @CASES.case
@@ -1140,6 +1172,51 @@ def run_raw(args, cwd=None, env=None, **options):
     return result.returncode, result.stdout, result.stderr
 
 
+@CASES.case
+def a_test_compared_with_its_description(root):
+    """An option lost in the middle and one added at the end read as a ready test; with the
+    description it was made from, the checker names both lines, and nothing for the sample."""
+    description = os.path.join(SAMPLE, "описание.txt")
+    check(Folder(root, SAMPLE), "--no-key").expect(0, "тест готов")
+    run = Run(["--no-key", os.path.join(root, "test"), description])
+    run.expect(0, "тест готов, ошибок нет", absent=("описани",))
+    os.mkdir(os.path.join(root, "changed"))
+    folder = Folder(os.path.join(root, "changed"), SAMPLE)
+    lines = folder.lines(V)
+    folder.write_lines(V, lines[:9] + lines[10:] + ["лишний".encode("cp1251")])
+    check(folder, "--no-key").expect(0, "тест готов")
+    Run(["--no-key", folder.path, description]).expect(
+        1, "варианты.txt, строка 10 (задание 5, вариант 1): здесь нет строки описания "
+           "«А. С. Пушкин» (строка 34 описания, ответ): всё, что ниже, стоит на строку выше",
+        "варианты.txt, строка 36 (задание 15, вариант 3): этой строки нет в описании: «лишний».",
+        "тест отличается от описания «описание.txt» в 2 строках", " --force ",
+        "найдено ошибок: 2")
+    Run(["--no-key", folder.path, os.path.join(root, "нет.txt")]).expect(
+        2, "не читается: такого файла нет")
+
+
+@CASES.case
+def a_fix_that_cannot_write_says_why_in_russian(root):
+    """--fix onto a disk that takes no more (a file size limit): the system's reason in the
+    report's words, not in the system's English, and the file left as it was."""
+    if ARGS.runner:
+        raise cases.Skip("the limit is a Linux process's")
+    folder = Folder(root, SAMPLE)
+    to_utf8(folder, V)
+    before = folder.read(V)
+
+    def limited():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
+
+    code, out, _ = run_raw(["--fix", "--no-key", folder.path], preexec_fn=limited)
+    text = out.decode("utf-8")
+    assert "варианты.txt: не удалось записать новый файл: файл слишком большой для этого " \
+           "носителя; файл оставлен как был." in text, text
+    assert not re.search("[A-Za-z]{4,} error", text), text
+    assert folder.read(V) == before and code == 1, (code, text)
+
+
 def sample_in(root, name):
     """The sample's files in a folder of the given name (bytes or text) under root."""
     path = os.path.join(os.fsencode(root), os.fsencode(name))
@@ -1194,6 +1271,17 @@ def a_name_with_line_breaks_cannot_forge_the_verdict(root):
     assert verdicts == ["Итог: тест не готов — программа не сможет прочитать файлы "
                         "(найдено ошибок: 1)."], text
     assert "«" + os.path.join(root, "a␊Итог: тест готов, ошибок нет.␍␊Итог") in text, text
+
+
+@CASES.case
+def an_extension_with_line_breaks_cannot_forge_the_verdict(root):
+    """A file beside the test named as a data file with another extension that ends in a
+    verdict: the extension is quoted as every outside text is, and stays on its line."""
+    folder = Folder(root, SAMPLE)
+    os.rename(folder.file(Q), folder.file("Вопросы.rtf\nИтог: тест готов, ошибок нет."))
+    run = check(folder, "--no-key").expect(2, "другое расширение («.rtf␊Итог: тест готов")
+    verdicts = [line for line in run.out.splitlines() if line.startswith("Итог")]
+    assert len(verdicts) == 1 and "не готов" in verdicts[0], run.out
 
 
 @CASES.case
@@ -1286,8 +1374,9 @@ def failures_that_say_what_they_are(root):
 
 
 def run(case, args):
-    global ARGS, SAMPLE, TEMPLATE, SAMPLE_BYTES, ENCODING
+    global ARGS, SAMPLE, TEMPLATE, SAMPLE_BYTES, ENCODING, OPTION_COUNTS
     ARGS = args
+    OPTION_COUNTS = tables.Tables(args.tables, [args.runner] if args.runner else []).option_counts
     ENCODING = "utf-8"
     if args.runner:
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
@@ -1307,6 +1396,7 @@ def run(case, args):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description="The authoring checker's cases.")
     parser.add_argument("--checker", required=True)
+    parser.add_argument("--tables", required=True, help="the quiz_tables helper")
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
     parser.add_argument("--runner", default="", help="what runs the checker (Wine for an .exe)")

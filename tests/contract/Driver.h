@@ -92,6 +92,18 @@ forms::String WindowTitle(const forms::TForm& form);
 // True when the window is laid out right to left.
 bool Mirrored(const forms::TForm& form);
 
+// The scale the window is shown at, as a DPI: the monitor's on Win32, 96 times the device
+// pixel ratio on Qt.
+int ShownDpi(const forms::TForm& form);
+// Where the window's frame, and a control (as ShownBounds), stand in the screen's own pixels:
+// on Win32 the windows' rectangles, on Qt their rectangles in device-independent pixels with
+// each edge at the device pixel the toolkit paints it on.
+Rect DeviceBounds(const forms::TForm& form);
+Rect DeviceBounds(const forms::TControl& control);
+// The height in the screen's pixels of the font the control draws its text in, as the program
+// asked the toolkit for it.
+int FontPixels(const forms::TControl& control);
+
 // The client area's scroll bars: whether each is shown, and how far it scrolls.
 struct ScrollBars {
     bool horizontal = false;

@@ -113,13 +113,13 @@ TEST(Strings, FromAnsiDecodesEveryByteOfTheUpperHalf) {
 // character of the code page goes back to its byte, any other to none.
 TEST(Strings, TheCodePageEncodesWhatItDecodes) {
     for (int b = 0; b < 256; ++b) {
-        EXPECT_EQ(forms::cp1251::Encode(forms::cp1251::Decode(static_cast<unsigned char>(b))), b)
+        EXPECT_EQ(text::cp1251::Encode(text::cp1251::Decode(static_cast<unsigned char>(b))), b)
             << "byte 0x" << std::hex << b;
     }
     for (const char32_t code :
          {0x80u, 0x99u, 0xC0u, 0x0400u, 0x0450u, 0x2400u, 0xFFFDu, 0xD800u, 0x1F600u, 0x110000u}) {
-        EXPECT_EQ(forms::cp1251::Encode(code), -1) << "U+" << std::hex << unsigned(code);
-        EXPECT_FALSE(forms::cp1251::Has(code)) << "U+" << std::hex << unsigned(code);
+        EXPECT_EQ(text::cp1251::Encode(code), -1) << "U+" << std::hex << unsigned(code);
+        EXPECT_FALSE(text::cp1251::Has(code)) << "U+" << std::hex << unsigned(code);
     }
 }
 

@@ -133,7 +133,7 @@ TEST(Describe, MadeAgainADescribedTestHasTheSameEntries) {
         const Files files = FilesOf(RandomFiles(seed));
         const make::Described described = make::Describe(files);
         ASSERT_EQ(Faults(described.Faults), "") << "seed " << seed;
-        ASSERT_TRUE(check::DecodeUtf8(described.Text)) << "seed " << seed;
+        ASSERT_TRUE(text::DecodeUtf8(described.Text)) << "seed " << seed;
         std::string faults;
         const auto again = MadeAgain(described.Text, faults);
         ASSERT_EQ(faults, "") << "seed " << seed << "\n" << described.Text;
@@ -189,7 +189,7 @@ TEST(Describe, WhatNoDescriptionCarriesIsAFault) {
     for (const Case& c : cases) {
         Files files = check::ReadFolder(sample);
         std::string text;
-        ASSERT_TRUE(make::EncodeCp1251(*check::DecodeUtf8(c.Text), text));
+        ASSERT_TRUE(make::EncodeCp1251(*text::DecodeUtf8(c.Text), text));
         files[static_cast<std::size_t>(c.Kind)].Lines[static_cast<std::size_t>(c.Line - 1)].Text =
             text;
         const make::Described described = make::Describe(files);

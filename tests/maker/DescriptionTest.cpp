@@ -36,7 +36,7 @@ std::string Join(const Lines& lines, const std::string& end = "\n") {
     return out;
 }
 
-std::string Utf8(const quiz::Text& cp1251) { return check::EncodeUtf8(make::DecodeCp1251(cp1251)); }
+std::string Utf8(const quiz::Text& cp1251) { return text::EncodeUtf8(make::DecodeCp1251(cp1251)); }
 
 // The findings in words, to print when a case fails.
 std::string Faults(const make::Description& description) {
@@ -269,7 +269,7 @@ TEST(Description, WhatATeacherMayWrite) {
 // «Юникод big endian»; the characters are all of the Basic Multilingual Plane.
 std::string Utf16(std::string_view utf8, bool big) {
     std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
-    const std::optional<std::u32string> codes = check::DecodeUtf8(utf8);
+    const std::optional<std::u32string> codes = text::DecodeUtf8(utf8);
     for (const char32_t code : codes.value()) {
         const char high = static_cast<char>(code >> 8), low = static_cast<char>(code & 0xFF);
         out += big ? std::string{high, low} : std::string{low, high};
@@ -282,7 +282,7 @@ TEST(Description, EncodingsAndLineEndsReadAlike) {
     lines[3] = "ёжик «в тумане» — №1 = ответ 1";  // letters and signs Windows-1251 has
     const std::string utf8 = Join(lines);
     std::string cp1251;
-    ASSERT_TRUE(make::EncodeCp1251(*check::DecodeUtf8(utf8), cp1251));
+    ASSERT_TRUE(make::EncodeCp1251(*text::DecodeUtf8(utf8), cp1251));
     const std::string expected = Flat(make::ReadDescription(utf8));
     ASSERT_NE(expected.find("ёжик «в тумане» — №1 -> ответ 1"), std::string::npos) << expected;
     struct Case {
@@ -314,7 +314,7 @@ TEST(Description, EncodingsAndLineEndsReadAlike) {
 // UTF-8 text in a single-byte Cyrillic code page (its characters all there).
 std::string InCodePage(check::Encoding encoding, const std::string& utf8) {
     std::string out;
-    const std::u32string codes = check::DecodeUtf8(utf8).value();
+    const std::u32string codes = text::DecodeUtf8(utf8).value();
     for (const char32_t code : codes) {
         for (int byte = 0; byte < 256; ++byte) {
             if (check::SingleByteChar(encoding, static_cast<unsigned char>(byte)) != code &&
@@ -370,7 +370,7 @@ TEST(Description, FilesNotInEitherEncodingAreFaults) {
     }
     // A short description in Windows-1251 is read as it is.
     std::string cp1251;
-    ASSERT_TRUE(make::EncodeCp1251(*check::DecodeUtf8(prose), cp1251));
+    ASSERT_TRUE(make::EncodeCp1251(*text::DecodeUtf8(prose), cp1251));
     EXPECT_EQ(RulesOf(make::ReadDescription(cp1251)),
               (Found{{2, Rule::ItemCount}, {3, Rule::TaskCount}}));
 }
@@ -385,7 +385,7 @@ TEST(Description, WindowsDeviceNames) {
         {U"x.AUX", false},
     };
     for (const auto& [name, device] : cases) {
-        EXPECT_EQ(make::IsWindowsDeviceName(name), device) << check::EncodeUtf8(name);
+        EXPECT_EQ(make::IsWindowsDeviceName(name), device) << text::EncodeUtf8(name);
     }
 }
 

@@ -29,6 +29,7 @@ import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import cases  # noqa: E402
+import tables  # noqa: E402
 
 CASES = cases.Cases()
 ARGS = None  # the command line's options, for the cases
@@ -462,6 +463,45 @@ def an_existing_test_is_replaced_only_with_force(root):
         cases.check(f.read().startswith("Определите вид глагола (новый текст).\r\n"
                                         .encode("cp1251")), "not replaced with --force")
     cases.check(os.path.exists(os.path.join(out, "заметки.txt")), "another file was removed")
+
+
+@CASES.case
+def a_thousand_bad_lines_list_twenty(root):
+    """A description with a fault on each of 1,001 lines: the first twenty are listed, the
+    rest counted in a line; the summary counts them all."""
+    text = sample_description().replace(
+        "читать = несовершенный вид\n",
+        "читать = несовершенный вид\n" + "".join(f"лишняя строка {i}\n" for i in range(1000)))
+    run = make(write(os.path.join(root, "d.txt"), text), os.path.join(root, "out")).expect(
+        1, "\n…и ещё 981 ошибка.\n", "найдено ошибок: 1001")
+    cases.check(run.out.count("\nОшибка: ") == 20, "not twenty listed:\n" + run.out[:3000])
+
+
+@CASES.case
+def answers_like_headers_are_no_headers(root):
+    """Answers «№ 1» and «№ 2» are options: the checks for hand-edited files (headers, blank
+    lines between entries, swapped files) are not run on the files the maker writes."""
+    text = sample_description().replace("= несовершенный вид", "= № 1").replace(
+        "= совершенный вид", "= № 2")
+    out = os.path.join(root, "out")
+    make(write(os.path.join(root, "d.txt"), text), out).expect(0, "Тест собран",
+                                                              absent=("заголов",))
+
+
+@CASES.case
+def without_the_windows_font_the_advice_ends_in_its_command(root):
+    """The maker lists its notes as the checker does, commands included: without the face
+    the window asks for, the advice to install it ends in the command, not in a colon."""
+    if ARGS.wine:
+        raise cases.Skip("the font's package is a Linux one")
+    conf = write(os.path.join(root, "fonts.conf"),
+                 '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+                 '<include ignore_missing="yes">/etc/fonts/fonts.conf</include><selectfont>'
+                 '<rejectfont><glob>*Liberation*</glob></rejectfont></selectfont></fontconfig>')
+    run = make(write(os.path.join(root, "d.txt"), sample_description()),
+               os.path.join(root, "out"), env={"FONTCONFIG_FILE": conf}).expect(0, "Тест собран")
+    cases.check("fonts-liberation):\n      sudo apt install fonts-liberation\n" in run.out,
+                "no command under the advice:\n" + run.out)
 
 
 def advice_command(run):
@@ -1192,7 +1232,7 @@ def a_generated_test_goes_round(root):
     """A test written by hand in the data files, with texts a description must take care
     of, described and made again: the same bytes."""
     rng = random.Random(11)
-    counts = (2, 2, 2, 3, 2, 2, 2, 2, 2, 3, 4, 2, 3, 2, 3)
+    counts = tables.Tables(ARGS.tables, [ARGS.wine] if ARGS.wine else []).option_counts
     starts = ("# ", "А) ", "Задание: ", "лишний вариант: ", "", "", "", "")
     words = ("сила", "масса", "F = ma", "«ток»", "№ 5", "ёмкость", "x & & y", "a=b")
 
@@ -1353,6 +1393,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--maker", required=True)
     parser.add_argument("--checker", required=True)
+    parser.add_argument("--tables", required=True, help="the quiz_tables helper")
     parser.add_argument("--examples", required=True)
     parser.add_argument("--version", default="")
     parser.add_argument("--wine", default="")

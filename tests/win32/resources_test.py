@@ -47,6 +47,9 @@ SUPPORTED_OS = {
 }
 ASM = "{urn:schemas-microsoft-com:asm.v1}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+V3 = "{urn:schemas-microsoft-com:asm.v3}"
+SMI_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SMI_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
 
 
 def resources(exe):
@@ -193,10 +196,16 @@ def check_manifest(check, name, found, version):
                          f"{COMPATIBILITY}supportedOS")]
     check.equal("the supported systems", sorted(SUPPORTED_OS.get(i, i) for i in ids),
                 sorted(SUPPORTED_OS.values()))
-    # The Win32 backend lays its windows out in pixels at 96 dpi: a program that said it
-    # handles the DPI itself would show them tiny on a screen of 144 dpi.
-    dpi = [element.tag for element in root.iter() if "dpiAware" in element.tag]
-    check.equal("the DPI settings (none while the layout is not scaled)", dpi, [])
+    # The windows scale themselves by each monitor's DPI: per monitor (v2, else v1) where the
+    # system reads dpiAwareness, and the older setting, per monitor where it can, for Windows 7
+    # and 8, which read dpiAware alone.
+    settings = f"{V3}application/{V3}windowsSettings/"
+    dpi = {element.tag.rsplit("}", 1)[-1]: (element.tag, (element.text or "").strip())
+           for element in root.iterfind(settings + "*") if "dpiAware" in element.tag}
+    check.equal("the DPI settings", dpi, {
+        "dpiAware": (f"{SMI_2005}dpiAware", "true/pm"),
+        "dpiAwareness": (f"{SMI_2016}dpiAwareness", "PerMonitorV2, PerMonitor"),
+    })
 
 
 def resources_of(program):

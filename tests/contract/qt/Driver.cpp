@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -146,6 +147,38 @@ bool IsShown(const forms::TForm& form) { return forms::qt::Widget(form)->isVisib
 
 Rect OuterBounds(const forms::TForm& form) {
     return FromQRect(forms::qt::Widget(form)->frameGeometry());
+}
+
+namespace {
+
+double RatioOf(const QWidget* widget) { return widget->devicePixelRatioF(); }
+
+// A rectangle of device-independent pixels in device pixels, each edge where it is painted.
+Rect InDevicePixels(const QRect& r, double ratio) {
+    const int left = qRound(r.x() * ratio), top = qRound(r.y() * ratio);
+    return {left, top, qRound((r.x() + r.width()) * ratio) - left,
+            qRound((r.y() + r.height()) * ratio) - top};
+}
+
+}  // namespace
+
+int ShownDpi(const forms::TForm& form) { return qRound(96 * RatioOf(forms::qt::Widget(form))); }
+
+Rect DeviceBounds(const forms::TForm& form) {
+    const QWidget* widget = forms::qt::Widget(form);
+    return InDevicePixels(widget->frameGeometry(), RatioOf(widget));
+}
+
+Rect DeviceBounds(const forms::TControl& control) {
+    const QWidget* widget = forms::qt::Widget(control);
+    const Rect shown = ShownBounds(control);
+    return InDevicePixels(QRect(shown.left, shown.top, shown.width, shown.height), RatioOf(widget));
+}
+
+int FontPixels(const forms::TControl& control) {
+    const QWidget* widget = forms::qt::Widget(control);
+    const int asked = widget->font().pixelSize();
+    return qRound((asked > 0 ? asked : QFontInfo(widget->font()).pixelSize()) * RatioOf(widget));
 }
 
 Rect WorkArea(const forms::TForm& form) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -407,6 +408,106 @@ TEST(Win32Windows, AWindowThatCannotBeMadeIsReported) {
     EXPECT_EQ(box.text.Utf8().rfind("Cannot create a window (system error ", 0), 0u)
         << box.text.Utf8();
     EXPECT_EQ(status, 0) << "Run returned";
+}
+
+}  // namespace
+
+namespace {
+
+// A box at the screen's DPI: its OK button and its font as much larger as the form's (this
+// runs at each DPI of the contract's Dpi runs, as they filter Dpi*).
+TEST(DpiWin32, BoxesAreLaidOutAtTheScreensDpi) {
+    const char* asked = std::getenv("MATCHTEST_DPI");
+    const int dpi = asked != nullptr && *asked != '\0' ? std::stoi(asked) : forms::kDesignDpi;
+    const std::function<void()> boxes[] = {
+        [] { forms::ShowMessage("Ошибок нет"); },
+        [] { forms::ShowText("Ошибки:\n1 2 3"); },
+    };
+    for (const auto& opens : boxes) {
+        int font = 0;
+        const contract::Box box = contract::ReadAndClose(opens, contract::CloseBy::Enter, [&] {
+            const HWND ok = GetDlgItem(GetActiveWindow(), IDOK);
+            LOGFONTW face{};
+            GetObjectW(reinterpret_cast<HFONT>(SendMessageW(ok, WM_GETFONT, 0, 0)), sizeof face,
+                       &face);
+            font = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+        });
+        ASSERT_TRUE(box.opened);
+        EXPECT_EQ(box.ok.width, forms::Scaled(75, dpi)) << "at " << dpi << " dpi";
+        EXPECT_EQ(box.ok.height, forms::Scaled(25, dpi)) << "at " << dpi << " dpi";
+        EXPECT_EQ(font, forms::Scaled(11, dpi)) << "the OK button's font at " << dpi << " dpi";
+    }
+}
+
+// Moved to a monitor of another DPI, a form is laid out at that one, in the rectangle the
+// system suggests, and back again.
+TEST(DpiWin32, AFormFollowsADpiChange) {
+    forms::TForm form;
+    form.SetBounds(40, 30, 370, 250);
+    auto* box = new forms::TComboBox(form);
+    box->SetBounds(210, 7, 121, 21);
+    auto* label = new forms::TLabel(form);
+    label->SetBounds(9, 7, 201, 17);
+    contract::ShowActive(form);
+    const int start = contract::ShownDpi(form);
+    const HWND hwnd = forms::Native(form).hwnd;
+    for (const int dpi : {144, 192, 120, start}) {
+        const forms::TRect window = forms::Scaled({40, 30, 370, 250}, dpi);
+        RECT suggested{window.left, window.top, window.left + window.width,
+                       window.top + window.height};
+        SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        contract::ProcessEvents();
+        EXPECT_EQ(contract::OuterBounds(form),
+                  (contract::Rect{window.left, window.top, window.width, window.height}))
+            << "at " << dpi << " dpi";
+        const forms::TRect field = forms::Scaled({210, 7, 121, 21}, dpi);
+        EXPECT_EQ(contract::ShownBounds(*box),
+                  (contract::Rect{field.left, field.top, field.width, field.height}))
+            << "at " << dpi << " dpi";
+        EXPECT_EQ(contract::FontPixels(*label), forms::Scaled(11, dpi)) << "at " << dpi << " dpi";
+        EXPECT_EQ(box->Width(), 121);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An open box moved to a monitor of another DPI is laid out again at that one: its OK button
+// and its font are the new DPI's, and it stands at the suggested rectangle's top left.
+TEST(Win32Boxes, FollowADpiChange) {
+    const std::function<void()> boxes[] = {
+        [] { forms::ShowMessage("Ошибок нет"); },
+        [] { forms::ShowText("Ошибки:\n1 2 3"); },
+    };
+    for (const auto& opens : boxes) {
+        for (const int dpi : {144, 192}) {
+            RECT ok{}, outer{};
+            int font = 0;
+            const contract::Box box = contract::ReadAndClose(opens, contract::CloseBy::Enter, [&] {
+                const HWND dialog = GetActiveWindow();
+                RECT suggested{30, 40, 500, 400};
+                SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                             reinterpret_cast<LPARAM>(&suggested));
+                contract::ProcessEvents();
+                const HWND button = GetDlgItem(dialog, IDOK);
+                GetWindowRect(button, &ok);
+                GetWindowRect(dialog, &outer);
+                LOGFONTW face{};
+                GetObjectW(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)),
+                           sizeof face, &face);
+                font = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+            });
+            ASSERT_TRUE(box.opened);
+            EXPECT_EQ(ok.right - ok.left, forms::Scaled(75, dpi)) << "at " << dpi << " dpi";
+            EXPECT_EQ(ok.bottom - ok.top, forms::Scaled(25, dpi)) << "at " << dpi << " dpi";
+            EXPECT_EQ(font, forms::Scaled(11, dpi)) << "at " << dpi << " dpi";
+            EXPECT_EQ(outer.left, 30);
+            EXPECT_EQ(outer.top, 40);
+            EXPECT_GT(outer.bottom - outer.top, box.outer.height) << "at " << dpi << " dpi";
+        }
+    }
 }
 
 }  // namespace

@@ -175,6 +175,19 @@ Rect OuterBounds(const forms::TForm& form) {
 
 Rect WorkArea(const forms::TForm& form) { return WorkAreaOf(Hwnd(form)); }
 
+int ShownDpi(const forms::TForm& form) { return forms::win32::DpiOf(Hwnd(form)); }
+
+Rect DeviceBounds(const forms::TForm& form) { return OuterBounds(form); }
+
+Rect DeviceBounds(const forms::TControl& control) { return ShownBounds(control); }
+
+int FontPixels(const forms::TControl& control) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(Hwnd(control), WM_GETFONT, 0, 0));
+    LOGFONTW face{};
+    if (font == nullptr || GetObjectW(font, sizeof face, &face) == 0) return 0;
+    return face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+}
+
 forms::String WindowTitle(const forms::TForm& form) {
     return forms::win32::Narrow(TextOf(Hwnd(form)));
 }

@@ -6,7 +6,7 @@
 #include "Cp1251.h"
 #include "Utf8.h"
 
-namespace check {
+namespace text {
 
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
     std::u32string codes;
@@ -25,6 +25,37 @@ std::string EncodeUtf8(std::u32string_view codes) {
     return out;
 }
 
+namespace {
+constexpr std::string_view ItemLetters[] = {"А", "Б", "В", "Г", "Д"};
+constexpr char32_t ItemLetterCodes[] = {U'А', U'Б', U'В', U'Г', U'Д'};
+}  // namespace
+
+std::string_view ItemLetter(int p) { return ItemLetters[p - 1]; }
+char32_t ItemLetterCode(int p) { return ItemLetterCodes[p - 1]; }
+
+std::string ItemPrefix(int p) {
+    return std::string(1, static_cast<char>(cp1251::Encode(ItemLetterCode(p)))) + ") ";
+}
+
+std::string_view ItemBody(std::string_view cp1251, int p) {
+    const std::string prefix = ItemPrefix(p);
+    if (cp1251.substr(0, prefix.size()) == prefix) cp1251.remove_prefix(prefix.size());
+    return cp1251;
+}
+
+char32_t Lower(char32_t code) {
+    if ((code >= U'A' && code <= U'Z') || (code >= 0x410 && code <= 0x42F)) return code + 0x20;
+    if (code >= 0x400 && code <= 0x40F) return code + 0x50;
+    return code;
+}
+
+std::string LowerFirst(std::string_view utf8) {
+    std::optional<std::u32string> codes = DecodeUtf8(utf8);
+    if (!codes || codes->empty()) return std::string(utf8);
+    codes->front() = Lower(codes->front());
+    return EncodeUtf8(*codes);
+}
+
 bool IsRussianLetter(char32_t code) {
     return (code >= 0x410 && code <= 0x44F) || code == 0x401 || code == 0x451;
 }
@@ -41,7 +72,7 @@ std::string Printable(std::string_view cp1251) {
         } else if (byte == 0x7F) {
             codes += char32_t{0x2421};
         } else {
-            codes += forms::cp1251::Decode(byte);
+            codes += cp1251::Decode(byte);
         }
     }
     return EncodeUtf8(codes);
@@ -56,9 +87,8 @@ std::u32string FoldName(std::u32string_view name) {
     std::u32string folded;
     folded.reserve(name.size());
     for (char32_t code : name) {
-        if (code >= U'A' && code <= U'Z') code += 0x20;
-        if (code >= 0x410 && code <= 0x42F) code += 0x20;  // А..Я
-        if (code == 0x401 || code == 0x451) code = U'е';   // Ё, ё
+        code = Lower(code);
+        if (code == 0x401 || code == 0x451) code = U'е';  // Ё, ё
         switch (code) {  // Latin letters that look like Cyrillic ones, in lower case
             case U'a':
                 code = U'а';
@@ -127,32 +157,6 @@ const char* Plural(long long count, const char* one, const char* few, const char
     return many;
 }
 
-std::string ShellQuote(std::string_view text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
-std::string ShellPath(std::string_view path) {
-    if (!path.empty() && path.front() == '-') return ShellQuote("./" + std::string(path));
-    return ShellQuote(path);
-}
-
-std::string CommandPath(std::string_view path) {
-#ifdef _WIN32
-    const std::string_view before = !path.empty() && path.front() == '-' ? ".\\" : "";
-    return "\"" + std::string(before) + std::string(path) + "\"";
-#else
-    return ShellPath(path);
-#endif
-}
-
 std::size_t Width(std::string_view utf8) {
     // cppcheck takes a caller's temporary string, alive to the end of the call, for gone.
     // cppcheck-suppress danglingTemporaryLifetime
@@ -171,4 +175,4 @@ std::string Shorten(std::string_view utf8, std::size_t width) {
     return std::string(utf8.substr(0, at)) + "…";
 }
 
-}  // namespace check
+}  // namespace text

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace forms::cp1251 {
+namespace text::cp1251 {
 
 namespace detail {
 
@@ -95,4 +95,4 @@ static_assert(Decode(static_cast<unsigned char>(0x98)) == 0x0098 && Encode(0x009
 static_assert(Encode(u'№') == 0xB9 && Encode(u'Ё') == 0xA8 && Encode(u'ё') == 0xB8);
 static_assert(Encode(0x00C0) == -1 && Encode(0xFFFD) == -1 && Encode(0x1F600) == -1);
 
-}  // namespace forms::cp1251
+}  // namespace text::cp1251

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace utf8 {
+namespace text::utf8 {
 
 // What Next gives for a byte that starts no valid sequence.
 inline constexpr char32_t kInvalid = 0xFFFFFFFF;
@@ -74,4 +74,4 @@ inline void Append(std::string& out, char32_t code) {
     out.append(bytes, Write(bytes, code));
 }
 
-}  // namespace utf8
+}  // namespace text::utf8

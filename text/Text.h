@@ -1,19 +1,39 @@
 #pragma once
 
-// Small text helpers of the checker: UTF-8 code points, Windows-1251 text shown, file
-// names compared as an author would confuse them, and Russian number words.
+// The text helpers that the component layer and the teachers' tools share, on the standard
+// library alone: UTF-8 code points, Windows-1251 text shown, the items' letters, case folding
+// (names compared as an author would confuse them), and Russian number words. The code pages
+// themselves are Cp1251.h and Utf8.h beside this.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace check {
+namespace text {
 
 // The code points of valid UTF-8 text, or nothing when `bytes` is not valid UTF-8 (overlong
 // forms, surrogates and values past U+10FFFF included).
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 std::string EncodeUtf8(std::u32string_view codes);
+
+// The letter of item position p (1 to 5): "А" to "Д", in UTF-8, and as a code point.
+std::string_view ItemLetter(int p);
+char32_t ItemLetterCode(int p);
+
+// The prefix that an item's line at position p begins with, in Windows-1251: "А) " for p = 1.
+std::string ItemPrefix(int p);
+
+// An item's text without its prefix, when it has it.
+std::string_view ItemBody(std::string_view cp1251, int p);
+
+// A letter in lower case: Latin A–Z, Cyrillic А–Я and Ѐ–Џ (Ё among them); any other character
+// as it is.
+char32_t Lower(char32_t code);
+
+// UTF-8 text with its first letter in lower case (Russian or Latin), for a sentence that goes
+// on after a comma.
+std::string LowerFirst(std::string_view utf8);
 
 // True for the letters of the Russian alphabet (А to я, Ё and ё).
 bool IsRussianLetter(char32_t code);
@@ -37,22 +57,10 @@ std::size_t EditDistance(std::u32string_view a, std::u32string_view b);
 // Plural(3, ...) "строки", Plural(11, ...) "строк".
 const char* Plural(long long count, const char* one, const char* few, const char* many);
 
-// `text` in single quotes for a POSIX shell.
-std::string ShellQuote(std::string_view text);
-
-// A path as a command's argument in a POSIX shell: quoted, and with "./" before a relative
-// path that begins with "-", so that no command takes it for an option.
-std::string ShellPath(std::string_view path);
-
-// A path as one argument of a command typed on this system: ShellPath, or on Windows the path
-// in double quotes (no file name there holds one), with ".\" before a relative path that
-// begins with "-".
-std::string CommandPath(std::string_view path);
-
 // The number of characters (code points) of UTF-8 text.
 std::size_t Width(std::string_view utf8);
 
 // UTF-8 text cut to at most `width` characters, with "…" at the end when it was cut.
 std::string Shorten(std::string_view utf8, std::size_t width);
 
-}  // namespace check
+}  // namespace text

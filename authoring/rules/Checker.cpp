@@ -1,0 +1,169 @@
+#include "Checker.h"
+
+namespace check::rules {
+
+std::string Meant(const FileEncoding& encoding, std::string_view line, std::size_t width) {
+    FileEncoding plain = encoding;
+    plain.Bom = false;  // a line, not the file
+    std::u32string text;
+    // Enough bytes for width + 1 characters in any of the encodings (UTF-8 takes up to 4, or 8
+    // under a Western code page, UTF-16 4).
+    ForEachChar(plain, line.substr(0, 8 * (width + 1)), [&](char32_t c) {
+        if (text.size() <= width) text += c;
+    });
+    return text::Shorten(text::EncodeUtf8(text), width);
+}
+
+namespace {
+
+// The beginning of line `n` of a file in `encoding` as its author wrote it, for a list that
+// helps to find one's way in the file: as the window shows it when the program reads the file
+// right, decoded from its own encoding otherwise (UTF-16 has no lines to show).
+std::string AsWritten(const FileEncoding& encoding, std::string_view line, int n,
+                      std::size_t width) {
+    if (encoding.Readable() || encoding.In == check::Encoding::Utf16Le ||
+        encoding.In == check::Encoding::Utf16Be)
+        return text::Excerpt(line, width);
+    if (n == 1 && encoding.Bom) line.remove_prefix(std::min<std::size_t>(3, line.size()));
+    return Meant(encoding, line, width);
+}
+
+}  // namespace
+
+std::string Checker::FontWords(const std::string& before) {
+    if (window_ == nullptr) return {};
+    const forms::MeasuringFont font = window_->Font();
+    if (font.Face.IsEmpty()) return {};
+    return before + "шрифт " + Quoted(font.Face.Utf8()) + " " + std::to_string(font.PixelSize) +
+           " пикс.";
+}
+
+Finding& Checker::Add(Lines where, std::string what, std::string todo,
+                      std::vector<std::string> details, bool problem) {
+    Finding finding;
+    finding.Of = rule_;
+    std::sort(where.Numbers.begin(), where.Numbers.end());
+    if (file_ != nullptr) {
+        finding.File = file_->Name;
+        finding.Kind = file_->Kind;
+        if (where.Placed) finding.At = Place{file_->Kind, where.Numbers.front()};
+    }
+    finding.Line = where.Numbers.empty() ? 0 : where.Numbers.front();
+    finding.Lines = std::move(where.Numbers);
+    finding.Onward = where.Onward;
+    finding.What = std::move(what);
+    finding.Details = std::move(details);
+    finding.ToDo = std::move(todo);
+    finding.Problem = problem;
+    findings_.push_back(std::move(finding));
+    return findings_.back();
+}
+
+Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
+                             std::vector<std::string> details) {
+    const std::string command = FixCommand(folder_);
+    std::string todo, editor;
+    switch (repair) {
+        case Repair::Convert:
+        case Repair::Recode:
+        case Repair::Mark:
+            todo = repair == Repair::Mark ? "Уберите метку" : "Перекодируйте файл в Windows-1251";
+#ifdef _WIN32
+            if (repair != Repair::Recode)
+                editor =
+                    "откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
+                    "«Кодировка: ANSI» (в русской Windows это Windows-1251)";
+#else
+            editor = "сохраните файл в редакторе в кодировке Windows-1251, см. " + GuidePath();
+#endif
+            break;
+        case Repair::LineEnds:
+            todo = "Замените концы строк на CR LF";
+            editor = "сохраните файл в редакторе с концами строк Windows, CR LF";
+            break;
+        case Repair::Restore:
+            todo = "Верните русские буквы";
+            break;
+    }
+    const std::string fix =
+        "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
+        "«ИМЯ.bak»";
+    if (editor.empty()) {
+        todo += ": " + fix + ":";
+    } else {
+#ifdef _WIN32
+        todo += ": " + editor + ". Или " + fix + ":";
+#else
+        todo += ": " + fix + " (или " + editor + "):";
+#endif
+    }
+    // --fix leaves a file with such characters as it was: they are replaced first.
+    if (!missing_.empty()) {
+        std::string which;
+        for (const auto& [code, line] : missing_) {
+            which += (which.empty() ? "" : ", ") +
+                     Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (строка " +
+                     std::to_string(line) + ")";
+        }
+        todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
+               " — например, «−» на «-»; пока они есть, --fix оставит файл как был. Затем " +
+               text::LowerFirst(todo);
+    }
+    Finding& finding = Add(std::move(where), std::move(what), todo, std::move(details));
+    finding.Commands = {command};
+    return finding;
+}
+
+std::string Checker::Expected() const {
+    switch (file_->Kind) {
+        case FileKind::Questions:
+            return "по строке на задание, 15 строк";
+        case FileKind::Items:
+            return "по 5 строк на задание, пункты А–Д по порядку, 75 строк";
+        case FileKind::Variants:
+            return "варианты всех заданий подряд, 36 строк; сколько у какого задания — "
+                   "в " +
+                   GuidePath();
+    }
+    return {};
+}
+
+const FileEncoding& Checker::EncodingOf(FileKind kind) const {
+    if (!encodings_[0]) {
+        std::vector<FileEncoding> all(files_.size());
+        std::transform(files_.begin(), files_.end(), all.begin(),
+                       [](const DataFile& file) { return check::EncodingOf(file); });
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            std::vector<FileEncoding> others = all;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+            FileEncoding told = all[i];
+            if (const auto sibling = SiblingCodePage(others)) WithSibling(told, *sibling);
+            encodings_[i] = told;
+        }
+    }
+    return *encodings_[static_cast<std::size_t>(kind)];
+}
+
+std::vector<std::string> Checker::TasksAtAGlance() const {
+    const auto text = [&](FileKind kind, int n, std::size_t width) {
+        const DataFile& file = files_[static_cast<std::size_t>(kind)];
+        if (file.OpenError || n > static_cast<int>(file.Lines.size())) return std::string("—");
+        const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+        if (line.Notes.PastEnd) return std::string("(нет строки)");
+        if (IsBlank(line.Text)) return std::string("(пусто)");
+        return Quoted(AsWritten(EncodingOf(kind), line.Text, n, width));
+    };
+    std::vector<std::string> out{"задания с их текстами (вопрос | пункт А | варианты):"};
+    for (int t = 1; t <= TaskCount; ++t) {
+        const quiz::OptionRange range = quiz::OptionRangeOf(t);
+        std::string row = "  " + std::to_string(t) + ": " + text(FileKind::Questions, t, 30) +
+                          " | " + text(FileKind::Items, (t - 1) * PositionCount + 1, 20) + " |";
+        for (int n = range.First; n <= range.Last; ++n)
+            row +=
+                (n > range.First ? " /" : "") + std::string(" ") + text(FileKind::Variants, n, 15);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+}  // namespace check::rules

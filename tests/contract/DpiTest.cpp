@@ -1,0 +1,72 @@
+// The window laid out at the screen's DPI: at d dpi a form and its controls, designed in pixels
+// at 96 dpi, stand where Scaled (Scale.h) puts them, in the screen's own pixels, and their font
+// is as much larger. The suite runs at 96 dpi, and once more at each DPI of kDpis (ctest sets
+// MATCHTEST_DPI and the scale: the registry's LogPixels under Wine, QT_SCALE_FACTOR on Qt).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Driver.h"
+#include "Forms.h"
+#include "Metrics.h"
+#include "Scale.h"
+#include "StdCtrls.h"
+
+namespace {
+
+// The DPI this run is at: MATCHTEST_DPI, else 96.
+int ExpectedDpi() {
+    const char* dpi = std::getenv("MATCHTEST_DPI");
+    return dpi != nullptr && *dpi != '\0' ? std::stoi(dpi) : forms::kDesignDpi;
+}
+
+contract::Rect FromTRect(const forms::TRect& r) { return {r.left, r.top, r.width, r.height}; }
+
+// The main window's kinds of controls, small enough that at 192 dpi the window still fits the
+// test's screens (1280x1024 under Wine; 1600x1000 on Qt, 800x500 at a ratio of 2), with a
+// label and a combo box that meet and a button that meets the combo box at a corner.
+TEST(Dpi, FormAndControlsStandWhereTheRulePutsThem) {
+    const int dpi = ExpectedDpi();
+    forms::TForm form;
+    form.SetBounds(40, 30, 370, 250);
+    form.SetCaption("Form1");
+    struct Placed {
+        const char* what;
+        forms::TControl* control;
+        forms::TRect design;
+    };
+    auto* label = new forms::TLabel(form);
+    label->SetCaption("Определите вид глагола.");
+    auto* box = new forms::TComboBox(form);
+    auto* button = new forms::TButton(form);
+    button->SetCaption("Далее");
+    const Placed placed[] = {
+        {"label", label, {9, 7, 201, 17}},
+        {"combo box", box, {210, 7, 121, 21}},
+        {"button", button, {331, 28, 25, 25}},
+    };
+    for (const Placed& p : placed) {
+        p.control->SetBounds(p.design.left, p.design.top, p.design.width, p.design.height);
+    }
+    contract::ShowActive(form);
+
+    ASSERT_EQ(contract::ShownDpi(form), dpi) << "the screen is not at the DPI this run asks for";
+    const contract::Rect outer = contract::DeviceBounds(form);
+    const forms::TRect window = forms::Scaled({40, 30, 370, 250}, dpi);
+    EXPECT_EQ(outer.width, window.width) << "at " << dpi << " dpi";
+    EXPECT_EQ(outer.height, window.height) << "at " << dpi << " dpi";
+    for (const Placed& p : placed) {
+        EXPECT_EQ(contract::DeviceBounds(*p.control), FromTRect(forms::Scaled(p.design, dpi)))
+            << p.what << " at " << dpi << " dpi";
+        // The logical bounds stay those of the design.
+        EXPECT_EQ(p.control->Width(), p.design.width) << p.what;
+        EXPECT_EQ(contract::FontPixels(*p.control), forms::Scaled(11, dpi))
+            << p.what << "'s font at " << dpi << " dpi";
+    }
+    // The label's text fits as at 96 dpi: the measures are of the design.
+    EXPECT_EQ(forms::CaptionFit(*label).BoxWidth, 201);
+}
+
+}  // namespace
