@@ -93,7 +93,7 @@ class File {
 #else
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0) return LastError();
-        struct stat old {};
+        struct stat old = {};
         if (!like.empty() && ::stat(like.c_str(), &old) == 0) {
             (void)::fchmod(fd_, old.st_mode & 07777);
         }
@@ -288,7 +288,7 @@ std::optional<Identity> IdentityOf(const fs::path& path) {
                     (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
                         information.nFileIndexLow};
 #else
-    struct stat status {};
+    struct stat status = {};
     if (::stat(path.c_str(), &status) != 0) return std::nullopt;
     return Identity{static_cast<unsigned long long>(status.st_dev),
                     static_cast<unsigned long long>(status.st_ino)};

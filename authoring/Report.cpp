@@ -55,7 +55,9 @@ std::string Ranges(std::vector<int> numbers) {
 }
 
 std::string LinesWords(const std::vector<int>& lines) {
-    return lines.size() == 1 ? "строка " + Ranges(lines) : "строки " + Ranges(lines);
+    // Appended, not prepended: GCC 14 misreads "строка " + Ranges(lines) (-Warray-bounds).
+    std::string word = lines.size() == 1 ? "строка " : "строки ";
+    return word += Ranges(lines);
 }
 
 std::pair<int, int> VariantPlace(int n) {

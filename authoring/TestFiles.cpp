@@ -80,6 +80,7 @@ authoring::Replaced WriteTest(const fs::path& folder, const std::array<std::stri
     const std::array<fs::path, 3> names = {quiz::QuestionsFileName, quiz::ItemsFileName,
                                            quiz::VariantsFileName};
     std::vector<authoring::NewFile> replacing;
+    replacing.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) replacing.push_back({names[i], files[i]});
     authoring::ReplaceOptions options;
     options.MakeFolder = true;

@@ -97,7 +97,10 @@ Tried TryTest(const fs::path& folder) {
     }
     if (startingPlatform) variables.push_back("QT_QPA_PLATFORM=" + *startingPlatform);
     std::vector<char*> envp(variables.size() + 1, nullptr);
+    // The variables stay writable: posix_spawn takes char*, which only a std::string that is
+    // not const gives (Debian 13's cppcheck would have it const).
     std::transform(variables.begin(), variables.end(), envp.begin(),
+                   // cppcheck-suppress constParameterReference
                    [](std::string& variable) { return variable.data(); });
 
     posix_spawn_file_actions_t actions;

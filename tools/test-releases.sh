@@ -131,12 +131,12 @@ for release in "${releases[@]}"; do
     root="$out/$release"
     # A run that was killed may have left its mounts (this machine's /tmp among them).
     if grep -q " $root/" /proc/mounts; then
-        verdict[$release]="still mounted from an earlier run: $(grep -o " $root/[^ ]*" /proc/mounts | paste -sd,)"
+        verdict[$release]="FAILED: still mounted from an earlier run: $(grep -o " $root/[^ ]*" /proc/mounts | paste -sd,)"
         continue
     fi
     rm -rf --one-file-system "$root"
     if ! debootstrap --variant=minbase "$release" "$root" "$mirror" > "$out/$release-debootstrap.log" 2>&1; then
-        verdict[$release]="debootstrap failed ($out/$release-debootstrap.log)"
+        verdict[$release]="debootstrap: FAILED ($out/$release-debootstrap.log)"
         continue
     fi
     # What a system has running: its /proc, /sys, devices, shared memory and a /tmp.
@@ -170,6 +170,6 @@ echo "======== releases (commit $commit; logs in $out)"
 failed=0
 for release in "${releases[@]}"; do
     echo "$release: ${verdict[$release]}"
-    [[ "${verdict[$release]}" == *FAILED* || "${verdict[$release]}" == *failed* ]] && failed=1
+    [[ "${verdict[$release]}" == *FAILED* ]] && failed=1
 done
 exit "$failed"

@@ -198,6 +198,9 @@ class ButtonWidget : public QPushButton {
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override {
+        // The layer's MousePresses decides (today: a second press is never taken), which
+        // Debian 13's cppcheck sees through.
+        // cppcheck-suppress knownConditionTrueFalse
         if (event->button() == Qt::LeftButton && !mouse_.Press(true)) {
             event->accept();
             return;

@@ -16,6 +16,7 @@ Explorer does and reads the result in its window.
 
 import argparse
 import contextlib
+import glob
 import os
 import random
 import resource
@@ -494,10 +495,13 @@ def without_the_windows_font_the_advice_ends_in_its_command(root):
     the window asks for, the advice to install it ends in the command, not in a colon."""
     if ARGS.wine:
         raise cases.Skip("the font's package is a Linux one")
+    # The system's font folders but Liberation's (a <rejectfont> does not hide it from Qt 6.8).
+    folders = sorted(folder for folder in glob.glob("/usr/share/fonts/*/*")
+                     if os.path.isdir(folder) and "liberation" not in folder.lower())
     conf = write(os.path.join(root, "fonts.conf"),
                  '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
-                 '<include ignore_missing="yes">/etc/fonts/fonts.conf</include><selectfont>'
-                 '<rejectfont><glob>*Liberation*</glob></rejectfont></selectfont></fontconfig>')
+                 + "".join(f"<dir>{folder}</dir>" for folder in folders)
+                 + f"<cachedir>{os.path.join(root, 'font-cache')}</cachedir></fontconfig>")
     run = make(write(os.path.join(root, "d.txt"), sample_description()),
                os.path.join(root, "out"), env={"FONTCONFIG_FILE": conf}).expect(0, "Тест собран")
     cases.check("fonts-liberation):\n      sudo apt install fonts-liberation\n" in run.out,
