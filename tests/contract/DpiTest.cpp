@@ -29,6 +29,10 @@ contract::Rect FromTRect(const forms::TRect& r) { return {r.left, r.top, r.width
 // label and a combo box that meet and a button that meets the combo box at a corner.
 TEST(Dpi, FormAndControlsStandWhereTheRulePutsThem) {
     const int dpi = ExpectedDpi();
+    if (contract::SystemDpi() != dpi) {
+        GTEST_SKIP() << "the window system did not take " << dpi << " dpi (it gives "
+                     << contract::SystemDpi() << ")";
+    }
     forms::TForm form;
     form.SetBounds(40, 30, 370, 250);
     form.SetCaption("Form1");

@@ -164,6 +164,11 @@ Rect InDevicePixels(const QRect& r, double ratio) {
 
 int ShownDpi(const forms::TForm& form) { return qRound(96 * RatioOf(forms::qt::Widget(form))); }
 
+int SystemDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? qRound(96 * screen->devicePixelRatio()) : 96;
+}
+
 Rect DeviceBounds(const forms::TForm& form) {
     const QWidget* widget = forms::qt::Widget(form);
     return InDevicePixels(widget->frameGeometry(), RatioOf(widget));

@@ -419,6 +419,10 @@ namespace {
 TEST(DpiWin32, BoxesAreLaidOutAtTheScreensDpi) {
     const char* asked = std::getenv("MATCHTEST_DPI");
     const int dpi = asked != nullptr && *asked != '\0' ? std::stoi(asked) : forms::kDesignDpi;
+    if (contract::SystemDpi() != dpi) {
+        GTEST_SKIP() << "the window system did not take " << dpi << " dpi (it gives "
+                     << contract::SystemDpi() << ")";
+    }
     const std::function<void()> boxes[] = {
         [] { forms::ShowMessage("Ошибок нет"); },
         [] { forms::ShowText("Ошибки:\n1 2 3"); },

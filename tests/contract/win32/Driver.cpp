@@ -177,6 +177,13 @@ Rect WorkArea(const forms::TForm& form) { return WorkAreaOf(Hwnd(form)); }
 
 int ShownDpi(const forms::TForm& form) { return forms::win32::DpiOf(Hwnd(form)); }
 
+int SystemDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
 Rect DeviceBounds(const forms::TForm& form) { return OuterBounds(form); }
 
 Rect DeviceBounds(const forms::TControl& control) { return ShownBounds(control); }
