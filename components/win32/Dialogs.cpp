@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,49 @@ MONITORINFO OwnerMonitor(HWND owner) {
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor);
     return monitor;
+}
+
+// `text` with each lone LF made CR LF: a multi-line edit field breaks lines at CR LF only.
+std::wstring WithCrLf(std::wstring_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (const wchar_t c : text) {
+        if (c == L'\n' && (out.empty() || out.back() != L'\r')) out += L'\r';
+        out += c;
+    }
+    return out;
+}
+
+// The outer rectangle of `dialog`, by its own styles, around a client area of `client`; of an
+// empty client, the frame alone (its left and top are negative).
+RECT AroundClient(HWND dialog, SIZE client) {
+    RECT outer{0, 0, client.cx, client.cy};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+    return outer;
+}
+
+// The box's "OK" button, at (left, top) in the box's font, made its default button.
+HWND AddOkButton(HWND dialog, const BoxUnits& u, int left, int top) {
+    const HWND ok = CreateWindowExW(
+        0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, left, top,
+        u.buttonWidth, u.buttonHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
+        GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
+    SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
+    return ok;
+}
+
+// The box, of a client area of `client`, centred in the work area `work` (CentreInWorkArea),
+// with the focus on `ok`.
+void PlaceBox(HWND dialog, SIZE client, const RECT& work, HWND ok) {
+    const RECT outer = AroundClient(dialog, client);
+    const TRect placed =
+        CentreInWorkArea(outer.right - outer.left, outer.bottom - outer.top,
+                         {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.width, placed.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetFocus(ok);
 }
 
 // What both boxes do alike: OK, Enter and Esc close the box, and the wheel scrolls its text
@@ -152,10 +196,7 @@ Layout Measure(HWND dialog, const MessageBoxState& state) {
     // The error icon stands at the left, the text beside it, at least as high as the icon.
     const int iconSize = state.icon != nullptr ? GetSystemMetrics(SM_CXICON) : 0;
     const int textLeft = u.margin + (iconSize > 0 ? iconSize + u.margin : 0);
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const RECT frame = AroundClient(dialog, {0, 0});
     const int chrome = (frame.bottom - frame.top) + 3 * u.margin + u.buttonHeight;
     const int available = (work.bottom - work.top) - chrome;
     const bool scrolls = textHeight > available;
@@ -212,25 +253,10 @@ void LayOut(HWND dialog, MessageBoxState& state) {
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), instance, nullptr);
         SendMessageW(state.textControl, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
     }
-    const HWND ok = CreateWindowExW(
-        0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-        (layout.client.cx - u.buttonWidth) / 2, layout.client.cy - u.margin - u.buttonHeight,
-        u.buttonWidth, u.buttonHeight, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)),
-        instance, nullptr);
-    SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
-    SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
-
-    // On the owner's monitor, by CentreInWorkArea.
-    RECT outer{0, 0, layout.client.cx, layout.client.cy};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
-    const RECT& work = OwnerMonitor(state.owner).rcWork;
-    const TRect placed =
-        CentreInWorkArea(outer.right - outer.left, outer.bottom - outer.top,
-                         {work.left, work.top, work.right - work.left, work.bottom - work.top});
-    SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.width, placed.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SetFocus(ok);
+    const HWND ok = AddOkButton(dialog, u, (layout.client.cx - u.buttonWidth) / 2,
+                                layout.client.cy - u.margin - u.buttonHeight);
+    // On the owner's monitor.
+    PlaceBox(dialog, layout.client, OwnerMonitor(state.owner).rcWork, ok);
 }
 
 // What a screen reader is told of the box: the system's account of the dialog, but with the
@@ -380,23 +406,43 @@ LRESULT AlertObject(HWND dialog, WPARAM wParam, const std::wstring& text) {
     return result < 0 ? 0 : result;
 }
 
-LRESULT MessageDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* state = reinterpret_cast<MessageBoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+// The dialog procedure of a box whose State (text, caption, textControl, dpi) is given with
+// WM_INITDIALOG: its controls are made by LayOutBox when it opens and again at a new DPI, and
+// it closes and scrolls by CloseOrScroll. A message that Own handles (true) goes no further.
+template <class State, void (*LayOutBox)(HWND, State&),
+          bool (*Own)(HWND, UINT, WPARAM, LPARAM, State*) = nullptr>
+LRESULT BoxDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = reinterpret_cast<State*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
         case WM_INITDIALOG:
-            state = reinterpret_cast<MessageBoxState*>(lParam);
+            state = reinterpret_cast<State*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
             SetWindowTextW(dialog, state->caption.c_str());
             KeepOwnLayout(dialog);
             state->dpi = win32::DpiOf(dialog);
-            LayOut(dialog, *state);
+            LayOutBox(dialog, *state);
             return FALSE;  // the focus is set: on "OK"
         case WM_DPICHANGED:
             if (state != nullptr) {
                 state->dpi = LOWORD(wParam);
-                LaidOutAgain(dialog, lParam, [&] { LayOut(dialog, *state); });
+                LaidOutAgain(dialog, lParam, [&] { LayOutBox(dialog, *state); });
             }
             return TRUE;
+        default:
+            break;
+    }
+    if constexpr (Own != nullptr) {
+        if (Own(dialog, message, wParam, lParam, state)) return TRUE;
+    }
+    return CloseOrScroll(dialog, message, wParam, lParam,
+                         state != nullptr ? state->textControl : nullptr)
+               ? TRUE
+               : FALSE;
+}
+
+// What the message box answers besides: it is announced and read out as an alert.
+bool AlertMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, MessageBoxState* state) {
+    switch (message) {
         case WM_SHOWWINDOW:
             // Read out when it appears, as the system's own message box is.
             if (wParam != FALSE)
@@ -406,17 +452,14 @@ LRESULT MessageDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             if (state != nullptr && static_cast<LONG>(lParam) == OBJID_CLIENT) {
                 if (const LRESULT object = AlertObject(dialog, wParam, state->text)) {
                     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, object);
-                    return TRUE;
+                    return true;
                 }
             }
             break;
         default:
             break;
     }
-    return CloseOrScroll(dialog, message, wParam, lParam,
-                         state != nullptr ? state->textControl : nullptr)
-               ? TRUE
-               : FALSE;
+    return false;
 }
 
 // An empty dialog template: caption, system menu (its close box is Esc), and the font that
@@ -443,29 +486,32 @@ std::vector<std::uint16_t> EmptyTemplate() {
     return words;
 }
 
+// Shows a box owned by `owner` until it closes: made from the empty template, its dialog
+// procedure `proc` given `state` with WM_INITDIALOG, the application's keys told first.
+void RunBox(HWND owner, DLGPROC proc, void* state) {
+    const std::vector<std::uint16_t> dialog = EmptyTemplate();
+    const ModalBoxOpen open;
+    const BoxKeys keys;
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                            reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), owner, proc,
+                            reinterpret_cast<LPARAM>(state));
+}
+
 }  // namespace
 
 namespace win32 {
 
 void RunMessageBox(const String& text, bool error) {
     MessageBoxState state;
-    // The edit field of a long text breaks lines at CR LF only.
-    for (const wchar_t c : Widen(text)) {
-        if (c == L'\n' && (state.text.empty() || state.text.back() != L'\r')) state.text += L'\r';
-        state.text += c;
-    }
+    state.text = WithCrLf(Widen(text));  // a long one shows in an edit field
     state.caption = Widen(Application->Title());
     state.owner = ModalOwner();
     if (error) {
         state.icon = LoadIconW(nullptr, IDI_ERROR);
         MessageBeep(MB_ICONERROR);  // as the system's error box sounds
     }
-    const std::vector<std::uint16_t> dialog = EmptyTemplate();
-    const ModalBoxOpen open;
-    const BoxKeys keys;
-    DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
-                            reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), state.owner,
-                            win32::GuardedProc<MessageDialog>, reinterpret_cast<LPARAM>(&state));
+    RunBox(state.owner, win32::GuardedProc<BoxDialog<MessageBoxState, LayOut, AlertMessage>>,
+           &state);
 }
 
 }  // namespace win32
@@ -529,10 +575,7 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     }
 
     const RECT work = OwnerMonitor(GetWindow(dialog, GW_OWNER)).rcWork;
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const RECT frame = AroundClient(dialog, {0, 0});
     state.textControl =
         CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
@@ -574,65 +617,17 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     const int clientWidth = textWidth + 2 * u.margin;
     const int clientHeight = textHeight + 3 * u.margin + u.buttonHeight;
     const HWND ok =
-        CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                        (clientWidth - u.buttonWidth) / 2, u.margin + textHeight + u.margin,
-                        u.buttonWidth, u.buttonHeight, dialog,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
-    SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
-    SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
-
-    RECT outer{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const TRect placed =
-        CentreInWorkArea(outer.right - outer.left, outer.bottom - outer.top,
-                         {work.left, work.top, work.right - work.left, work.bottom - work.top});
-    SetWindowPos(dialog, nullptr, placed.left, placed.top, placed.width, placed.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SetFocus(ok);
-}
-
-LRESULT TextBoxDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* state = reinterpret_cast<TextBoxState*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    switch (message) {
-        case WM_INITDIALOG:
-            state = reinterpret_cast<TextBoxState*>(lParam);
-            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-            SetWindowTextW(dialog, state->caption.c_str());
-            KeepOwnLayout(dialog);
-            state->dpi = win32::DpiOf(dialog);
-            LayOutText(dialog, *state);
-            return FALSE;  // the focus is set: on "OK"
-        case WM_DPICHANGED:
-            if (state != nullptr) {
-                state->dpi = LOWORD(wParam);
-                LaidOutAgain(dialog, lParam, [&] { LayOutText(dialog, *state); });
-            }
-            return TRUE;
-        default:
-            break;
-    }
-    return CloseOrScroll(dialog, message, wParam, lParam,
-                         state != nullptr ? state->textControl : nullptr)
-               ? TRUE
-               : FALSE;
+        AddOkButton(dialog, u, (clientWidth - u.buttonWidth) / 2, u.margin + textHeight + u.margin);
+    PlaceBox(dialog, {clientWidth, clientHeight}, work, ok);
 }
 
 }  // namespace
 
 void ShowText(const String& text) {
     TextBoxState state;
-    // The edit field breaks lines at CR LF only.
-    for (const wchar_t c : win32::Widen(text)) {
-        if (c == L'\n' && (state.text.empty() || state.text.back() != L'\r')) state.text += L'\r';
-        state.text += c;
-    }
+    state.text = WithCrLf(win32::Widen(text));
     state.caption = win32::Widen(Application->Title());
-    const std::vector<std::uint16_t> dialog = EmptyTemplate();
-    const ModalBoxOpen open;
-    const BoxKeys keys;
-    DialogBoxIndirectParamW(
-        GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
-        win32::ModalOwner(), win32::GuardedProc<TextBoxDialog>, reinterpret_cast<LPARAM>(&state));
+    RunBox(win32::ModalOwner(), win32::GuardedProc<BoxDialog<TextBoxState, LayOutText>>, &state);
 }
 
 }  // namespace forms
