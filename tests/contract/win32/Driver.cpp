@@ -178,9 +178,24 @@ Rect WorkArea(const forms::TForm& form) { return WorkAreaOf(Hwnd(form)); }
 int ShownDpi(const forms::TForm& form) { return forms::win32::DpiOf(Hwnd(form)); }
 
 int SystemDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    // What the system gives a plain window of its own, made here and not by the layer: under
+    // Wine 10 the screen's LOGPIXELSX follows the registry at once while windows keep the DPI
+    // its server started with.
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto dpiFor = user32 != nullptr ? reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(
+                                                GetProcAddress(user32, "GetDpiForWindow")))
+                                          : nullptr;
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    int dpi = 96;
+    if (dpiFor != nullptr && window != nullptr) {
+        dpi = static_cast<int>(dpiFor(window));
+    } else if (const HDC screen = GetDC(nullptr)) {
+        dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+    }
+    if (window != nullptr) DestroyWindow(window);
     return dpi;
 }
 
