@@ -28,6 +28,8 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Native.h"
+#include "Placement.h"
+#include "Scale.h"
 
 namespace forms {
 
@@ -292,10 +294,12 @@ int RowHeight(const QFont& font) {
     return std::max(1, static_cast<int>(std::ceil(row.height())));
 }
 
-// The box of ShowText: a read-only text field and "OK" under it.
+// The box of ShowText: a read-only text field and its buttons under it. Its result (exec) is
+// the index of the button pressed.
 class TextBox : public QDialog {
   public:
-    explicit TextBox(const QString& text) {
+    TextBox(const QString& text, const QStringList& captions, int defaultButton)
+        : last_(static_cast<int>(captions.size()) - 1) {
         setWindowTitle(EscapeWindowTitle(ToQString(Application->Title())));
         setModal(true);
         auto* layout = new QVBoxLayout(this);
@@ -309,15 +313,30 @@ class TextBox : public QDialog {
         // Always there, so that the width the text has does not depend on its length.
         text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         text_->setPlainText(text);
+        // Tab goes on to the buttons.
+        text_->setTabChangesFocus(true);
         layout->addWidget(text_);
 
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setDefault(true);
-        ok->setAutoDefault(true);
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        // Sized and spaced by the layer's rule (LayOutButtons), in the toolkit's own pixels.
+        std::vector<int> widths;
+        for (const QString& caption : captions)
+            widths.push_back(fontMetrics().horizontalAdvance(caption));
+        const ButtonRow row = LayOutButtons(widths, 0, 0, kDesignDpi);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        buttons->addWidget(ok);
+        QPushButton* ok = nullptr;
+        for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+            auto* button = new QPushButton(captions[i], this);
+            const TRect& bounds = row.Buttons[static_cast<std::size_t>(i)];
+            button->setFixedSize(bounds.width, bounds.height);
+            button->setAutoDefault(true);
+            button->setDefault(i == defaultButton);
+            connect(button, &QPushButton::clicked, this, [this, i] { done(i); });
+            if (i > 0) buttons->addSpacing(row.Buttons[1].left - row.Buttons[0].width);
+            buttons->addWidget(button);
+            if (i == defaultButton) ok = button;
+        }
+        buttons->setSpacing(0);
         buttons->addStretch();
         layout->addLayout(buttons);
 
@@ -359,6 +378,9 @@ class TextBox : public QDialog {
         Place();
     }
 
+    // Esc and the frame's close: the last button.
+    void reject() override { done(last_); }
+
   protected:
     // Placed again once the window system tells the frame, which the box's outer size
     // includes.
@@ -381,6 +403,7 @@ class TextBox : public QDialog {
         move(placed.left, placed.top);  // a window's position is that of its frame
     }
 
+    int last_;
     QPlainTextEdit* text_ = nullptr;
     QRect available_;
     QSize placedSize_;
@@ -390,10 +413,18 @@ class TextBox : public QDialog {
 
 }  // namespace qt
 
-void ShowText(const String& text) {
+void ShowText(const String& text) { ShowText(text, {String("OK")}, 0); }
+
+int ShowText(const String& text, const std::vector<String>& buttons, int defaultButton) {
+    QStringList captions;
+    for (const String& button : buttons) captions.push_back(qt::ToQString(button));
+    if (captions.isEmpty()) captions.push_back(QStringLiteral("OK"));
+    const int count = static_cast<int>(captions.size());
     const ModalBoxOpen open;
-    qt::TextBox box(qt::ToQString(text));
-    box.exec();
+    qt::TextBox box(qt::ToQString(text), captions,
+                    defaultButton >= 0 && defaultButton < count ? defaultButton : 0);
+    const int pressed = box.exec();
+    return pressed >= 0 && pressed < count ? pressed : count - 1;
 }
 
 }  // namespace forms
