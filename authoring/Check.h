@@ -141,6 +141,10 @@ struct Finding {
     // Commands that do what ToDo says, each shown on a line of its own with nothing after it,
     // so that it can be copied whole.
     std::vector<std::string> Commands;
+    // What to do where the report is read in a window whose buttons do what the commands do
+    // (the checker's «Исправить кодировку»): shown there in place of ToDo and the commands.
+    // Empty when ToDo and the commands are shown there too.
+    std::string WindowToDo;
     bool Problem = true;  // false: worth knowing, but nothing to fix
     int Line = 0;         // the first line it is about, 0 for the whole file
 };

@@ -71,7 +71,14 @@ struct FixedFile {
 std::vector<FixedFile> FixFolder(const std::filesystem::path& folder,
                                  std::optional<Encoding> choice = std::nullopt);
 
-// What FixFolder did, a line for each file, for the report.
-std::string FixReport(const std::vector<FixedFile>& files);
+// What FixFolder did, a line for each file, for the report. `inWindow`: for a window where
+// the checker's buttons fix, whose words name them and no option.
+std::string FixReport(const std::vector<FixedFile>& files, bool inWindow = false);
+
+// The fixes that would change something in `folder` as FixFolder makes them: none when no
+// file needs one or none can be converted; one without a choice (nullopt) when every file to
+// convert tells its code page; else each reading that a file's letters leave open besides
+// Windows-1251 (a choice for FixFolder), in the order the files and their readings come.
+std::vector<std::optional<Encoding>> FixChoices(const std::filesystem::path& folder);
 
 }  // namespace check

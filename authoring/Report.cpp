@@ -23,7 +23,7 @@ namespace {
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == Text::npos; }
 
 // One finding as the list shows it.
-void Put(std::ostringstream& out, const Finding& finding, const std::string& file) {
+void Put(std::ostringstream& out, const Finding& finding, const std::string& file, bool inWindow) {
     const std::string& name = finding.File.empty() ? file : finding.File;
     out << "\n" << (finding.Problem ? "Ошибка" : "К сведению") << ": ";
     if (!name.empty()) {
@@ -33,6 +33,10 @@ void Put(std::ostringstream& out, const Finding& finding, const std::string& fil
     }
     out << finding.What << "\n";
     for (const std::string& detail : finding.Details) out << "    " << detail << "\n";
+    if (inWindow && !finding.WindowToDo.empty()) {
+        out << "  Что сделать: " << finding.WindowToDo << "\n";
+        return;
+    }
     if (!finding.ToDo.empty()) out << "  Что сделать: " << finding.ToDo << "\n";
     for (const std::string& command : finding.Commands)
         out << "      " << tool::Shown(command) << "\n";
@@ -112,12 +116,12 @@ std::string ProgramMessage(int code) {
     return forms::WithFullStop(forms::String::FromUtf8(quiz::IoErrorMessage(code))).Utf8();
 }
 
-std::string List(const std::vector<Finding>& findings, const std::string& file) {
+std::string List(const std::vector<Finding>& findings, const std::string& file, bool inWindow) {
     std::ostringstream out;
     std::size_t listed = 0;
     auto at = findings.begin();
     for (; at != findings.end() && listed < ListedFaults; ++at) {
-        Put(out, *at, file);
+        Put(out, *at, file, inWindow);
         if (at->Problem) ++listed;
     }
     const auto faults =
@@ -194,7 +198,7 @@ int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& f
 }
 
 std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
-                   const std::vector<Finding>& findings, bool withKey) {
+                   const std::vector<Finding>& findings, bool withKey, bool inWindow) {
     std::ostringstream out;
     out << "Проверка теста в папке " << Quoted(Utf8Of(folder)) << "\n\n";
     bool allOpened = true;
@@ -225,7 +229,7 @@ std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
     }
 
     const int problems = Problems(findings);
-    if (!findings.empty()) out << "\nЗамечания\n" << List(findings);
+    if (!findings.empty()) out << "\nЗамечания\n" << List(findings, {}, inWindow);
     out << "\n";
     if (ExitCode(files, findings) == 2) {
         out << "Итог: тест не готов — программа не сможет прочитать файлы (найдено ошибок: "

@@ -217,11 +217,18 @@ void Checker::OpenReadings(const FileEncoding& told) {
     std::string todo =
         "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: проверка с "
         "--fix=КОДИРОВКА перекодирует его, а прежний оставит рядом как «ИМЯ.bak»";
+    // In a window, a button for each reading does it.
+    std::string windowToDo =
+        "Посмотрите, какое прочтение верно, и нажмите под отчётом кнопку «Исправить: читать как "
+        "…» с его кодировкой: файл будет перекодирован из неё, а прежний останется рядом как "
+        "«ИМЯ.bak»";
     if (windows) {
-        todo +=
+        const char* const asItIs =
             " (если же верно прочтение в Windows-1251, файл менять не нужно, но проверка "
             "будет считать его ошибкой, пока в нём есть такие строки: замените в них "
             "двоякие буквы)";
+        todo += asItIs;
+        windowToDo += asItIs;
     }
     Finding& finding = Add(
         {},
@@ -233,6 +240,7 @@ void Checker::OpenReadings(const FileEncoding& told) {
                             text::Plural(static_cast<long long>(all), "строка", "строки", "строк") +
                             ", например:"),
         todo + ":", std::move(details));
+    finding.WindowToDo = windowToDo + ".";
     for (const check::Encoding encoding : {told.In, *told.Or}) {
         if (encoding != check::Encoding::Windows1251)
             finding.Commands.push_back(FixCommand(folder_, encoding));
