@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -645,9 +646,12 @@ int Run(const Tool& tool, int argc, char** argv) {
                         break;
                     }
                     std::vector<forms::String> buttons;
-                    for (const RunSession::Offered& offer : offers)
-                        buttons.push_back(forms::String::FromUtf8(Safe(offer.Label)));
-                    buttons.push_back(last == Session::Leave::Cancel ? "Отмена" : "Закрыть");
+                    buttons.reserve(offers.size() + 1);
+                    std::transform(offers.begin(), offers.end(), std::back_inserter(buttons),
+                                   [](const RunSession::Offered& offer) {
+                                       return forms::String::FromUtf8(Safe(offer.Label));
+                                   });
+                    buttons.emplace_back(last == Session::Leave::Cancel ? "Отмена" : "Закрыть");
                     const auto pressed =
                         static_cast<std::size_t>(forms::ShowText(shown, buttons, 0));
                     if (pressed >= offers.size()) break;

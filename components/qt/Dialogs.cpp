@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 #include "Dialogs.h"
@@ -318,13 +319,14 @@ class TextBox : public QDialog {
         layout->addWidget(text_);
 
         // Sized and spaced by the layer's rule (LayOutButtons), in the toolkit's own pixels.
-        std::vector<int> widths;
-        for (const QString& caption : captions)
-            widths.push_back(fontMetrics().horizontalAdvance(caption));
+        std::vector<int> widths(static_cast<std::size_t>(captions.size()));
+        std::transform(
+            captions.begin(), captions.end(), widths.begin(),
+            [this](const QString& caption) { return fontMetrics().horizontalAdvance(caption); });
         const ButtonRow row = LayOutButtons(widths, 0, 0, kDesignDpi);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        QPushButton* ok = nullptr;
+        std::vector<QPushButton*> made;
         for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
             auto* button = new QPushButton(captions[i], this);
             const TRect& bounds = row.Buttons[static_cast<std::size_t>(i)];
@@ -334,8 +336,9 @@ class TextBox : public QDialog {
             connect(button, &QPushButton::clicked, this, [this, i] { done(i); });
             if (i > 0) buttons->addSpacing(row.Buttons[1].left - row.Buttons[0].width);
             buttons->addWidget(button);
-            if (i == defaultButton) ok = button;
+            made.push_back(button);
         }
+        QPushButton* ok = made.at(static_cast<std::size_t>(defaultButton));
         buttons->setSpacing(0);
         buttons->addStretch();
         layout->addLayout(buttons);
@@ -417,7 +420,8 @@ void ShowText(const String& text) { ShowText(text, {String("OK")}, 0); }
 
 int ShowText(const String& text, const std::vector<String>& buttons, int defaultButton) {
     QStringList captions;
-    for (const String& button : buttons) captions.push_back(qt::ToQString(button));
+    std::transform(buttons.begin(), buttons.end(), std::back_inserter(captions),
+                   [](const String& button) { return qt::ToQString(button); });
     if (captions.isEmpty()) captions.push_back(QStringLiteral("OK"));
     const int count = static_cast<int>(captions.size());
     const ModalBoxOpen open;
