@@ -109,7 +109,7 @@ int CheckTest(tool::Session& session, const std::filesystem::path& folder,
     if (session.InWindow()) {
         for (const std::optional<check::Encoding>& reading : check::FixChoices(folder)) {
             session.Offer(
-                reading ? std::string("Исправить: читать как ") + check::ChoiceNameOf(*reading)
+                reading ? std::string("Исправить: читать как ") + check::NameOf(*reading)
                         : std::string("Исправить кодировку"),
                 [=](tool::Session& again) {
                     return CheckTest(again, folder, description, withKey, true, reading);

@@ -285,6 +285,37 @@ def the_checker_fixes_the_encoding(args, root):
               f"{name}: the old file kept: {os.listdir(folder)}")
 
 
+@CASES.case
+def the_checker_fixes_from_the_reading_chosen(args, root):
+    """Task texts in capitals in CP866 with «Ё», which Mac Cyrillic reads alike but for that
+    letter: a button for each reading, and the one for CP866, reached by Tab where it is not
+    the first, converts the file from it."""
+    sample = os.path.join(args.examples, "sample")
+    folder = shutil.copytree(sample, os.path.join(root, "тест"))
+    text = read(os.path.join(sample, FILES[0])).decode("cp1251")
+    for quote in "«»„“":
+        text = text.replace(quote, '"')
+    text = text.upper()
+    with open(os.path.join(folder, FILES[0]), "wb") as f:
+        f.write(text.encode("cp866"))
+    cp866, mac = "Исправить: читать как CP866 (DOS)", "Исправить: читать как Mac Cyrillic"
+    process = dropped(args.checker, folder)
+    try:
+        box = next_box(args, "matchtest-check", process)
+        check(sorted(box.buttons[:2]) == sorted([cp866, mac]) and box.buttons[2:] == ["Закрыть"],
+              f"the buttons: {box}")
+        check(box.focused == box.buttons[0], f"the default: {box}")
+        press("matchtest-check", *([] if box.buttons[0] == cp866 else ["Tab"]), "Return")
+        after = next_box(args, "matchtest-check", process, box.text)
+        check("перекодирован из CP866 (DOS) (как выбрано)" in after.text, f"{after}")
+        press("matchtest-check", "Return")
+        ended(process, 0, folder)
+    finally:
+        stop(process)
+    check(read(os.path.join(folder, FILES[0])) == text.encode("cp1251"),
+          f"not converted from CP866: {read(os.path.join(folder, FILES[0]))[:80]!r}")
+
+
 def run(case, args):
     if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX"):
         raise cases.Skip("needs DISPLAY and WINEPREFIX (tools/test-windows.sh)")
