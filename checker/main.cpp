@@ -108,12 +108,11 @@ int CheckTest(tool::Session& session, const std::filesystem::path& folder,
     // checks them again.
     if (session.InWindow()) {
         for (const std::optional<check::Encoding>& reading : check::FixChoices(folder)) {
-            session.Offer(
-                reading ? std::string("Исправить: читать как ") + check::NameOf(*reading)
-                        : std::string("Исправить кодировку"),
-                [=](tool::Session& again) {
-                    return CheckTest(again, folder, description, withKey, true, reading);
-                });
+            session.Offer(reading ? std::string("Исправить: читать как ") + check::NameOf(*reading)
+                                  : std::string("Исправить кодировку"),
+                          [=](tool::Session& again) {
+                              return CheckTest(again, folder, description, withKey, true, reading);
+                          });
         }
     }
     return check::ExitCode(files, findings);
