@@ -23,7 +23,8 @@ void ShowMessage(const String& text);
 void ShowText(const String& text);
 
 // The same box with the caller's buttons in place of "OK", in a row under the text in the
-// order given (LayOutButtons), so that the user chooses what happens next. Returns the index
+// order given (LayOutButtons), the text at least as wide as the row, so that the user
+// chooses what happens next. Returns the index
 // of the button pressed. `defaultButton` (an index into `buttons`) has the focus when the box
 // opens and is pressed by Enter while the focus is on the text; Enter on another button, or
 // Space, presses that one. Esc and the frame's close give the last button, which is therefore

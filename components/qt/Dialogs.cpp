@@ -364,7 +364,9 @@ class TextBox : public QDialog {
         const int roomWidth = available.width() * 3 / 4 - margins.left() - margins.right();
         const int roomHeight = available.height() - frameAllowance - margins.top() -
                                margins.bottom() - layout->spacing() - ok->sizeHint().height();
-        const int width = std::clamp(widest + chrome, 1, std::max(1, roomWidth));
+        // At least as wide as the row of buttons.
+        const int width = std::clamp(std::max(widest + chrome, row.Width), 1,
+                                     std::max(std::max(1, row.Width), roomWidth));
         // A line wider than the field wraps, and its rows count; beyond what the room holds
         // the text scrolls, so rows are counted no further.
         const int rowHeight = RowHeight(text_->font());

@@ -521,7 +521,8 @@ void ShowMessage(const String& text) { win32::RunMessageBox(text, false); }
 
 namespace {
 
-// The first button's control identifier; button i is kFirstButton + i.
+// The control identifier of a button other than the default: button i is kFirstButton + i.
+// The default button is IDOK, as the system's boxes have it.
 constexpr int kFirstButton = 1100;
 
 struct TextBoxState {
@@ -603,8 +604,16 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     const int roomWidth = (work.right - work.left) * 3 / 4 - 2 * u.margin;
     const int roomHeight =
         (work.bottom - work.top) - (frame.bottom - frame.top) - 3 * u.margin - u.buttonHeight;
-    const int textWidth =
-        std::clamp(widest + 1 + aroundX, u.buttonWidth, std::max(u.buttonWidth, roomWidth));
+    // The buttons' row, by the layer's rule; the text is at least as wide as the row.
+    std::vector<int> captions;
+    {
+        const win32::FontDc buttonDc(dialog, u.font);
+        for (const std::wstring& caption : state.buttons)
+            captions.push_back(static_cast<int>(buttonDc.Extent(caption).cx));
+    }
+    const int rowWidth = LayOutButtons(captions, 0, 0, u.dpi).Width;
+    const int textWidth = std::clamp(std::max(widest + 1 + aroundX, rowWidth), u.buttonWidth,
+                                     std::max(std::max(u.buttonWidth, rowWidth), roomWidth));
     const auto heightFor = [&](int rows) {
         return std::clamp(static_cast<int>(metrics.tmHeight) * rows + aroundY, 1,
                           std::max(1, roomHeight));
@@ -620,15 +629,7 @@ void LayOutText(HWND dialog, TextBoxState& state) {
         SetWindowPos(state.textControl, nullptr, 0, 0, textWidth, textHeight,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
-    // The buttons' row, by the layer's rule; the box is as wide as the row needs too.
-    std::vector<int> captions;
-    {
-        const win32::FontDc buttonDc(dialog, u.font);
-        for (const std::wstring& caption : state.buttons)
-            captions.push_back(static_cast<int>(buttonDc.Extent(caption).cx));
-    }
-    const int rowWidth = LayOutButtons(captions, 0, 0, u.dpi).Width;
-    const int clientWidth = std::max(textWidth, rowWidth) + 2 * u.margin;
+    const int clientWidth = textWidth + 2 * u.margin;
     const ButtonRow row =
         LayOutButtons(captions, clientWidth, u.margin + textHeight + u.margin, u.dpi);
     const int clientHeight = textHeight + 3 * u.margin + row.Buttons.front().height;
@@ -636,7 +637,7 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     for (std::size_t i = 0; i < row.Buttons.size(); ++i) {
         const TRect& b = row.Buttons[i];
         const bool isDefault = static_cast<int>(i) == state.defaultButton;
-        const int id = kFirstButton + static_cast<int>(i);
+        const int id = isDefault ? IDOK : kFirstButton + static_cast<int>(i);
         const HWND button = CreateWindowExW(
             0, L"BUTTON", state.buttons[i].c_str(),
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
@@ -651,8 +652,9 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     PlaceBox(dialog, {clientWidth, clientHeight}, work, focused);
 }
 
-// What the text box answers besides: a button ends it with its index; Enter where no button
-// has the focus (IDOK) with the default's, Esc and the frame's close (IDCANCEL) with the last's.
+// What the text box answers besides: a button ends it with its index (the default, IDOK, also
+// for Enter where no button has the focus); Esc and the frame's close (IDCANCEL) with the
+// last's.
 bool PressedButton(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/,
                    TextBoxState* state) {
     if (message != WM_COMMAND || state == nullptr || HIWORD(wParam) != BN_CLICKED) return false;
