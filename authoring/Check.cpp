@@ -146,8 +146,8 @@ FileEncoding EncodingOf(const DataFile& file) {
 }
 
 std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,
-                           Window* window, Origin origin) {
-    rules::Checker checker(folder, files, window, origin);
+                           Window* window, Origin origin, Reader reader) {
+    rules::Checker checker(folder, files, window, origin, reader);
     // Files under each other's names: what their lines say is not checked.
     const std::array<bool, 3> swapped =
         origin == Origin::HandEdited ? checker.Swapped() : std::array<bool, 3>{};

@@ -148,11 +148,16 @@ struct Finding {
 // Who wrote the files checked: a person, or the maker itself.
 enum class Origin { HandEdited, Made };
 
+// Where the report is read: in a console, where a command can be typed, or in a window (a
+// tool started from Explorer), where advice speaks of Explorer and Notepad, of what to drop
+// on which program, and never of a command or an option.
+enum class Reader { Console, Window };
+
 // Everything found in the files, file by file and line by line. `window` may be null: then
 // no text is measured. Files the maker made are not checked by the rules that concern
-// hand-edited files only.
+// hand-edited files only. For Reader::Window no finding holds Commands.
 std::vector<Finding> Check(const std::filesystem::path& folder,
                            const std::array<DataFile, 3>& files, Window* window,
-                           Origin origin = Origin::HandEdited);
+                           Origin origin = Origin::HandEdited, Reader reader = Reader::Console);
 
 }  // namespace check

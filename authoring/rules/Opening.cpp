@@ -82,8 +82,13 @@ void Checker::NotOpened(bool firstFailure) {
                               ": программа ищет файлы прямо в папке, откуда её запускают, "
                               "а не в папках внутри неё");
             todo = "Запускайте программу из папки " + Quoted(sub) +
-                   " (или переложите файлы оттуда сюда). Проверить ту папку:";
-            commands.push_back(CheckerCommand() + " " + CommandPath(sub));
+                   " (или переложите файлы оттуда сюда).";
+            if (reader_ == Reader::Window) {
+                todo += " Чтобы проверить ту папку, перетащите её на значок matchtest-check.exe.";
+            } else {
+                todo += " Проверить ту папку:";
+                commands.push_back(CheckerCommand() + " " + CommandPath(sub));
+            }
         } else if (*file.OpenError == 5) {
             todo = ReadRight(commands);
         } else {
