@@ -24,6 +24,10 @@
 #include "Tool.h"
 #include "rules/Checker.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace check {
 
 namespace fs = std::filesystem;
@@ -134,6 +138,21 @@ std::string FixCommand(const fs::path& folder, std::optional<Encoding> choice) {
     if (choice) command.append("=").append(ChoiceNameOf(*choice));
     if (folder != fs::path(".")) command += " " + CommandPath(Utf8Of(folder));
     return command;
+}
+
+fs::path BlockingFolder(const fs::path& folder) {
+#ifdef _WIN32
+    (void)folder;
+#else
+    std::error_code error;
+    const fs::path whole = fs::absolute(folder, error).lexically_normal();
+    fs::path way;
+    for (const fs::path& part : error ? folder : whole) {
+        way /= part;
+        if (access(way.c_str(), X_OK) != 0) return way;
+    }
+#endif
+    return {};
 }
 
 FileEncoding EncodingOf(const DataFile& file) {

@@ -72,6 +72,11 @@ FileEncoding EncodingOf(const DataFile& file);
 std::string FixCommand(const std::filesystem::path& folder,
                        std::optional<Encoding> choice = std::nullopt);
 
+// The first folder on the way from the root down to `folder` (itself included) that this
+// process may not enter; empty when there is none, and on Windows, where rights are told in
+// words instead.
+std::filesystem::path BlockingFolder(const std::filesystem::path& folder);
+
 // How the window shows a text: the task text in Label1, an item in its label (position 1
 // to 5), an option in the closed field of a combo box.
 class Window {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "Commands.h"
 #include "Compare.h"
 #include "Description.h"
 #include "Fix.h"
@@ -117,6 +118,16 @@ int CheckFolder(tool::Session& session) {
     }
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
+        if (const auto blocking = check::BlockingFolder(folder.parent_path());
+            error == std::errc::permission_denied && !blocking.empty()) {
+            session.Out() << "Папка «" << tool::Shown(tool::Utf8Of(folder))
+                          << "» не открывается: программе нельзя заходить в папку «"
+                          << tool::Shown(tool::Utf8Of(blocking))
+                          << "» на пути к ней.\n  Что сделать: дайте право заходить в неё:\n      "
+                          << tool::Shown("chmod a+x " + check::ShellPath(tool::Utf8Of(blocking)))
+                          << "\n";
+            return 2;
+        }
         session.Out() << "Папка «" << tool::Shown(tool::Utf8Of(folder))
                       << "» не найдена (или это не папка).\n"
                       << "Что сделать: укажите папку, где лежат «Вопросы.txt», «таблица.txt» и "

@@ -126,6 +126,14 @@ std::string Checker::ReadRight(std::vector<std::string>& commands) const {
            "уже своим.";
 #else
     if (access(folder_.c_str(), R_OK | X_OK) != 0) {
+        // A folder on the way to it may be what blocks: that one is named.
+        const fs::path blocking = BlockingFolder(folder_);
+        if (!blocking.empty() &&
+            blocking.lexically_normal() != fs::absolute(folder_).lexically_normal()) {
+            commands.push_back("chmod a+x " + ShellPath(Utf8Of(blocking)));
+            return "Программе нельзя заходить в папку " + Quoted(Utf8Of(blocking)) +
+                   ", в которой лежит папка теста: дайте право заходить в неё:";
+        }
         commands.push_back("chmod a+rx " + ShellPath(Utf8Of(folder_)));
         return "Программе нельзя заходить в папку " + Quoted(Utf8Of(folder_)) +
                ": дайте право её читать и заходить в неё:";
