@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Check.h"
@@ -71,8 +72,16 @@ std::string Abridged(const std::string& utf8) {
 }
 
 int CheckFolder(tool::Session& session) {
-    const tool::SplitCommandLine arguments =
+    tool::SplitCommandLine arguments =
         tool::SplitArguments(session, {"--no-key", "--fix", "--fix="});
+    // Explorer gives a folder and a file dropped together in either order: the folder is the
+    // test's, the file its description.
+    if (std::error_code error;
+        arguments.Others.size() == 2 &&
+        !std::filesystem::is_directory(tool::PathOf(arguments.Others[0]), error) &&
+        std::filesystem::is_directory(tool::PathOf(arguments.Others[1]), error)) {
+        std::swap(arguments.Others[0], arguments.Others[1]);
+    }
     const bool withKey = !arguments.Has("--no-key");
     const std::optional<std::string> named = arguments.Value("--fix=");
     const bool fix = arguments.Has("--fix") || named;

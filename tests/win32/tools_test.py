@@ -341,11 +341,13 @@ def unreadable(path):
     os.chmod(os.path.join(path, "таблица.txt"), 0)
 
 
-def with_description(args, change):
-    """Arguments: a changed copy of the sample and its description, dropped together."""
+def with_description(args, change, description_first=False):
+    """Arguments: a changed copy of the sample and its description, dropped together (Explorer
+    gives them in either order)."""
     def make(root):
         path = broken_folder(args, root, "тест", change)
-        return [path, os.path.join(path, "описание.txt")]
+        both = [path, os.path.join(path, "описание.txt")]
+        return both[::-1] if description_first else both
     return make
 
 
@@ -383,6 +385,10 @@ def explorer_checker(args, root):
          with_description(args, file_change("варианты.txt",
                                             lambda d: d.replace(b"\r\n", b" x\r\n", 1))), 1,
          ["перетащите файл описания на значок matchtest-make.exe"]),
+        ("the description dropped first, then the folder",
+         with_description(args, file_change("варианты.txt",
+                                            lambda d: d.replace(b"\r\n", b" x\r\n", 1)), True),
+         1, ["перетащите файл описания на значок matchtest-make.exe"]),
         ("three dropped at once", three, 3, ["перетащено слишком много", "Как проверить тест"]),
     ]
     if os.geteuid() != 0:  # root reads any file
