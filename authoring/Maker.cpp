@@ -185,7 +185,7 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& m
 }
 
 // DescribeTest, the folder found and mended.
-Outcome DescribeMended(const fs::path& folder) {
+Outcome DescribeMended(const fs::path& folder, bool inWindow) {
     Outcome outcome;
     const auto files = check::ReadFolder(folder);
     for (const check::DataFile& file : files) {
@@ -226,11 +226,19 @@ Outcome DescribeMended(const fs::path& folder) {
     }
     if (!encodings.empty()) {
         // One advice for them all, under the last.
-        encodings.back().ToDo = commands.back() == check::FixCommand(folder)
-                                    ? "сначала перекодируйте файлы:"
-                                    : "сначала проверьте тест: проверка покажет оба прочтения и "
-                                      "команды, которые перекодируют файлы:";
-        encodings.back().Commands = {commands.back()};
+        const bool fix = commands.back() == check::FixCommand(folder);
+        if (inWindow) {
+            encodings.back().ToDo =
+                fix ? "сначала перекодируйте файлы: перетащите папку теста на значок "
+                      "matchtest-check.exe, и проверка скажет, как."
+                    : "сначала проверьте тест: перетащите его папку на значок "
+                      "matchtest-check.exe, и проверка покажет оба прочтения.";
+        } else {
+            encodings.back().ToDo = fix ? "сначала перекодируйте файлы:"
+                                        : "сначала проверьте тест: проверка покажет оба "
+                                          "прочтения и команды, которые перекодируют файлы:";
+            encodings.back().Commands = {commands.back()};
+        }
         outcome.Code = 1;
         outcome.Err =
             "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + check::List(encodings);
@@ -274,7 +282,7 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& mak
     return outcome;
 }
 
-Outcome DescribeTest(const fs::path& folder) {
+Outcome DescribeTest(const fs::path& folder, bool inWindow) {
     Outcome outcome;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
@@ -289,7 +297,7 @@ Outcome DescribeTest(const fs::path& folder) {
                       " не описан: " + authoring::Sentence(mending.Failed, folder) + "\n";
         return outcome;
     }
-    outcome = DescribeMended(folder);
+    outcome = DescribeMended(folder, inWindow);
     outcome.Err.insert(0, Told(mending.Done, folder));
     return outcome;
 }

@@ -174,7 +174,7 @@ int MakeOrDescribe(tool::Session& session) {
         if (tryIt) throw tool::UsageError("--try не нужен с --describe", shortcut);
         if (paths.size() != 1)
             throw tool::UsageError("после --describe укажите одну папку теста", shortcut);
-        outcome = make::DescribeTest(tool::PathOf(paths.front()));
+        outcome = make::DescribeTest(tool::PathOf(paths.front()), session.InWindow());
         session.Data(outcome.Out);
     } else {
         if (paths.size() > 2) {

@@ -248,10 +248,11 @@ def windows_path(path):
 
 
 def in_window(args, exe, title, arguments):
-    """Runs `exe` as Explorer does, with `arguments` (paths) dropped on it: the text of its box
-    and its exit status."""
+    """Runs `exe` as Explorer does, with `arguments` dropped on it (paths) or given by a
+    shortcut (options too): the text of its box and its exit status."""
     process = subprocess.Popen(["wine", "start", "/wait", "/unix", exe,
-                                *[windows_path(a) for a in arguments]],
+                                *[windows_path(a) if a.startswith("/") else a
+                                  for a in arguments]],
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
         text = None
@@ -390,6 +391,11 @@ def explorer_checker(args, root):
                                             lambda d: d.replace(b"\r\n", b" x\r\n", 1)), True),
          1, ["перетащите файл описания на значок matchtest-make.exe"]),
         ("three dropped at once", three, 3, ["перетащено слишком много", "Как проверить тест"]),
+        ("an option a shortcut gives", lambda root: ["--bogus", folder(args, root, "sample")],
+         3, ["в его свойствах из поля «Объект»", "Как проверить тест"]),
+        ("a description alone", lambda root: [os.path.join(folder(args, root, "sample"),
+                                                           "описание.txt")], 2,
+         ["перетащите на значок matchtest-check.exe папку"]),
     ]
     if os.geteuid() != 0:  # root reads any file
         table.append(("a file it may not read", sample_with(args, unreadable), 2,
@@ -438,6 +444,13 @@ def explorer_maker(args, root):
         ("a folder with a test", lambda root: [folder(args, root, "sample")], 2,
          ["перетащите эту папку на matchtest-check.exe"]),
         ("three dropped at once", three, 3, ["перетащено слишком много", "Как собрать тест"]),
+        ("a shortcut describing a test in UTF-8",
+         lambda root: ["--describe", broken_folder(args, root, "тест", file_change(
+             "Вопросы.txt", recoded("utf-8")))], 1,
+         ["перетащите папку теста на значок matchtest-check.exe"]),
+        ("a shortcut describing with a needless option",
+         lambda root: ["--describe", "--force", folder(args, root, "sample")], 3,
+         ["поле «Объект»", "Как собрать тест"]),
     ]
     explorer_table(args, root, args.maker, "matchtest-make", table)
 
