@@ -393,6 +393,13 @@ def explorer_checker(args, root):
         ("three dropped at once", three, 3, ["перетащено слишком много", "Как проверить тест"]),
         ("an option a shortcut gives", lambda root: ["--bogus", folder(args, root, "sample")],
          3, ["в его свойствах из поля «Объект»", "Как проверить тест"]),
+        ("a shortcut that fixes the files",
+         lambda root: ["--fix", broken_folder(args, root, "тест", file_change(
+             "Вопросы.txt", recoded("utf-8")))], 0,
+         ["Исправление файлов", "перекодирован из UTF-8", "Итог: тест готов"]),
+        ("a shortcut that names an unknown code page",
+         lambda root: ["--fix=CP1252", folder(args, root, "sample")], 3,
+         ["неизвестная кодировка «CP1252»", "Как проверить тест"]),
         ("a description alone", lambda root: [os.path.join(folder(args, root, "sample"),
                                                            "описание.txt")], 2,
          ["перетащите на значок matchtest-check.exe папку"]),
