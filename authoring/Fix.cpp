@@ -223,9 +223,9 @@ std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding>
     return files;
 }
 
-std::string FixReport(const std::vector<FixedFile>& files, bool inWindow) {
-    std::string out =
-        inWindow ? "Исправление кодировки файлов\n\n" : "Исправление файлов (--fix)\n\n";
+std::string FixReport(const std::vector<FixedFile>& files, Reader reader) {
+    const bool window = reader == Reader::Window;
+    std::string out = window ? "Исправление файлов\n\n" : "Исправление файлов (--fix)\n\n";
     for (const FixedFile& file : files) {
         const Conversion& change = file.Change;
         std::string from = NameOf(change.From.In);
@@ -259,10 +259,9 @@ std::string FixReport(const std::vector<FixedFile>& files, bool inWindow) {
                            Hex(change.Missing) +
                            ") в Windows-1251 не существует; файл оставлен как был. Замените "
                            "этот знак (например, «−» на «-») и " +
-                           (inWindow ? "проверьте тест снова: кнопка «Исправить кодировку» "
-                                       "исправит его тогда."
-                                     : "запустите --fix снова.") +
-                           "\n";
+                           (window ? "проверьте тест снова: кнопка «Исправить кодировку» "
+                                     "исправит его тогда.\n"
+                                   : "запустите --fix снова.\n");
                 } else {
                     out +=
                         "не перекодирован: это не текст в " + from + "; файл оставлен как был.\n";
@@ -272,10 +271,10 @@ std::string FixReport(const std::vector<FixedFile>& files, bool inWindow) {
                 out += std::string("не перекодирован: его буквы читаются и в ") +
                        NameOf(change.From.In) + ", и в " + NameOf(*change.From.Or) +
                        ", и по ним не сказать, в какой он кодировке; файл оставлен как был. "
-                       "Выберите её сами (см. замечание ниже): " +
-                       (inWindow ? std::string("кнопкой «Исправить: читать как …» под отчётом")
-                                 : ChoiceCommands(change.From)) +
-                       ".\n";
+                       "Выберите её сами (см. замечание ниже)" +
+                       (window ? std::string(": кнопкой «Исправить: читать как …» под отчётом.")
+                               : ": " + ChoiceCommands(change.From) + ".") +
+                       "\n";
                 break;
             case FixedFile::Outcome::Waiting:
                 out +=

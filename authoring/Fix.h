@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Check.h"
 #include "Encoding.h"
 
 namespace check {
@@ -71,9 +72,9 @@ struct FixedFile {
 std::vector<FixedFile> FixFolder(const std::filesystem::path& folder,
                                  std::optional<Encoding> choice = std::nullopt);
 
-// What FixFolder did, a line for each file, for the report. `inWindow`: for a window where
-// the checker's buttons fix, whose words name them and no option.
-std::string FixReport(const std::vector<FixedFile>& files, bool inWindow = false);
+// What FixFolder did, a line for each file, for the report; for Reader::Window naming no
+// option.
+std::string FixReport(const std::vector<FixedFile>& files, Reader reader = Reader::Console);
 
 // The fixes that would change something in `folder` as FixFolder makes them: none when no
 // file needs one or none can be converted; one without a choice (nullopt) when every file to

@@ -23,7 +23,7 @@ namespace {
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == Text::npos; }
 
 // One finding as the list shows it.
-void Put(std::ostringstream& out, const Finding& finding, const std::string& file, bool inWindow) {
+void Put(std::ostringstream& out, const Finding& finding, const std::string& file) {
     const std::string& name = finding.File.empty() ? file : finding.File;
     out << "\n" << (finding.Problem ? "Ошибка" : "К сведению") << ": ";
     if (!name.empty()) {
@@ -33,10 +33,6 @@ void Put(std::ostringstream& out, const Finding& finding, const std::string& fil
     }
     out << finding.What << "\n";
     for (const std::string& detail : finding.Details) out << "    " << detail << "\n";
-    if (inWindow && !finding.WindowToDo.empty()) {
-        out << "  Что сделать: " << finding.WindowToDo << "\n";
-        return;
-    }
     if (!finding.ToDo.empty()) out << "  Что сделать: " << finding.ToDo << "\n";
     for (const std::string& command : finding.Commands)
         out << "      " << tool::Shown(command) << "\n";
@@ -116,12 +112,12 @@ std::string ProgramMessage(int code) {
     return forms::WithFullStop(forms::String::FromUtf8(quiz::IoErrorMessage(code))).Utf8();
 }
 
-std::string List(const std::vector<Finding>& findings, const std::string& file, bool inWindow) {
+std::string List(const std::vector<Finding>& findings, const std::string& file) {
     std::ostringstream out;
     std::size_t listed = 0;
     auto at = findings.begin();
     for (; at != findings.end() && listed < ListedFaults; ++at) {
-        Put(out, *at, file, inWindow);
+        Put(out, *at, file);
         if (at->Problem) ++listed;
     }
     const auto faults =
@@ -198,7 +194,7 @@ int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& f
 }
 
 std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
-                   const std::vector<Finding>& findings, bool withKey, bool inWindow) {
+                   const std::vector<Finding>& findings, bool withKey, Reader reader) {
     std::ostringstream out;
     out << "Проверка теста в папке " << Quoted(Utf8Of(folder)) << "\n\n";
     bool allOpened = true;
@@ -219,17 +215,15 @@ std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
         if (file.ReadError) out << ", чтение прервалось: " << ProgramMessage(*file.ReadError);
         out << "\n";
     }
+    std::string key;
     if (withKey) {
-        out << "\n";
-        if (allOpened) {
-            out << KeyTable(files);
-        } else {
-            out << "Ключ ответов будет показан, когда откроются все три файла.\n";
-        }
+        key = allOpened ? KeyTable(files)
+                        : "Ключ ответов будет показан, когда откроются все три файла.\n";
     }
+    if (reader == Reader::Console && !key.empty()) out << "\n" << key;
 
     const int problems = Problems(findings);
-    if (!findings.empty()) out << "\nЗамечания\n" << List(findings, {}, inWindow);
+    if (!findings.empty()) out << "\nЗамечания\n" << List(findings);
     out << "\n";
     if (ExitCode(files, findings) == 2) {
         out << "Итог: тест не готов — программа не сможет прочитать файлы (найдено ошибок: "
@@ -239,6 +233,7 @@ std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
     } else {
         out << "Итог: тест готов, ошибок нет.\n";
     }
+    if (reader == Reader::Window && !key.empty()) out << "\n\n" << key;
     return out.str();
 }
 

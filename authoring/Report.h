@@ -42,10 +42,8 @@ inline constexpr std::size_t ListedFaults = 20;
 
 // The findings listed as the report shows them, each with its file (`file` where it names
 // none), place, what, details, what to do and the commands; the first ListedFaults faults
-// (and the notes among them) one by one, then «…и ещё N ошибок». `inWindow`: for a window
-// whose buttons do what the commands do, each finding's WindowToDo where it has one.
-std::string List(const std::vector<Finding>& findings, const std::string& file = {},
-                 bool inWindow = false);
+// (and the notes among them) one by one, then «…и ещё N ошибок».
+std::string List(const std::vector<Finding>& findings, const std::string& file = {});
 
 // The number of findings that are faults.
 int Problems(const std::vector<Finding>& findings);
@@ -57,9 +55,11 @@ std::string KeyTable(const std::array<DataFile, 3>& files);
 // 0 when the test is ready, 1 when something must be fixed, 2 when a file could not be read.
 int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& findings);
 
-// The checker's report: the folder, the key (when `withKey`), the findings (as List, with
-// `inWindow`) and a summary.
+// The checker's report: the folder and its files, the key (when `withKey`), the findings and
+// the verdict («Итог»). In a console the verdict comes last, where the reader's eye is when
+// the report ends; in a window, read from its top, the key comes after the verdict.
 std::string Report(const std::filesystem::path& folder, const std::array<DataFile, 3>& files,
-                   const std::vector<Finding>& findings, bool withKey, bool inWindow = false);
+                   const std::vector<Finding>& findings, bool withKey,
+                   Reader reader = Reader::Console);
 
 }  // namespace check

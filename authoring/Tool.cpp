@@ -514,9 +514,9 @@ class RunSession : public Session {
     void Data(std::string_view bytes) override { screen_.Data(bytes); }
     bool InWindow() const override { return screen_.InWindow(); }
 
-    void Offer(std::string label, Action action, Leave last) override {
+    void Offer(std::string label, Action action, Leave last, bool byDefault) override {
         if (!InWindow()) return;
-        offers_.push_back({std::move(label), std::move(action)});
+        offers_.push_back({std::move(label), std::move(action), byDefault});
         leave_ = last;
     }
 
@@ -524,6 +524,7 @@ class RunSession : public Session {
     struct Offered {
         std::string Label;
         Action Run;
+        bool Default = false;
     };
     // The offers made since the last call, and the words of the button that leaves; taken.
     std::vector<Offered> TakeOffers(Leave& last) {
@@ -593,7 +594,12 @@ int Run(const Tool& tool, int argc, char** argv) {
         try {
             return work();
         } catch (const UsageError& error) {
-            session->Err() << tool.Name << ": " << error.what() << "\n\n" << tool.Usage;
+            if (screen.InWindow()) {
+                session->Err() << tool.Name << ": " << error.InWindow() << "\n\n"
+                               << tool.WindowUsage;
+            } else {
+                session->Err() << tool.Name << ": " << error.what() << "\n\n" << tool.Usage;
+            }
             thrown = 3;
         } catch (const std::bad_alloc&) {
             reserve.reset();
@@ -652,8 +658,11 @@ int Run(const Tool& tool, int argc, char** argv) {
                                        return forms::String::FromUtf8(Safe(offer.Label));
                                    });
                     buttons.emplace_back(last == Session::Leave::Cancel ? "Отмена" : "Закрыть");
-                    const auto pressed =
-                        static_cast<std::size_t>(forms::ShowText(shown, buttons, 0));
+                    const auto chosen = std::find_if(
+                        offers.begin(), offers.end(),
+                        [](const RunSession::Offered& offer) { return offer.Default; });
+                    const auto pressed = static_cast<std::size_t>(
+                        forms::ShowText(shown, buttons, static_cast<int>(chosen - offers.begin())));
                     if (pressed >= offers.size()) break;
                     status = guarded([&] { return offers[pressed].Run(*session); });
                 }
@@ -700,7 +709,9 @@ SplitCommandLine SplitArguments(const Session& session,
         } else if (!endOfOptions && argument == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
-            throw UsageError("неизвестный параметр «" + Shown(argument) + "»");
+            throw UsageError("неизвестный параметр «" + Shown(argument) + "»",
+                             "программе передано лишнее: если она запущена ярлыком, уберите в "
+                             "его свойствах из поля «Объект» всё, что после имени программы");
         } else {
             split.Others.push_back(argument);
         }

@@ -24,7 +24,8 @@
 // - A write that fails (a full disk, a closed output, a reader that has gone) is said on
 //   standard error if that can be written, and the exit status is 2.
 // - The body's UsageError: "<name>: <message>", a blank line and the usage on standard error,
-//   exit status 3. Memory run out: "<name>: не хватает памяти", exit status 2, never a crash.
+//   exit status 3; in a window the tool's WindowUsage in place of the usage, and the error's
+//   words for a window. Memory run out: "<name>: не хватает памяти", exit status 2, never a crash.
 //   Any other exception: "<name>: <its message>", exit status 2.
 // - The toolkit, when the body asks for it (Session::StartToolkit), is started once, with an
 //   offscreen platform on Linux where none is set (an empty QT_QPA_PLATFORM counts as none):
@@ -51,14 +52,23 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tool {
 
 // A wrong command line; its message names what was wrong (pass outside text through Shown()).
+// `inWindow`, when given, says it for a window (a tool started from Explorer, its arguments
+// what was dropped on it or what a shortcut holds), naming no option and no command.
 class UsageError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& message, std::string inWindow = {})
+        : std::runtime_error(message), inWindow_(std::move(inWindow)) {}
+    // The words for a window: `inWindow`, or the message when none was given.
+    std::string InWindow() const { return inWindow_.empty() ? what() : inWindow_; }
+
+  private:
+    std::string inWindow_;
 };
 
 class Session;
@@ -125,15 +135,17 @@ class Session {
     // The words of the last button of a window that offers choices, the one that does nothing:
     // «Закрыть», or «Отмена» where the choices would change something.
     enum class Leave { Close, Cancel };
-    // In a window only: offers `label` as a button under the report, in the order offered, the
-    // first one the default, and after them a last button that does nothing (its words are
-    // `last` of the latest offer). When the teacher presses it, `action` runs: the report it
-    // writes (and what it writes to Err) is shown in a new window, which shows the offers
-    // `action` makes in turn; the exit status is that of the last body or action run. An
-    // action that throws ends as a body that throws (its complaint in the new window, status
-    // 2 or 3). Outside a window, where the report's commands say what can be done, and after
-    // the body or action has thrown, nothing is offered: this does nothing then.
-    virtual void Offer(std::string label, Action action, Leave last = Leave::Close) = 0;
+    // In a window only: offers `label` as a button under the report, in the order offered, and
+    // after them a last button that does nothing (its words are `last` of the latest offer).
+    // The first offer made `byDefault` has the focus and Enter; with none, the last button
+    // has them, so that Enter changes nothing unless the body means it to. When the teacher presses
+    // it, `action` runs: the report it writes (and what it writes to Err) is shown in a new window,
+    // which shows the offers `action` makes in turn; the exit status is that of the last body or
+    // action run. An action that throws ends as a body that throws (its complaint in the new
+    // window, status 2 or 3). Outside a window, where the report's commands say what can be done,
+    // and after the body or action has thrown, nothing is offered: this does nothing then.
+    virtual void Offer(std::string label, Action action, Leave last = Leave::Close,
+                       bool byDefault = false) = 0;
 };
 
 struct Tool {
@@ -141,6 +153,9 @@ struct Tool {
     std::string_view Version;  // "1.4.0"
     std::string_view Usage;    // what --help shows, ending in a line feed
     std::function<int(Session&)> Body;
+    // What a window shows after a usage error in place of Usage: how to use the tool from
+    // Explorer, with no option or command in it; ending in a line feed.
+    std::string_view WindowUsage;
 };
 
 // Runs `tool` on the process's command line and returns the exit status for main().

@@ -85,43 +85,38 @@ Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
             todo = "Верните русские буквы";
             break;
     }
-    // The advice with the fix told as `fix` (and named `named` where it leaves a file as it
-    // was), ending in `end`: the command's, or the window's button's.
-    const auto advice = [&](const std::string& fix, const std::string& named, const char* end) {
-        std::string said = todo;
-        if (editor.empty()) {
-            said += ": " + fix + end;
-        } else {
+    // In a window no option is typed: the checker's button converts the files.
+    const bool window = reader_ == Reader::Window;
+    const std::string fix =
+        window ? "проверка может сама перекодировать все такие файлы папки (кнопка "
+                 "«Исправить кодировку» под отчётом), а прежние оставит рядом как «ИМЯ.bak»"
+               : "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
+                 "«ИМЯ.bak»";
+    const std::string end = window ? "." : ":";
+    if (editor.empty()) {
+        todo += ": " + fix + end;
+    } else {
 #ifdef _WIN32
-            said += ": " + editor + ". Или " + fix + end;
+        todo += ": " + editor + ". Или " + fix + end;
 #else
-            said += ": " + fix + " (или " + editor + ")" + end;
+        todo += ": " + fix + " (или " + editor + ")" + end;
 #endif
+    }
+    // --fix leaves a file with such characters as it was: they are replaced first.
+    if (!missing_.empty()) {
+        std::string which;
+        for (const auto& [code, line] : missing_) {
+            which += (which.empty() ? "" : ", ") +
+                     Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (строка " +
+                     std::to_string(line) + ")";
         }
-        // The fix leaves a file with such characters as it was: they are replaced first.
-        if (!missing_.empty()) {
-            std::string which;
-            for (const auto& [code, line] : missing_) {
-                which += (which.empty() ? "" : ", ") +
-                         Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (строка " +
-                         std::to_string(line) + ")";
-            }
-            said = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
-                   " — например, «−» на «-»; пока они есть, " + named +
-                   " оставит файл как был. Затем " + text::LowerFirst(said);
-        }
-        return said;
-    };
-    const std::string windowToDo = advice(
-        "кнопка «Исправить кодировку» под отчётом исправит все такие файлы папки, а прежние "
-        "оставит рядом как «ИМЯ.bak»",
-        "исправление", ".");
-    todo = advice(
-        "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как «ИМЯ.bak»",
-        "--fix", ":");
+        todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
+               " — например, «−» на «-»; пока они есть, " +
+               (window ? "проверка не перекодирует файл" : "--fix оставит файл как был") +
+               ". Затем " + text::LowerFirst(todo);
+    }
     Finding& finding = Add(std::move(where), std::move(what), todo, std::move(details));
-    finding.Commands = {command};
-    finding.WindowToDo = windowToDo;
+    if (!window) finding.Commands = {command};
     return finding;
 }
 

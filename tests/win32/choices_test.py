@@ -166,8 +166,9 @@ def close_pupils_window(args):
 
 @CASES.case
 def made_then_opened(args, root):
-    """A description dropped where no test is: the test is made, and «Открыть тест» (the
-    default) starts the pupils' program beside the maker in the test's folder."""
+    """A description dropped where no test is: the test is made, and «Открыть тест» (reached
+    by Shift+Tab from «Закрыть», the default) starts the pupils' program beside the maker in the
+    test's folder."""
     maker, _ = tools_beside(args, root, args.maker, args.app)
     path = description(args, root)
     process = dropped(maker, path)
@@ -175,8 +176,8 @@ def made_then_opened(args, root):
         box = next_box(args, "matchtest-make", process)
         check("Тест собран" in box.text, f"not made: {box}")
         check(box.buttons == ["Открыть тест", "Закрыть"], f"the buttons: {box}")
-        check(box.focused == "Открыть тест", f"the default: {box}")
-        press("matchtest-make", "Return")
+        check(box.focused == "Закрыть", f"the default: {box}")
+        press("matchtest-make", "shift+Tab", "Return")
         opened = next_box(args, "matchtest-make", process, box.text)
         check("Тест открыт так, как его увидит ученик" in opened.text, f"not opened: {opened}")
         check(opened.buttons == ["OK"], f"the buttons after: {opened}")
@@ -240,7 +241,8 @@ def a_test_folder_dropped_on_the_maker(args, root):
         box = next_box(args, "matchtest-make", process)
         check("это папка, а не описание теста" in box.text, f"{box}")
         check(box.buttons == ["Открыть тест", "Закрыть"], f"the buttons: {box}")
-        press("matchtest-make", "Return")
+        check(box.focused == "Закрыть", f"the default: {box}")
+        press("matchtest-make", "shift+Tab", "Return")
         after = next_box(args, "matchtest-make", process, box.text)
         check("программа matchtest не найдена" in after.text and
               "рядом с matchtest-make.exe" in after.text, f"{after}")
@@ -253,10 +255,12 @@ def a_test_folder_dropped_on_the_maker(args, root):
 @CASES.case
 def the_checker_fixes_the_encoding(args, root):
     """A folder whose questions are saved in UTF-8, dropped on the checker: «Исправить
-    кодировку» (by Enter) saves them in Windows-1251, the old file kept, and the check after it
-    finds the test ready; «Закрыть» by Esc leaves the file as it was."""
+    кодировку» saves them in Windows-1251, the old file kept, and the check after it finds the
+    test ready; «Закрыть», the default, by Enter or Esc, leaves the file as it was."""
     sample = os.path.join(args.examples, "sample")
-    for name, keys, fixed in [("fixed", ["Return"], True), ("left", ["Escape"], False)]:
+    for name, keys, fixed in [("fixed", ["shift+Tab", "Return"], True),
+                              ("left by Esc", ["Escape"], False),
+                              ("left by Enter", ["Return"], False)]:
         folder = shutil.copytree(sample, os.path.join(root, name))
         utf8 = read(os.path.join(sample, FILES[0])).decode("cp1251").encode("utf-8")
         with open(os.path.join(folder, FILES[0]), "wb") as f:
@@ -265,12 +269,12 @@ def the_checker_fixes_the_encoding(args, root):
         try:
             box = next_box(args, "matchtest-check", process)
             check(box.buttons == ["Исправить кодировку", "Закрыть"], f"{name}: the buttons: {box}")
-            check(box.focused == "Исправить кодировку", f"{name}: the default: {box}")
+            check(box.focused == "Закрыть", f"{name}: the default: {box}")
             check("«Исправить кодировку»" in box.text, f"{name}: the advice: {box}")
             press("matchtest-check", *keys)
             if fixed:
                 after = next_box(args, "matchtest-check", process, box.text)
-                for wanted in ("Исправление кодировки файлов", "перекодирован из UTF-8",
+                for wanted in ("Исправление файлов", "перекодирован из UTF-8",
                                "Итог: тест готов"):
                     check(wanted in after.text, f"{name}: {wanted!r} not in {after}")
                 check(after.buttons == ["OK"], f"{name}: the buttons after: {after}")
@@ -288,8 +292,8 @@ def the_checker_fixes_the_encoding(args, root):
 @CASES.case
 def the_checker_fixes_from_the_reading_chosen(args, root):
     """Task texts in capitals in CP866 with «Ё», which Mac Cyrillic reads alike but for that
-    letter: a button for each reading, and the one for CP866, reached by Tab where it is not
-    the first, converts the file from it."""
+    letter: a button for each reading, and the one for CP866, reached by Shift+Tab from
+    «Закрыть», the default, converts the file from it."""
     sample = os.path.join(args.examples, "sample")
     folder = shutil.copytree(sample, os.path.join(root, "тест"))
     text = read(os.path.join(sample, FILES[0])).decode("cp1251")
@@ -304,8 +308,9 @@ def the_checker_fixes_from_the_reading_chosen(args, root):
         box = next_box(args, "matchtest-check", process)
         check(sorted(box.buttons[:2]) == sorted([cp866, mac]) and box.buttons[2:] == ["Закрыть"],
               f"the buttons: {box}")
-        check(box.focused == box.buttons[0], f"the default: {box}")
-        press("matchtest-check", *([] if box.buttons[0] == cp866 else ["Tab"]), "Return")
+        check(box.focused == "Закрыть", f"the default: {box}")
+        back = 1 if box.buttons[1] == cp866 else 2
+        press("matchtest-check", *["shift+Tab"] * back, "Return")
         after = next_box(args, "matchtest-check", process, box.text)
         check("перекодирован из CP866 (DOS) (как выбрано)" in after.text, f"{after}")
         press("matchtest-check", "Return")
