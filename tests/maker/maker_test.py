@@ -1338,7 +1338,7 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
         try:
             text, deadline = None, time.time() + 60
             while text is None and time.time() < deadline and process.poll() is None:
-                text = tools.probe(ARGS, 5)
+                text = tools.probe(ARGS, 5, tools.TITLE)
             cases.check(text is not None, f"{description}: no box appeared")
             for wanted in texts:
                 cases.check(wanted in text, f"{description}: {wanted!r} not in the box:\n{text}")
