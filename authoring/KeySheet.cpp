@@ -13,7 +13,7 @@ namespace {
 // A data file's text as the window shows it: "&&" is one "&", a lone "&" underlines and is
 // not seen.
 std::string Readable(const quiz::Text& cp1251) {
-    const std::string utf8 = text::EncodeUtf8(DecodeCp1251(cp1251));
+    const std::string utf8 = text::EncodeUtf8(text::DecodeCp1251(cp1251));
     std::string shown;
     for (std::size_t at = 0; at < utf8.size(); ++at) {
         if (utf8[at] == '&' && at + 1 < utf8.size()) ++at;
