@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -306,13 +307,15 @@ void Sleep50ms() {
 // How long a run waits for another that holds the folder: 100 × 50 ms.
 constexpr int LockTries = 100;
 
+}  // namespace
+
 // The folder's lock, held while the object lives.
-class Lock {
+class FolderLock {
   public:
-    Lock() = default;
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-    ~Lock() {
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
 #ifdef _WIN32
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 #else
@@ -373,6 +376,8 @@ class Lock {
     int fd_ = -1;
 #endif
 };
+
+namespace {
 
 // ---- The test hook
 
@@ -657,7 +662,7 @@ Failure Abandon(const fs::path& folder, const std::vector<Entry>& entries, Failu
 
 Mending Mend(const fs::path& folder) {
     if (!Exists(folder / JournalName)) return {};
-    Lock lock;
+    FolderLock lock;
     Mending mending;
     if (Failure failure = lock.Take(folder)) {
         mending.Failed = std::move(failure);
@@ -665,6 +670,31 @@ Mending Mend(const fs::path& folder) {
     }
     return MendLocked(folder);
 }
+
+ReadingLock::ReadingLock() = default;
+ReadingLock::~ReadingLock() = default;
+
+Mending ReadingLock::Take(const fs::path& folder) {
+    lock_ = std::make_unique<FolderLock>();
+    Mending mending;
+    Failure failure = lock_->Take(folder);
+    if (failure.What == Kind::Busy) {
+        lock_.reset();
+        mending.Failed = std::move(failure);
+        return mending;
+    }
+    // No lock to be had at all (a medium or a folder this user may not write to): no other
+    // run can write there either, and the files are read as they are.
+    if (failure) {
+        lock_.reset();
+        return mending;
+    }
+    mending = MendLocked(folder);
+    if (mending.Failed) lock_.reset();
+    return mending;
+}
+
+void ReadingLock::Release() { lock_.reset(); }
 
 Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
                       const ReplaceOptions& options) {
@@ -686,7 +716,7 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
         }
     }
 
-    Lock lock;
+    FolderLock lock;
     if (Failure failure = lock.Take(folder)) {
         failed = std::move(failure);
         return replaced;

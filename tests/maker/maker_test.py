@@ -786,7 +786,8 @@ def paused(args, step):
         line = process.stderr.readline()
         cases.check(line.startswith(f"step {step}: ".encode()),
                     f"not held after step {step}: {line!r}")
-        result = types.SimpleNamespace()
+        result = types.SimpleNamespace(step=line.decode(errors="replace")[len(f"step {step}: "):]
+                                       .rstrip("\r\n"))
         yield result
         out, _ = process.communicate(timeout=60)  # its input ends: it goes on
         result.code, result.out = process.returncode, out.decode(ENCODING, errors="replace")
@@ -799,8 +800,8 @@ def paused(args, step):
 @CASES.case
 def a_second_run_waits_for_the_first_then_says_so(root):
     """While a maker holds a folder, another maker and --fix wait for it a while and then say
-    the folder is busy, changing nothing; once the first has written its journal, so does the
-    checker. The first then ends as if alone."""
+    the folder is busy, changing nothing (--fix before it reads the folder, as the checker
+    does). The first then ends as if alone."""
     description = marked_description(root, "первый")
     other = marked_description(root, "второй")
     new = made(root, description)
@@ -808,8 +809,7 @@ def a_second_run_waits_for_the_first_then_says_so(root):
     table = [
         # held after step, the runs meanwhile: (arguments, program, status, what they say)
         (1, [(["--force", other, folder], ARGS.maker, 2, BUSY),
-             (["--fix", "--no-key", folder], ARGS.checker, 1,
-              "Вопросы.txt: не удалось записать новый файл: в папку " + BUSY)]),
+             (["--fix", "--no-key", folder], ARGS.checker, 2, BUSY)]),
         (3, [(["--no-key", folder], ARGS.checker, 2, BUSY)]),
     ]
     for step, meanwhile in table:
@@ -824,6 +824,56 @@ def a_second_run_waits_for_the_first_then_says_so(root):
         cases.check(first.code == 0 and "Тест собран" in first.out,
                     f"the first run, held after step {step}: {first.code}\n{first.out}")
         cases.check(contents(folder) == new, f"held after step {step}: not the first run's test")
+
+
+@CASES.case
+def a_test_is_read_only_while_no_maker_writes_it(root):
+    """The checker and --describe read a test under the folder's lock: started while a maker
+    holds it (before its journal is written, midway through its renames, after its journal is
+    gone), each waits for it a while and then says the folder is busy, reporting nothing of
+    the files and changing nothing. A checker started while a maker is held, and the maker then
+    let go, reads the maker's whole test, never the old one or a mix of the two."""
+    description = marked_description(root, "новый")
+    new = made(root, description)
+    folder = os.path.join(root, "test")
+    table = [
+        # the step the maker is held after: its name
+        (1, "lock"),
+        (14, "rename Вопросы.txt"),
+        (23, "flush the folder"),
+    ]
+    readers = [
+        # (arguments, program, what it would say of a test it had read)
+        (["--no-key", folder], ARGS.checker, "не проверен", "тест готов"),
+        (["--describe", folder], ARGS.maker, "не описан", "Задание:"),
+    ]
+    for step, name in table:
+        if os.path.exists(folder):
+            shutil.rmtree(folder)
+        sample_in_utf8(folder)  # the checker finds fault with the old test, not with the new
+        with paused(["--force", description, folder], step) as first:
+            cases.check(first.step == name, f"held after step {step}: {first.step!r}")
+            before = contents(folder)
+            for args, program, busy, read in readers:
+                Run(args, program=program).expect(2, busy, BUSY, absent=(read,))
+                cases.check(contents(folder) == before,
+                            f"held after step {step}, {args}: the folder changed")
+        cases.check(first.code == 0, f"the maker held after step {step}: {first.code}")
+        cases.check(contents(folder) == new, f"held after step {step}: not the maker's test")
+
+    # A checker that waits while the maker is held, and then reads.
+    for step, name in table:
+        shutil.rmtree(folder)
+        sample_in_utf8(folder)
+        with paused(["--force", description, folder], step):
+            command, env = invocation(["--no-key", folder], program=ARGS.checker)
+            checker = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+        out, err = checker.communicate(timeout=60)
+        said = out.decode(ENCODING, errors="replace") + err.decode(ENCODING, errors="replace")
+        cases.check(checker.returncode == 0 and shown(BUSY, ENCODING) not in said,
+                    f"a checker started while the maker was held after step {step} ({name}), "
+                    f"status {checker.returncode}, did not read the maker's test:\n{said}")
 
 
 @CASES.case
