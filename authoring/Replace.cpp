@@ -252,19 +252,32 @@ void SetReadOnly(const fs::path& path, bool readOnly) {
 #endif
 }
 
+// Whether a second name of a file is tried as a link: not under the test hook
+// MATCHTEST_NO_HARD_LINKS=1, which makes every run copy, as on a file system without links.
+bool TryLinks() {
+    static const bool links = [] {
+        const char* value = std::getenv("MATCHTEST_NO_HARD_LINKS");
+        return value == nullptr || std::string_view(value) != "1";
+    }();
+    return links;
+}
+
 // `copy` made a second name of the file `path`: a link, or a flushed copy where the file
-// system has none.
+// system has none (FAT, some network shares) or refuses one.
 std::error_code Keep(const fs::path& path, const fs::path& copy) {
+    if (TryLinks()) {
 #ifdef _WIN32
-    if (CreateHardLinkW(copy.c_str(), path.c_str(), nullptr)) return {};
+        if (CreateHardLinkW(copy.c_str(), path.c_str(), nullptr)) return {};
 #else
-    if (::link(path.c_str(), copy.c_str()) == 0) return {};
+        if (::link(path.c_str(), copy.c_str()) == 0) return {};
 #endif
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::make_error_code(std::errc::io_error);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::make_error_code(std::errc::io_error);
-    const std::error_code error = WriteNew(copy, path, bytes, {});
+    const std::error_code error =
+        WriteNew(copy, path, bytes, "copy the old " + tool::Utf8Of(path.filename()));
     if (error) (void)Remove(copy);
     return error;
 }

@@ -28,7 +28,9 @@
 //
 // A test may stop a run after any of its steps: MATCHTEST_STOP_AFTER_STEP=N kills the process
 // right after its N-th step, MATCHTEST_PAUSE_AFTER_STEP=N holds it there until its standard
-// input ends. Either first writes «step N: what» to standard error.
+// input ends. Either first writes «step N: what» to standard error. MATCHTEST_NO_HARD_LINKS=1
+// makes a run keep every old file by a copy, as on a file system without links: the copy
+// written is a step of its own, before it is flushed.
 
 #include <filesystem>
 #include <memory>
