@@ -697,9 +697,11 @@ Mending ReadingLock::Take(const fs::path& folder) {
         return mending;
     }
     // No lock to be had at all (a medium or a folder this user may not write to): no other
-    // run can write there either, and the files are read as they are.
+    // run can write there either, and the files are read as they are, unless a stopped run
+    // left its journal there, which can't be put right without the lock.
     if (failure) {
         lock_.reset();
+        if (Exists(folder / JournalName)) mending.Failed = std::move(failure);
         return mending;
     }
     mending = MendLocked(folder);

@@ -119,7 +119,8 @@ class ReadingLock {
     // does, and under it puts right what an earlier run stopped midway left (Mend). A failure
     // (Busy when the wait ran out, BadJournal, Unmended) leaves the lock not held. A folder
     // whose lock can't be had at all (on Windows one this user may not write to, where no
-    // other run writes either) is read without it.
+    // other run writes either) is read without it, unless it holds a journal: then the
+    // failure is the lock's (Write with its reason), as for Mend.
     Mending Take(const std::filesystem::path& folder);
     // Lets another run have the folder (before this one writes there itself).
     void Release();
