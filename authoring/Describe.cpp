@@ -94,7 +94,7 @@ class Describer {
         for (int p = 1; p <= PositionCount; ++p) {
             const int n = (t - 1) * PositionCount + p;
             const std::u32string text = text::DecodeCp1251(Entry(FileKind::Items, n));
-            const std::u32string letter = std::u32string(1, text::ItemLetterCode(p)) + U") ";
+            const std::u32string letter = text::DecodeCp1251(text::ItemPrefix(p));
             if (text.rfind(letter, 0) != 0) {
                 Add(FileKind::Items, n,
                     "пункт не начинается со своей буквы «" + text::EncodeUtf8(letter) +
