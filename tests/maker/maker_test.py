@@ -892,8 +892,8 @@ def a_test_is_read_only_while_no_maker_writes_it(root):
 @CASES.case
 def without_links_the_old_files_are_kept_by_copies(root):
     """Where the file system has no links (the test hook makes it so), each old file is kept
-    under its second name by a copy of its own, with its bytes and its permissions, and the run
-    ends as with links; with links, the second name is a link to the old file. Held after the
+    under its second name by a copy of its own, with its bytes and (but on Windows) its
+    permissions, and the run ends as with links; with links, the second name is a link to the old file. Held after the
     old «Вопросы.txt» is kept, read-only or not."""
     description = marked_description(root, "новый")
     new = made(root, description)
@@ -917,7 +917,9 @@ def without_links_the_old_files_are_kept_by_copies(root):
             second = os.stat(os.path.join(folder, kept[0]))
             with open(os.path.join(folder, kept[0]), "rb") as f:
                 cases.check(f.read() == old["Вопросы.txt"], f"{row}: not the old bytes")
-            cases.check(second.st_mode == original.st_mode,
+            # On Windows a copy is not made read-only: the journal keeps the attribute, and
+            # the name gets it back when its old file is put back.
+            cases.check(second.st_mode == original.st_mode or (ARGS.wine and copy),
                         f"{row}: mode {second.st_mode:o}, the old file's {original.st_mode:o}")
             cases.check((second.st_ino != original.st_ino) == copy and
                         (original.st_nlink == 1) == copy,
