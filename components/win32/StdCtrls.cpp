@@ -152,10 +152,11 @@ void FitDroppedWidth(NativeControl& box) {
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(box.hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
     const int room = monitor.rcWork.right - monitor.rcWork.left;
+    const NativeForm* form = FormOf(box.hwnd);
+    const int dpi = form != nullptr ? form->dpi : kDesignDpi;
     int widest = 0;
     if (!box.entries.empty()) {
-        const NativeForm* form = FormOf(box.hwnd);
-        const FontDc dc(box.hwnd, DefaultFont(form != nullptr ? form->dpi : kDesignDpi));
+        const FontDc dc(box.hwnd, DefaultFont(dpi));
         for (const String& entry : box.entries) {
             if (widest >= room) break;
             // No entry shows wider than the screen: its shown beginning is enough to measure.
@@ -165,8 +166,9 @@ void FitDroppedWidth(NativeControl& box) {
             widest = std::max<int>(widest, dc.Extent(whole.substr(0, shown)).cx);
         }
     }
-    // The list's border and the items' margins; a scroll bar where the entries overflow it.
-    int needed = widest + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+    // The list's border and the items' margins (8 px at 96 dpi); a scroll bar where the entries
+    // overflow it.
+    int needed = widest + 2 * GetSystemMetrics(SM_CXEDGE) + Scaled(8, dpi);
     if (box.entries.size() > 8) needed += GetSystemMetrics(SM_CXVSCROLL);
     SendMessageW(box.hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::min(needed, room)), 0);
 }
