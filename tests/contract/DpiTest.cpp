@@ -1,7 +1,8 @@
 // The window laid out at the screen's DPI: at d dpi a form and its controls, designed in pixels
 // at 96 dpi, stand where Scaled (Scale.h) puts them, in the screen's own pixels, and their font
 // is as much larger. The suite runs at 96 dpi, and once more at each DPI of kDpis (ctest sets
-// MATCHTEST_DPI and the scale: the registry's LogPixels under Wine, QT_SCALE_FACTOR on Qt).
+// MATCHTEST_DPI and the scale: under Wine the registry's LogPixels of a Wine prefix of the
+// run's own, win32/at_dpi.py; QT_SCALE_FACTOR on Qt).
 
 #include <gtest/gtest.h>
 
