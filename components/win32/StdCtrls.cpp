@@ -5,6 +5,7 @@
 #include "StdCtrls.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -324,10 +325,25 @@ HFONT DefaultFont(int dpi) {
     }
     LOGFONTW font{};
     GetObjectW(Font().font, sizeof font, &font);
-    font.lfHeight = -Scaled(kFontPixels, dpi);
+    const int pixels = Scaled(kFontPixels, dpi);
+    font.lfHeight = -pixels;
     font.lfWidth = 0;
-    const HFONT made = CreateFontIndirectW(&font);
+    HFONT made = CreateFontIndirectW(&font);
     if (made == nullptr) return Font().font;
+    // A bitmap face has a few sizes (MS Sans Serif's letters end at 16 px under Wine): where
+    // its nearest is more than a tenth off the size, the texts are drawn in Tahoma, the outline
+    // face the window takes where MS Sans Serif is missing, at the size itself.
+    const int got = [&] {
+        const TEXTMETRICW metrics = FontDc(nullptr, made).Metrics();
+        return static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
+    }();
+    if (std::abs(got - pixels) * 10 > pixels) {
+        lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
+        if (const HFONT outline = CreateFontIndirectW(&font)) {
+            DeleteObject(made);
+            made = outline;
+        }
+    }
     scaled.emplace_back(dpi, made);
     return made;
 }
