@@ -72,6 +72,11 @@ FileEncoding EncodingOf(const DataFile& file);
 std::string FixCommand(const std::filesystem::path& folder,
                        std::optional<Encoding> choice = std::nullopt);
 
+// The first folder on the way from the root down to `folder` (itself included) that this
+// process may not enter; empty when there is none, and on Windows, where rights are told in
+// words instead.
+std::filesystem::path BlockingFolder(const std::filesystem::path& folder);
+
 // How the window shows a text: the task text in Label1, an item in its label (position 1
 // to 5), an option in the closed field of a combo box.
 class Window {
@@ -148,11 +153,16 @@ struct Finding {
 // Who wrote the files checked: a person, or the maker itself.
 enum class Origin { HandEdited, Made };
 
+// Where the report is read: in a console, where a command can be typed, or in a window (a
+// tool started from Explorer), where advice speaks of Explorer and Notepad, of what to drop
+// on which program, and never of a command or an option.
+enum class Reader { Console, Window };
+
 // Everything found in the files, file by file and line by line. `window` may be null: then
 // no text is measured. Files the maker made are not checked by the rules that concern
-// hand-edited files only.
+// hand-edited files only. For Reader::Window no finding holds Commands.
 std::vector<Finding> Check(const std::filesystem::path& folder,
                            const std::array<DataFile, 3>& files, Window* window,
-                           Origin origin = Origin::HandEdited);
+                           Origin origin = Origin::HandEdited, Reader reader = Reader::Console);
 
 }  // namespace check

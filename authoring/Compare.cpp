@@ -81,7 +81,7 @@ std::string From(const make::Entry& entry) {
 std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
                                             const std::array<DataFile, 3>& files,
                                             const std::filesystem::path& description,
-                                            std::string_view bytes) {
+                                            std::string_view bytes, Reader reader) {
     const std::string name = tool::Utf8Of(description.filename());
     const make::Description described = make::ReadDescription(bytes);
     std::vector<check::Finding> faults;
@@ -166,11 +166,18 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
         again.What = "тест отличается от описания " + Quoted(name) + " в " +
                      std::to_string(differences) + " " +
                      text::Plural(differences, "строке", "строках", "строках") + ".";
-        again.ToDo =
-            "Если верно описание, соберите тест по нему заново (файлы теста будут заменены):";
-        again.Commands = {ToolCommand("matchtest-make") + " --force " +
-                          CommandPath(tool::Utf8Of(description)) + " " +
-                          CommandPath(tool::Utf8Of(folder))};
+        if (reader == Reader::Window) {
+            again.ToDo =
+                "Если верно описание, соберите тест по нему заново: перетащите файл описания "
+                "на значок matchtest-make.exe (прежние файлы теста при этом будут заменены).";
+        } else {
+            again.ToDo =
+                "Если верно описание, соберите тест по нему заново (файлы теста будут "
+                "заменены):";
+            again.Commands = {ToolCommand("matchtest-make") + " --force " +
+                              CommandPath(tool::Utf8Of(description)) + " " +
+                              CommandPath(tool::Utf8Of(folder))};
+        }
         findings.push_back(std::move(again));
     }
     return findings;

@@ -85,16 +85,21 @@ Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
             todo = "Верните русские буквы";
             break;
     }
+    // In a window no option is typed: the checker itself is what converts the files.
+    const bool window = reader_ == Reader::Window;
     const std::string fix =
-        "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
-        "«ИМЯ.bak»";
+        window ? "проверка может сама перекодировать все такие файлы папки, а прежние "
+                 "оставит рядом как «ИМЯ.bak»"
+               : "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
+                 "«ИМЯ.bak»";
+    const std::string end = window ? "." : ":";
     if (editor.empty()) {
-        todo += ": " + fix + ":";
+        todo += ": " + fix + end;
     } else {
 #ifdef _WIN32
-        todo += ": " + editor + ". Или " + fix + ":";
+        todo += ": " + editor + ". Или " + fix + end;
 #else
-        todo += ": " + fix + " (или " + editor + "):";
+        todo += ": " + fix + " (или " + editor + ")" + end;
 #endif
     }
     // --fix leaves a file with such characters as it was: they are replaced first.
@@ -106,11 +111,12 @@ Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
                      std::to_string(line) + ")";
         }
         todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
-               " — например, «−» на «-»; пока они есть, --fix оставит файл как был. Затем " +
-               text::LowerFirst(todo);
+               " — например, «−» на «-»; пока они есть, " +
+               (window ? "проверка не перекодирует файл" : "--fix оставит файл как был") +
+               ". Затем " + text::LowerFirst(todo);
     }
     Finding& finding = Add(std::move(where), std::move(what), todo, std::move(details));
-    finding.Commands = {command};
+    if (!window) finding.Commands = {command};
     return finding;
 }
 

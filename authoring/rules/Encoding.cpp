@@ -214,9 +214,14 @@ void Checker::OpenReadings(const FileEncoding& told) {
     }
     const bool windows =
         told.In == check::Encoding::Windows1251 || *told.Or == check::Encoding::Windows1251;
+    const bool window = reader_ == Reader::Window;
     std::string todo =
-        "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: проверка с "
-        "--fix=КОДИРОВКА перекодирует его, а прежний оставит рядом как «ИМЯ.bak»";
+        window ? "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: "
+                 "проверка может сама перекодировать его из той, что вы выберете, а прежний "
+                 "оставит рядом как «ИМЯ.bak»"
+               : "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: "
+                 "проверка с --fix=КОДИРОВКА перекодирует его, а прежний оставит рядом как "
+                 "«ИМЯ.bak»";
     if (windows) {
         todo +=
             " (если же верно прочтение в Windows-1251, файл менять не нужно, но проверка "
@@ -232,9 +237,9 @@ void Checker::OpenReadings(const FileEncoding& told) {
                       : "Это " + std::to_string(all) + " " +
                             text::Plural(static_cast<long long>(all), "строка", "строки", "строк") +
                             ", например:"),
-        todo + ":", std::move(details));
+        todo + (window ? "." : ":"), std::move(details));
     for (const check::Encoding encoding : {told.In, *told.Or}) {
-        if (encoding != check::Encoding::Windows1251)
+        if (!window && encoding != check::Encoding::Windows1251)
             finding.Commands.push_back(FixCommand(folder_, encoding));
     }
 }

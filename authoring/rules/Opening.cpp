@@ -82,8 +82,13 @@ void Checker::NotOpened(bool firstFailure) {
                               ": программа ищет файлы прямо в папке, откуда её запускают, "
                               "а не в папках внутри неё");
             todo = "Запускайте программу из папки " + Quoted(sub) +
-                   " (или переложите файлы оттуда сюда). Проверить ту папку:";
-            commands.push_back(CheckerCommand() + " " + CommandPath(sub));
+                   " (или переложите файлы оттуда сюда).";
+            if (reader_ == Reader::Window) {
+                todo += " Чтобы проверить ту папку, перетащите её на значок matchtest-check.exe.";
+            } else {
+                todo += " Проверить ту папку:";
+                commands.push_back(CheckerCommand() + " " + CommandPath(sub));
+            }
         } else if (*file.OpenError == 5) {
             todo = ReadRight(commands);
         } else {
@@ -121,6 +126,14 @@ std::string Checker::ReadRight(std::vector<std::string>& commands) const {
            "уже своим.";
 #else
     if (access(folder_.c_str(), R_OK | X_OK) != 0) {
+        // A folder on the way to it may be what blocks: that one is named.
+        const fs::path blocking = BlockingFolder(folder_);
+        if (!blocking.empty() &&
+            blocking.lexically_normal() != fs::absolute(folder_).lexically_normal()) {
+            commands.push_back("chmod a+x " + ShellPath(Utf8Of(blocking)));
+            return "Программе нельзя заходить в папку " + Quoted(Utf8Of(blocking)) +
+                   ", в которой лежит папка теста: дайте право заходить в неё:";
+        }
         commands.push_back("chmod a+rx " + ShellPath(Utf8Of(folder_)));
         return "Программе нельзя заходить в папку " + Quoted(Utf8Of(folder_)) +
                ": дайте право её читать и заходить в неё:";
