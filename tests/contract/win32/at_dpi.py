@@ -120,8 +120,8 @@ def main() -> int:
 
     end_server()  # one a killed run left
     shutil.rmtree(copy, ignore_errors=True)
-    copy_prefix(source, copy)
     try:
+        copy_prefix(source, copy)
         for name, key in LOG_PIXELS_KEYS.items():
             reg = copy / name
             reg.write_text(with_dword(reg.read_text(encoding="utf-8"), key, "LogPixels", args.dpi),
