@@ -85,11 +85,11 @@ Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
             todo = "Верните русские буквы";
             break;
     }
-    // In a window no option is typed: the checker itself is what converts the files.
+    // In a window no option is typed: the checker's button converts the files.
     const bool window = reader_ == Reader::Window;
     const std::string fix =
-        window ? "проверка может сама перекодировать все такие файлы папки, а прежние "
-                 "оставит рядом как «ИМЯ.bak»"
+        window ? "проверка может сама перекодировать все такие файлы папки (кнопка "
+                 "«Исправить кодировку» под отчётом), а прежние оставит рядом как «ИМЯ.bak»"
                : "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
                  "«ИМЯ.bak»";
     const std::string end = window ? "." : ":";
