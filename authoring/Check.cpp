@@ -136,7 +136,8 @@ DataFile ReadBytes(const fs::path& folder, FileKind kind, std::string_view bytes
 std::string FixCommand(const fs::path& folder, std::optional<Encoding> choice) {
     std::string command = CheckerCommand() + " --fix";
     if (choice) command.append("=").append(ChoiceNameOf(*choice));
-    if (folder != fs::path(".")) command += " " + CommandPath(Utf8Of(folder));
+    // Appended piece by piece: `" " + string` makes GCC 12 warn -Wrestrict, wrongly.
+    if (folder != fs::path(".")) command.append(" ").append(CommandPath(Utf8Of(folder)));
     return command;
 }
 

@@ -805,7 +805,17 @@ std::vector<TwoReadings> ReadDifferently(Encoding first, Encoding second,
         readings.Line = static_cast<int>(n) + 1;
         readings.First = DecodeSingleByte(first, part);
         readings.Second = DecodeSingleByte(second, part);
-        if (from > 0) readings.First.insert(0, U"…"), readings.Second.insert(0, U"…");
+        if (from > 0) {
+            // Appended to a fresh mark, not inserted at the front: GCC 12 warns -Wrestrict,
+            // wrongly, on the insert.
+            const auto marked = [](const std::u32string& reading) {
+                std::u32string text(U"…");
+                text += reading;
+                return text;
+            };
+            readings.First = marked(readings.First);
+            readings.Second = marked(readings.Second);
+        }
         if (from + width < piece.size()) readings.First += U'…', readings.Second += U'…';
         found.push_back(std::move(readings));
     }

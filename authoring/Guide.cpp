@@ -133,7 +133,12 @@ std::filesystem::path FindProgram(std::string_view name) {
 std::string ToolCommand(std::string_view tool) {
 #ifdef _WIN32
     const std::filesystem::path folder = ProgramFolder();
-    if (!folder.empty()) return "\"" + Utf8(folder / (std::string(tool) + ".exe")) + "\"";
+    if (!folder.empty()) {
+        // Appended, not `"\"" + string`, which makes GCC 12 warn -Wrestrict, wrongly.
+        std::string quoted("\"");
+        quoted.append(Utf8(folder / (std::string(tool) + ".exe"))).append("\"");
+        return quoted;
+    }
 #else
     // A source build's tools are on no PATH: the command names the file itself.
     if (!OnPath(tool)) {

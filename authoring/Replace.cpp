@@ -595,7 +595,9 @@ void RemoveLeftovers(const fs::path& folder, const std::vector<Entry>& entries) 
     for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
         const std::string name = tool::Utf8Of(item.path().filename());
         for (const Entry& entry : entries) {
-            const std::string dotted = "." + tool::Utf8Of(entry.Name) + ".";
+            // Appended, not `"." + string`, which makes GCC 12 warn -Wrestrict, wrongly.
+            std::string dotted(".");
+            dotted.append(tool::Utf8Of(entry.Name)).append(".");
             if (Numbered(name, dotted, ".old") || Numbered(name, dotted, ".tmp")) {
                 stale.push_back(item.path());
             }

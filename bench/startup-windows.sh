@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up of matchtest.exe under Wine against a plain Win32 window of the same controls
-# (bench/bare/win32.cpp), built alike (MinGW-w64, Release, static; preset bench-windows), side
+# (bench/bare/win32.cpp) with the program's manifest, the yardstick, and for reference the same
+# window without a manifest; all built alike (MinGW-w64, Release, static; preset bench-windows), side
 # by side in one run on a private Xvfb display and one fresh Wine prefix whose server and
 # helpers are already running: the time from process start to the window "Form1" mapped, and
 # the peak resident memory of the process. Both run in a temporary folder holding the sample.
-# Prints the medians and their ratios.
+# Prints the medians and their ratios to the yardstick.
 #   RUNS=n (default 11) runs of each, interleaved, after one warm-up run each.
 #   BEFORE=path/to/matchtest.exe: another build of the program (an older one, say), measured
 #   in the same run.
@@ -29,9 +30,10 @@ start_wine 2> "$work/wine.log"
 
 timer="$here/build/bench/bench/map_timer"
 programs=("$here/build/bench-windows/app/matchtest.exe"
-          "$here/build/bench-windows/bench/bare_win32.exe")
+          "$here/build/bench-windows/bench/bare_win32.exe"
+          "$here/build/bench-windows/bench/bare_win32_no_manifest.exe")
 [ -n "${BEFORE:-}" ] && programs+=("$BEFORE")
-names=(matchtest bare before)
+names=(matchtest bare plain before)
 cd "$work"
 for p in "${programs[@]}"; do "$timer" --name Form1 wine "$p" > /dev/null 2>> wine.log; done
 for _ in $(seq "$runs"); do
@@ -43,23 +45,24 @@ done
 
 export LC_ALL=C  # start_wine's locale writes numbers with a decimal comma
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-app_ms=$(cut -d' ' -f1 matchtest.txt | median)
-bare_ms=$(cut -d' ' -f1 bare.txt | median)
-app_kb=$(cut -d' ' -f2 matchtest.txt | median)
-bare_kb=$(cut -d' ' -f2 bare.txt | median)
+ms() { cut -d' ' -f1 "$1.txt" | median; }
+kb() { cut -d' ' -f2 "$1.txt" | median; }
+bare_ms=$(ms bare)
+bare_kb=$(kb bare)
 
-echo "under Wine: start-up to the window mapped, and peak resident memory; medians of $runs runs each"
-printf '%-13s %10s %12s\n' "" "ms" "max RSS KiB"
-printf '%-13s %10.1f %12d\n' matchtest.exe "$app_ms" "$app_kb"
-printf '%-13s %10.1f %12d\n' bare_win32 "$bare_ms" "$bare_kb"
-if [ -s before.txt ]; then
-    before_ms=$(cut -d' ' -f1 before.txt | median)
-    before_kb=$(cut -d' ' -f2 before.txt | median)
-    printf '%-13s %10.1f %12d   (%s)\n' before "$before_ms" "$before_kb" "$BEFORE"
-fi
-awk -v a="$app_ms" -v b="$bare_ms" -v c="$app_kb" -v d="$bare_kb" 'BEGIN {
-    printf "matchtest / bare  %6.2fx %11.2fx   (goal: at most 1.10x on both)\n", a / b, c / d }'
-if [ -s before.txt ]; then
-    awk -v a="$before_ms" -v b="$bare_ms" -v c="$before_kb" -v d="$bare_kb" 'BEGIN {
-        printf "before / bare     %6.2fx %11.2fx\n", a / b, c / d }'
-fi
+echo "under Wine ($(wine --version)): start-up to the window mapped, and peak resident memory;"
+echo "medians of $runs runs each; ratios to bare_win32 (the yardstick, with the manifest)"
+printf '%-24s %10s %12s %8s %8s\n' "" "ms" "max RSS KiB" "time" "memory"
+row() {  # row NAME LABEL
+    [ -s "$1.txt" ] || return 0
+    local t m
+    t=$(ms "$1")
+    m=$(kb "$1")
+    awk -v n="$2" -v a="$t" -v b="$bare_ms" -v c="$m" -v d="$bare_kb" 'BEGIN {
+        printf "%-24s %10.1f %12d %7.2fx %7.2fx\n", n, a, c, a / b, c / d }'
+}
+row matchtest matchtest.exe
+row bare bare_win32
+row plain bare_win32_no_manifest
+row before "before ($(basename "${BEFORE:-}"))"
+echo "goal: matchtest.exe at most 1.10x the yardstick on both"

@@ -20,8 +20,13 @@ std::string IoErrorMessage(int errorCode) {
             return "Disk full";
         case 106:
             return "Invalid numeric input";
-        default:
-            return "I/O error " + std::to_string(errorCode);
+        default: {
+            // Appended, not `"literal" + string`: GCC 12 warns -Wrestrict, wrongly, on the
+            // inlined insert at the front that operator+ makes of it.
+            std::string message = "I/O error ";
+            message += std::to_string(errorCode);
+            return message;
+        }
     }
 }
 

@@ -4,7 +4,10 @@
 // "Form1", the question and the five items in six static texts, a push button, five drop-down
 // combo boxes with the task's two options), in the same font, built with the same compiler and
 // flags as matchtest.exe. Nothing else: no icon, no accessibility, no hooks, no scroll bars
-// (the program's form has none while its controls fit), and the plainest message loop.
+// (the program's form has none while its controls fit), and the plainest message loop. It is
+// built twice (bench/CMakeLists.txt): bare_win32 with the programs' manifest, as matchtest.exe
+// (the common controls of version 6 make its buttons, texts and lists), and
+// bare_win32_no_manifest without it (the system's classic controls).
 
 #ifndef UNICODE
 #define UNICODE

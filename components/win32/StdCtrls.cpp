@@ -5,6 +5,7 @@
 #include "StdCtrls.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -152,10 +153,11 @@ void FitDroppedWidth(NativeControl& box) {
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(box.hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
     const int room = monitor.rcWork.right - monitor.rcWork.left;
+    const NativeForm* form = FormOf(box.hwnd);
+    const int dpi = form != nullptr ? form->dpi : kDesignDpi;
     int widest = 0;
     if (!box.entries.empty()) {
-        const NativeForm* form = FormOf(box.hwnd);
-        const FontDc dc(box.hwnd, DefaultFont(form != nullptr ? form->dpi : kDesignDpi));
+        const FontDc dc(box.hwnd, DefaultFont(dpi));
         for (const String& entry : box.entries) {
             if (widest >= room) break;
             // No entry shows wider than the screen: its shown beginning is enough to measure.
@@ -165,8 +167,9 @@ void FitDroppedWidth(NativeControl& box) {
             widest = std::max<int>(widest, dc.Extent(whole.substr(0, shown)).cx);
         }
     }
-    // The list's border and the items' margins; a scroll bar where the entries overflow it.
-    int needed = widest + 2 * GetSystemMetrics(SM_CXEDGE) + 8;
+    // The list's border and the items' margins (8 px at 96 dpi); a scroll bar where the entries
+    // overflow it.
+    int needed = widest + 2 * GetSystemMetrics(SM_CXEDGE) + Scaled(8, dpi);
     if (box.entries.size() > 8) needed += GetSystemMetrics(SM_CXVSCROLL);
     SendMessageW(box.hwnd, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::min(needed, room)), 0);
 }
@@ -322,10 +325,25 @@ HFONT DefaultFont(int dpi) {
     }
     LOGFONTW font{};
     GetObjectW(Font().font, sizeof font, &font);
-    font.lfHeight = -Scaled(kFontPixels, dpi);
+    const int pixels = Scaled(kFontPixels, dpi);
+    font.lfHeight = -pixels;
     font.lfWidth = 0;
-    const HFONT made = CreateFontIndirectW(&font);
+    HFONT made = CreateFontIndirectW(&font);
     if (made == nullptr) return Font().font;
+    // A bitmap face has a few sizes (MS Sans Serif's letters end at 16 px under Wine): where
+    // its nearest is more than a tenth off the size, the texts are drawn in Tahoma, the outline
+    // face the window takes where MS Sans Serif is missing, at the size itself.
+    const int got = [&] {
+        const TEXTMETRICW metrics = FontDc(nullptr, made).Metrics();
+        return static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
+    }();
+    if (std::abs(got - pixels) * 10 > pixels) {
+        lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
+        if (const HFONT outline = CreateFontIndirectW(&font)) {
+            DeleteObject(made);
+            made = outline;
+        }
+    }
     scaled.emplace_back(dpi, made);
     return made;
 }

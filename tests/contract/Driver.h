@@ -97,8 +97,8 @@ bool Mirrored(const forms::TForm& form);
 int ShownDpi(const forms::TForm& form);
 // The DPI the window system itself gives a new window, whatever our layer does: on Win32 that of
 // a plain window made by the driver (under Wine the registry's LogPixels, which Wine 10 takes
-// only when its server starts), 96 times the screen's device pixel ratio on Qt. A run at a DPI
-// its system did not take is skipped, not failed.
+// only when its server starts), 96 times the screen's device pixel ratio on Qt. A case at a DPI
+// its system did not take skips; the runs at each DPI (win32/at_dpi.py) count that a failure.
 int SystemDpi();
 // Where the window's frame, and a control (as ShownBounds), stand in the screen's own pixels:
 // on Win32 the windows' rectangles, on Qt their rectangles in device-independent pixels with

@@ -443,6 +443,35 @@ TEST(DpiWin32, BoxesAreLaidOutAtTheScreensDpi) {
     }
 }
 
+// An open list at the screen's DPI is as wide as its widest entry in the box's font, its
+// border and the entries' margins, all at that DPI (the margins are 8 pixels at 96 dpi).
+TEST(DpiWin32, AnOpenListFitsItsWidestEntryAtTheScreensDpi) {
+    const char* asked = std::getenv("MATCHTEST_DPI");
+    const int dpi = asked != nullptr && *asked != '\0' ? std::stoi(asked) : forms::kDesignDpi;
+    if (contract::SystemDpi() != dpi) {
+        GTEST_SKIP() << "the window system did not take " << dpi << " dpi (it gives "
+                     << contract::SystemDpi() << ")";
+    }
+    forms::TForm form;
+    form.SetBounds(40, 30, 370, 250);
+    auto* box = new forms::TComboBox(form);
+    box->SetBounds(9, 7, 121, 21);
+    const std::wstring entry = L"чётное (делится на два без остатка)";
+    box->Items().Add(forms::win32::Narrow(entry));
+    contract::ShowActive(form);
+    const HWND hwnd = forms::Native(*box).hwnd;
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, entry.data(), static_cast<int>(entry.size()), &text);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    const contract::Rect list = contract::OpenListBounds(*box);
+    EXPECT_EQ(list.width, text.cx + 2 * GetSystemMetrics(SM_CXEDGE) + forms::Scaled(8, dpi))
+        << "at " << dpi << " dpi";
+}
+
 // Moved to a monitor of another DPI, a form is laid out at that one, in the rectangle the
 // system suggests, and back again.
 TEST(DpiWin32, AFormFollowsADpiChange) {
