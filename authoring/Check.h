@@ -121,8 +121,34 @@ struct Place {
     int Line = 0;
 };
 
-// One thing the author should know: where, what, and what to do. Where it is, is data; the
-// words for it are made by the renderer (Report.h).
+// How much a finding matters, as the report heads it.
+enum class Severity {
+    Error,  // the test is not ready until it is fixed
+    Note,   // worth knowing, but nothing to fix
+};
+
+// What a finding says: each has its words in Messages.cpp, made from the finding's values
+// (the ones each needs are told here).
+enum class Message {
+    Written,         // words made where the finding was: What, Details, ToDo, Commands
+    Headers,         // Texts: an excerpt of the first header
+    Ampersand,       // (none)
+    AmpersandsRest,  // (none)
+    SameOptions,     // Numbers: the task; Texts: an excerpt of the option
+    ExtraWithText,   // Numbers: lines read, lines after them, their count cut (0/1), the
+                     // first with text, whether lines above shifted them all (0/1)
+    ExtraBlank,      // Numbers: the blank lines after the last one read, their count cut
+    FontMissing,     // Texts: the face the window wants, the face measured in
+};
+
+// What a finding's words are made of; which ones a message uses is told at Message.
+struct Values {
+    std::vector<long long> Numbers;
+    std::vector<std::string> Texts;  // UTF-8, unquoted
+};
+
+// One thing the author should know: where, what, and what to do. Where it is and what it
+// says are data; the words are made by Messages.h for the renderer (Report.h).
 struct Finding {
     Rule Of = Rule::NotOpened;
     std::string File;              // the file's name, or empty
@@ -135,14 +161,20 @@ struct Finding {
     // line of the description is concerned.
     std::string Role;
     std::string MadeFile;
+    Severity Level = Severity::Error;
+    Concerns For = Concerns::AnyFile;  // a finding about hand editing, or about any file
+    Message Says = Message::Written;
+    Values With;
+    // The words of a Written finding. What, then the lines shown under it and what to do.
     std::string What;
-    std::vector<std::string> Details;  // lines shown under What
+    std::vector<std::string> Details;
     std::string ToDo;
     // Commands that do what ToDo says, each shown on a line of its own with nothing after it,
     // so that it can be copied whole.
     std::vector<std::string> Commands;
-    bool Problem = true;  // false: worth knowing, but nothing to fix
-    int Line = 0;         // the first line it is about, 0 for the whole file
+    int Line = 0;  // the first line it is about, 0 for the whole file
+
+    bool Problem() const { return Level == Severity::Error; }
 };
 
 // Who wrote the files checked: a person, or the maker itself.

@@ -88,7 +88,7 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
     make::Fitting fitting;
     if (make::HasProblems(described.Faults)) {
         faults = make::Worded(described.Faults);
-        std::erase_if(faults, [](const Finding& fault) { return !fault.Problem; });
+        std::erase_if(faults, [](const Finding& fault) { return !fault.Problem(); });
     } else {
         fitting = make::Fit(described);
         faults = make::Worded(fitting.Faults);
@@ -162,7 +162,7 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
         const int differences = static_cast<int>(findings.size());
         Finding again;
         again.Of = Rule::Differs;
-        again.Problem = false;
+        again.Level = Severity::Note;
         again.What = "тест отличается от описания " + Quoted(name) + " в " +
                      std::to_string(differences) + " " +
                      text::Plural(differences, "строке", "строках", "строках") + ".";

@@ -404,7 +404,7 @@ check::Finding Worded(const Finding& f) {
         }
     }
     check::Finding finding = Fault(f.Line, std::move(what), std::move(todo), std::move(details));
-    finding.Problem = IsProblem(f.Rule);
+    finding.Level = IsProblem(f.Rule) ? check::Severity::Error : check::Severity::Note;
     return finding;
 }
 

@@ -54,9 +54,17 @@ Finding& Checker::Add(Lines where, std::string what, std::string todo,
     finding.What = std::move(what);
     finding.Details = std::move(details);
     finding.ToDo = std::move(todo);
-    finding.Problem = problem;
+    finding.Level = problem ? Severity::Error : Severity::Note;
+    finding.For = concerns_;
     findings_.push_back(std::move(finding));
     return findings_.back();
+}
+
+Finding& Checker::Say(Lines where, Message says, Values with, Severity level) {
+    Finding& finding = Add(std::move(where), {}, {}, {}, level == Severity::Error);
+    finding.Says = says;
+    finding.With = std::move(with);
+    return finding;
 }
 
 Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,

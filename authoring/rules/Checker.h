@@ -93,6 +93,9 @@ class Checker {
     Finding& Add(Lines where, std::string what, std::string todo,
                  std::vector<std::string> details = {}, bool problem = true);
 
+    // A finding that says `says` with the values `with` (their words are in Messages.cpp).
+    Finding& Say(Lines where, Message says, Values with = {}, Severity level = Severity::Error);
+
     // Lines of the file that the program reads and that exist.
     int Present() const { return file_->Present(); }
 
@@ -177,6 +180,14 @@ class Checker {
         }
     }
 
+    // The same, the rest summed up in the message `rest`.
+    template <class Report>
+    void OneByOne(const std::vector<int>& lines, const Report& report, Message rest) {
+        for (std::size_t i = 0; i < lines.size() && i < SameRemarkLimit; ++i) report(lines[i]);
+        if (lines.size() > SameRemarkLimit)
+            Say(Many({lines.begin() + SameRemarkLimit, lines.end()}), rest);
+    }
+
     // Returns false when the file's lines end in a CR alone, so that it reads as one line.
     bool LineRules();
 
@@ -226,6 +237,7 @@ class Checker {
     int shifters_ = 0;  // lines of the file that shift every entry after them
 
     Rule rule_ = Rule::NotOpened;  // the rule whose findings are being added
+    Concerns concerns_ = Concerns::AnyFile;  // whom that rule's findings concern
 
     Origin origin_;
     // The characters of the file being checked that Windows-1251 lacks, each at its first

@@ -92,6 +92,7 @@ std::array<bool, 3> Checker::Swapped() {
 
     file_ = nullptr;
     rule_ = Rule::Swapped;
+    concerns_ = Concerns::HandEdited;
     const auto name = [&](std::size_t i) { return Quoted(files_[i].Name); };
     if (!moved[0]) {
         // The items and the options: their letters tell them apart.

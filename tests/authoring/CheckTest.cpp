@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "Cp1251.h"
 #include "Guide.h"
+#include "Messages.h"
 #include "Report.h"
 #include "Text.h"
 
@@ -63,9 +64,10 @@ quiz::Text& LineOf(std::array<DataFile, 3>& files, FileKind kind, int n) {
 std::string Shown(const std::vector<Finding>& findings) {
     std::string out;
     for (const Finding& f : findings) {
-        out += (f.Problem ? "Ошибка: " : "К сведению: ") + f.File + ", " + check::Where(f) + ": " +
-               f.What + " | " + f.ToDo;
-        for (const std::string& command : f.Commands) out += " | $ " + command;
+        const check::Words words = check::Worded(f);
+        out += (f.Problem() ? "Ошибка: " : "К сведению: ") + f.File + ", " + check::Where(f) +
+               ": " + words.What + " | " + words.ToDo;
+        for (const std::string& command : words.Commands) out += " | $ " + command;
         out += "\n";
     }
     return out;
@@ -378,8 +380,10 @@ TEST(Check, CommandsTakeAnyPathAndSuitTheSystem) {
     for (std::size_t i = 1; i < items.Lines.size(); ++i) items.Lines[i] = {{}, {true, false, 0}};
     const auto findings = check::Check(folder, files, nullptr);
     std::vector<std::string> commands;
-    for (const Finding& f : findings)
-        commands.insert(commands.end(), f.Commands.begin(), f.Commands.end());
+    for (const Finding& f : findings) {
+        const check::Words words = check::Worded(f);
+        commands.insert(commands.end(), words.Commands.begin(), words.Commands.end());
+    }
     ASSERT_FALSE(commands.empty()) << Shown(findings);
     for (const std::string& command : commands) {
 #ifdef _WIN32
@@ -416,7 +420,7 @@ TEST(Check, ADeniedFileIsLetRead) {
         items.Lines.clear();
         const auto findings = check::Check(c.folder, files, nullptr);
         ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << Shown(findings);
-        const Finding& finding = findings[0];
+        const check::Words finding = check::Worded(findings[0]);
         EXPECT_NE(finding.What.find("«File access denied.»"), std::string::npos) << c.what;
 #ifdef _WIN32
         EXPECT_TRUE(finding.Commands.empty()) << c.what << "\n" << Shown(findings);
@@ -435,9 +439,10 @@ TEST(Check, AMissingFaceIsToldOfOnce) {
     window.font = {"DejaVu Sans", 11, "Liberation Sans", true};
     const auto findings = check::Check(".", Sample(), &window);
     ASSERT_EQ(findings.size(), 1u) << Shown(findings);
-    EXPECT_FALSE(findings[0].Problem);
-    EXPECT_NE(findings[0].What.find("шрифта «Liberation Sans»"), std::string::npos);
-    EXPECT_NE(findings[0].What.find("измерены шрифтом «DejaVu Sans»"), std::string::npos);
+    EXPECT_FALSE(findings[0].Problem());
+    const std::string what = check::Worded(findings[0]).What;
+    EXPECT_NE(what.find("шрифта «Liberation Sans»"), std::string::npos);
+    EXPECT_NE(what.find("измерены шрифтом «DejaVu Sans»"), std::string::npos);
 }
 
 TEST(Text, ExcerptsAndShellPaths) {

@@ -88,7 +88,7 @@ TEST(Compare, EveryDifferenceIsNamedOnItsLine) {
         std::vector<Difference> found;
         for (const Finding& f : findings) {
             EXPECT_EQ(f.Of, check::Rule::Differs) << c.what;
-            if (f.Problem)
+            if (f.Problem())
                 found.push_back(
                     {f.Kind.value_or(FileKind::Questions), f.Lines.empty() ? 0 : f.Lines[0]});
         }

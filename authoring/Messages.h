@@ -1,0 +1,28 @@
+#pragma once
+
+// The words of the findings (Check.h): the one place where what a finding says, and the
+// values it carries, become what the reports show.
+
+#include <string>
+#include <vector>
+
+#include "Check.h"
+
+namespace check {
+
+// A finding in words: what, the lines shown under it, what to do, and the commands that do
+// it, each shown on a line of its own.
+struct Words {
+    std::string What;
+    std::vector<std::string> Details;
+    std::string ToDo;
+    std::vector<std::string> Commands;
+};
+
+// The words of `finding`'s message made from its values; a Written finding's own words.
+Words Worded(const Finding& finding);
+
+// How the report heads a finding of `level`: "Ошибка", "К сведению".
+std::string SeverityWord(Severity level);
+
+}  // namespace check
