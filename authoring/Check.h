@@ -130,16 +130,30 @@ enum class Severity {
 // What a finding says: each has its words in Messages.cpp, made from the finding's values
 // (the ones each needs are told here).
 enum class Message {
-    Written,         // words made where the finding was: What, Details, ToDo, Commands
-    Headers,         // Texts: an excerpt of the first header
-    Ampersand,       // (none)
-    AmpersandsRest,  // (none)
-    SameOptions,     // Numbers: the task; Texts: an excerpt of the option
-    ExtraWithText,   // Numbers: lines read, lines after them, their count cut (0/1), the
-                     // first with text, whether lines above shifted them all (0/1)
-    ExtraBlank,      // Numbers: the blank lines after the last one read, their count cut
-    FontMissing,     // Texts: the face the window wants, the face measured in
+    Written,           // words made where the finding was: What, Details, ToDo, Commands
+    Headers,           // Texts: an excerpt of the first header
+    Ampersand,         // (none)
+    AmpersandsRest,    // (none)
+    SameOptions,       // Numbers: the task; Texts: an excerpt of the option
+    ExtraWithText,     // Numbers: lines read, lines after them, their count cut (0/1), the
+                       // first with text, whether lines above shifted them all (0/1)
+    ExtraBlank,        // Numbers: the blank lines after the last one read, their count cut
+    FontMissing,       // Texts: the face the window wants, the face measured in
+    Document,          // Numbers: the Container
+    ShiftedLetters,    // Numbers: the first line, the last, the letter there and the one due
+                       // (1..5), whether an item was lost (1) or a line added (0) above
+    WrongLetter,       // Numbers: the letter due, another item's letter found (0 none), whether
+                       // the first letter is its Latin look-alike; Texts: the line's beginning
+    WrongLettersRest,  // (none)
+    Control,  // Numbers: the byte, its place in the line (1 on); Texts: an excerpt of the line,
+              // the text just before the byte
+    ControlsRest,  // (none)
+    Tab,           // Numbers: the first tab's place in the line (1 on); Texts: an excerpt
+    TabsRest,      // (none)
 };
+
+// What a file named .txt turns out to be, from its first bytes.
+enum class Container { WordDoc, WordDocx, OpenDocument, Zip, Rtf, Pdf };
 
 // What a finding's words are made of; which ones a message uses is told at Message.
 struct Values {

@@ -2,6 +2,7 @@
 
 #include "Guide.h"
 #include "Output.h"
+#include "Report.h"
 #include "Text.h"
 
 namespace check {
@@ -51,6 +52,71 @@ struct Reader {
         return i < With.Texts.size() ? With.Texts[i] : none;
     }
 };
+
+// The usual name of a control character.
+std::string ControlName(long long byte) {
+    static const char* const names[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                        "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                        "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    if (byte >= 0 && byte < 0x20) return names[byte];
+    if (byte == 0x7F) return "DEL";
+    return "0x98 (в Windows-1251 это не буква и не знак)";
+}
+
+// A document under a data file's name: what it is, and how to save it as text.
+Words DocumentWords(Container is, const std::string& name) {
+    std::string what;
+    std::string todo;
+    const std::string saveAsText =
+        ", «Файл → Сохранить как», тип файла «Обычный текст (*.txt)», кодировка «Кириллица "
+        "(Windows)», имя " +
+        Quoted(name) + ".";
+    switch (is) {
+        case Container::WordDoc:
+            what = "документ Word (.doc)";
+            todo = "Откройте его в Word" + saveAsText;
+            break;
+        case Container::WordDocx:
+            what = "документ Word (.docx)";
+            todo = "Откройте его в Word" + saveAsText;
+            break;
+        case Container::OpenDocument:
+            what = "документ OpenDocument (.odt)";
+            todo =
+                "Откройте его в LibreOffice Writer: «Файл → Сохранить как», тип файла "
+                "«Текст (*.txt)», кодировка «Кириллица (Windows-1251)», имя " +
+                Quoted(name) + ".";
+            break;
+        case Container::Zip:
+            what = "архив ZIP (или документ Word, LibreOffice)";
+            todo =
+                "Если это архив, распакуйте его и возьмите файл оттуда; если документ — "
+                "откройте его в редакторе и сохраните как обычный текст, имя " +
+                Quoted(name) + ".";
+            break;
+        case Container::Rtf:
+            what = "документ RTF";
+            todo = "Откройте его в Word или WordPad" + saveAsText;
+            break;
+        case Container::Pdf:
+            what = "документ PDF";
+            todo = "Скопируйте тексты из него в Блокнот и сохраните под именем " + Quoted(name) +
+                   " в кодировке Windows-1251 (в Блокноте — «ANSI»).";
+            break;
+    }
+    return {"это не простой текст, а " + what +
+                ", которому дали имя .txt: программа покажет его байты как непонятные знаки. "
+                "Остальные проверки этого файла пропущены.",
+            {},
+            "Сохраните его как простой текст. " + todo,
+            {}};
+}
+
+// An item's letter with its bracket, quoted: "«А) »".
+std::string LetterWords(long long position) {
+    return Quoted(std::string(text::ItemLetter(static_cast<int>(position))) + ") ");
+}
 
 }  // namespace
 
@@ -124,6 +190,71 @@ Words Worded(const Finding& finding) {
                 "шрифт (в Debian и Ubuntu — пакет fonts-liberation):";
             words.Commands = {"sudo apt install fonts-liberation"};
 #endif
+            break;
+        case Message::Document:
+            words = DocumentWords(static_cast<Container>(v.Number(0)), finding.File);
+            break;
+        case Message::ShiftedLetters: {
+            const std::string from = v.Count(0);
+            words.What = "буквы пунктов сдвинуты: в строке " + from + " стоит " +
+                         LetterWords(v.Number(2)) + " вместо " + LetterWords(v.Number(3)) +
+                         ", и так до строки " + v.Count(1) + ". Похоже, " +
+                         (v.Number(4) != 0 ? "до строки " + from + " пропущен пункт"
+                                           : "до строки " + from + " есть лишняя строка") +
+                         ": все пункты после него стоят не в своих заданиях.";
+            words.ToDo = v.Number(4) != 0 ? "Впишите пропущенный пункт: его место — " +
+                                                LineWhere(kind, static_cast<int>(v.Number(0))) + "."
+                                          : "Удалите лишнюю строку выше строки " + from + ".";
+            break;
+        }
+        case Message::WrongLetter: {
+            const std::string want = LetterWords(v.Number(0));
+            std::string why;
+            if (v.Number(1) != 0) {
+                why = " Здесь стоит буква " +
+                      std::string(text::ItemLetter(static_cast<int>(v.Number(1)))) +
+                      ": похоже, выше строка пропущена или лишняя, или пункты перепутаны.";
+            }
+            if (v.Number(2) != 0) why = " Первая буква здесь латинская, а нужна русская.";
+            words.What =
+                "пункт начинается не с буквы " + want + ", а с " + Quoted(v.Text(0)) + "." + why;
+            words.ToDo = "Начните строку с " + want +
+                         " (русская заглавная буква, скобка, пробел): буква пункта видна только "
+                         "из текста.";
+            break;
+        }
+        case Message::WrongLettersRest:
+            words.What = "и эти пункты начинаются не со своей буквы.";
+            words.ToDo = "То же, что выше.";
+            break;
+        case Message::Control:
+            words.What = "в тексте управляющий знак " + ControlName(v.Number(0)) + " (байт " +
+                         v.Count(0) + ", " + v.Count(1) +
+                         "-й знак строки): в окне на его месте будет квадратик или пустое место. "
+                         "Текст: " +
+                         Quoted(v.Text(0)) + ".";
+            words.ToDo = v.Number(1) == 1
+                             ? "Удалите этот знак: он стоит в самом начале строки."
+                             : "Удалите этот знак: он стоит сразу после " + Quoted(v.Text(1)) +
+                                   " (в редакторе он может быть не виден).";
+            break;
+        case Message::ControlsRest:
+            words.What = "и в этих строках управляющие знаки, которые окно покажет квадратиками.";
+            words.ToDo = "То же, что выше.";
+            break;
+        case Message::Tab:
+            words.What = "в тексте знак табуляции (Tab, " + v.Count(0) + "-й знак строки): " +
+                         (kind == FileKind::Variants
+                              ? "в поле выбора и в списке он покажется не пробелом, а пропуском "
+                                "другой ширины или квадратиком, смотря по системе"
+                              : "окно покажет его не пробелом, а пропуском до следующей позиции "
+                                "табуляции (до восьми знаков шириной)") +
+                         ". Текст: " + Quoted(v.Text(0)) + ".";
+            words.ToDo = "Замените знаки табуляции в этой строке пробелами.";
+            break;
+        case Message::TabsRest:
+            words.What = "и в этих строках есть знаки табуляции.";
+            words.ToDo = "То же, что выше.";
             break;
     }
     return words;
