@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Encoding.h"
@@ -150,6 +151,14 @@ enum class Message {
     ControlsRest,  // (none)
     Tab,           // Numbers: the first tab's place in the line (1 on); Texts: an excerpt
     TabsRest,      // (none)
+    // A text measured against its place, with Fit, and Texts: an excerpt, the face measured
+    // in ("" when not known); Numbers: its pixel size.
+    OptionTight,      // an option that fits with almost no room left
+    OptionNearlyFit,  // an option a little wider than its field
+    OptionTooWide,    // an option wider than its field
+    LabelTight,       // a task's text or an item that fits with almost no room left
+    LabelNearlyFit,   // a little too big for its label
+    LabelTooBig,      // too big for its label
 };
 
 // What a file named .txt turns out to be, from its first bytes.
@@ -157,8 +166,14 @@ enum class Container { WordDoc, WordDocx, OpenDocument, Zip, Rtf, Pdf };
 
 // What a finding's words are made of; which ones a message uses is told at Message.
 struct Values {
+    Values() = default;
+    Values(std::vector<long long> numbers, std::vector<std::string> texts = {},
+           std::optional<forms::TextFit> fit = {})
+        : Numbers(std::move(numbers)), Texts(std::move(texts)), Fit(fit) {}
+
     std::vector<long long> Numbers;
-    std::vector<std::string> Texts;  // UTF-8, unquoted
+    std::vector<std::string> Texts;     // UTF-8, unquoted
+    std::optional<forms::TextFit> Fit;  // how a text fits its place in the window
 };
 
 // One thing the author should know: where, what, and what to do. Where it is and what it

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include <algorithm>
+
 #include "Guide.h"
 #include "Output.h"
 #include "Report.h"
@@ -116,6 +118,97 @@ Words DocumentWords(Container is, const std::string& name) {
 // An item's letter with its bracket, quoted: "«А) »".
 std::string LetterWords(long long position) {
     return Quoted(std::string(text::ItemLetter(static_cast<int>(position))) + ") ");
+}
+
+// The font a text was measured in, after `before`: "; шрифт «Liberation Sans» 11 пикс."; ""
+// when not known.
+std::string FontWords(const std::string& before, const Reader& v) {
+    if (v.Text(1).empty()) return {};
+    return before + "шрифт " + Quoted(v.Text(1)) + " " + v.Count(0) + " пикс.";
+}
+
+// An option that does not fit its field, or only just.
+Words OptionWords(Message says, const Reader& v) {
+    const forms::TextFit& fit = *v.With.Fit;
+    const std::string needs = std::to_string(fit.NeededWidth) + " пикс.";
+    const std::string font = FontWords("", v);
+    const std::string room =
+        std::to_string(fit.BoxWidth) + " пикс." + (font.empty() ? "" : " (" + font + ")");
+    const long long keep =
+        static_cast<long long>(fit.Measured) * fit.BoxWidth / std::max(1, fit.NeededWidth);
+    const std::string shorten = "Сократите вариант примерно до " + std::to_string(keep) + " " +
+                                text::Plural(keep, "знака", "знаков", "знаков") + ".";
+    const std::string excerpt = Quoted(v.Text(0));
+    if (says == Message::OptionTight) {
+        return {"вариант помещается в поле выбора впритык: ему нужно " + needs + " из " + room +
+                    ". На машине с другим шрифтом его конец может не поместиться: " + excerpt + ".",
+                {},
+                "Если можно, сократите его на слово.",
+                {}};
+    }
+    if (says == Message::OptionNearlyFit) {
+        return {"вариант чуть шире поля выбора: ему нужно " + needs + ", а в поле " + room +
+                    ". Здесь его конец не виден, а на машине с другим шрифтом может поместиться: " +
+                    excerpt + ".",
+                {},
+                "Чтобы он был виден целиком везде, " + text::LowerFirst(shorten),
+                {}};
+    }
+    return {"вариант шире поля выбора: ему нужно " + std::string(fit.Cut ? "больше " : "") + needs +
+                ", а в поле " + room + ", так что выбранный вариант виден не целиком: " + excerpt +
+                ".",
+            {},
+            shorten,
+            {}};
+}
+
+// A task's text or an item that does not fit its label, or only just.
+Words LabelWords(Message says, FileKind kind, const Reader& v) {
+    const forms::TextFit& fit = *v.With.Fit;
+    const std::string what = kind == FileKind::Questions ? "текст задания" : "пункт";
+    const int shown = fit.VisibleLines;
+    const int needed = fit.Lines;
+    const long long keep =
+        static_cast<long long>(fit.Measured) * std::max(1, shown) / std::max(1, needed);
+    const std::string box = " (" + std::to_string(fit.BoxWidth) + "×" +
+                            std::to_string(fit.BoxHeight) + " пикс." + FontWords("; ", v) + ")";
+    const std::string excerpt = Quoted(v.Text(0));
+    const std::string shorten = "Сократите текст примерно до " + std::to_string(keep) + " " +
+                                text::Plural(keep, "знака", "знаков", "знаков") + " (" +
+                                std::to_string(shown) + " " +
+                                text::Plural(shown, "строка", "строки", "строк") + ").";
+    if (says != Message::LabelTooBig) {
+        const bool fits = says == Message::LabelTight;
+        return {what +
+                    (fits ? " помещается в своё поле окна впритык" + box +
+                                ": на машине с более широким шрифтом его конец может "
+                                "обрезаться. Текст: "
+                          : " чуть не помещается в своё поле окна" + box +
+                                ": здесь конец обрежется, а на машине с другим шрифтом "
+                                "может поместиться. Текст: ") +
+                    excerpt + ".",
+                {},
+                fits ? "Если можно, сократите его на слово."
+                     : "Чтобы текст был виден целиком везде, сократите его на слово-два.",
+                {}};
+    }
+    std::string why;
+    if (fit.NeededHeight > fit.BoxHeight) {
+        why = " занимает " + std::string(fit.Cut ? "больше " : "") + std::to_string(needed) + " " +
+              (fit.Cut ? text::Plural(needed, "строки", "строк", "строк")
+                       : text::Plural(needed, "строку", "строки", "строк")) +
+              ", а видно " + std::to_string(shown) + ": конец обрежется";
+    }
+    if (fit.NeededWidth > fit.BoxWidth) {
+        why +=
+            std::string(why.empty() ? "" : ";") + " в нём слово шире поля, и оно обрежется справа";
+    }
+    if (why.empty()) why = " он длиннее, чем поле может показать";
+    return {
+        what + " не помещается в своё поле окна" + box + ":" + why + ". Текст: " + excerpt + ".",
+        {},
+        fit.NeededWidth > fit.BoxWidth ? "Сократите текст или разбейте длинное слово." : shorten,
+        {}};
 }
 
 }  // namespace
@@ -251,6 +344,16 @@ Words Worded(const Finding& finding) {
                                 "табуляции (до восьми знаков шириной)") +
                          ". Текст: " + Quoted(v.Text(0)) + ".";
             words.ToDo = "Замените знаки табуляции в этой строке пробелами.";
+            break;
+        case Message::OptionTight:
+        case Message::OptionNearlyFit:
+        case Message::OptionTooWide:
+            if (finding.With.Fit) words = OptionWords(finding.Says, v);
+            break;
+        case Message::LabelTight:
+        case Message::LabelNearlyFit:
+        case Message::LabelTooBig:
+            if (finding.With.Fit) words = LabelWords(finding.Says, kind, v);
             break;
         case Message::TabsRest:
             words.What = "и в этих строках есть знаки табуляции.";

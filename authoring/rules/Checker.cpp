@@ -30,14 +30,6 @@ std::string AsWritten(const FileEncoding& encoding, std::string_view line, int n
 
 }  // namespace
 
-std::string Checker::FontWords(const std::string& before) {
-    if (window_ == nullptr) return {};
-    const forms::MeasuringFont font = window_->Font();
-    if (font.Face.IsEmpty()) return {};
-    return before + "шрифт " + Quoted(font.Face.Utf8()) + " " + std::to_string(font.PixelSize) +
-           " пикс.";
-}
-
 Finding& Checker::Add(Lines where, std::string what, std::string todo,
                       std::vector<std::string> details, bool problem) {
     Finding finding;

@@ -66,10 +66,6 @@ class Checker {
     void Font();
 
   private:
-    // The font the texts are measured in, for a remark: "шрифт «Liberation Sans» 11 пикс.",
-    // after `before`; "" when not known.
-    std::string FontWords(const std::string& before);
-
     // The lines a finding is about: none (the whole file), some, or all from one on; one line
     // that is an entry of the test is shown with its task and position.
     struct Lines {
@@ -201,7 +197,11 @@ class Checker {
 
     void Option(int n, const Text& text, const forms::TextFit& fit);
 
-    void Label(int n, const Text& text, const forms::TextFit& fit, const std::string& what);
+    void Label(int n, const Text& text, const forms::TextFit& fit);
+
+    // A text of line `n` that does not fit its place, or only just: `says` with the fit, the
+    // text's excerpt and the font it was measured in.
+    void Measured(int n, Message says, std::string excerpt, const forms::TextFit& fit, bool note);
 
     // What a file's bytes are, told once: the three files together, as a file whose letters
     // tell nothing is likely in the code page of the others.
@@ -236,7 +236,7 @@ class Checker {
 
     int shifters_ = 0;  // lines of the file that shift every entry after them
 
-    Rule rule_ = Rule::NotOpened;  // the rule whose findings are being added
+    Rule rule_ = Rule::NotOpened;            // the rule whose findings are being added
     Concerns concerns_ = Concerns::AnyFile;  // whom that rule's findings concern
 
     Origin origin_;
