@@ -159,6 +159,20 @@ enum class Message {
     LabelTight,       // a task's text or an item that fits with almost no room left
     LabelNearlyFit,   // a little too big for its label
     LabelTooBig,      // too big for its label
+    CtrlZ,            // Texts: an excerpt of what is left of the entry
+    CtrlZRest,        // (none)
+    LoneCr,           // Numbers: how many CRs; Texts: an excerpt of the entry
+    LoneCrsRest,      // (none)
+    CrLineEnds,       // Numbers: how many CRs the one line has; with Fix
+};
+
+// What --fix does for a file, and what else does it.
+enum class Repair {
+    Convert,   // from UTF-8 or UTF-16 to Windows-1251; an editor can save it so too
+    Recode,    // from another Cyrillic code page, which Notepad cannot even read; --fix alone
+    Mark,      // the byte order mark taken off; so can an editor
+    LineEnds,  // to CR LF; so can an editor
+    Restore,   // the letters, from what a Western code page made of them; --fix alone
 };
 
 // What a file named .txt turns out to be, from its first bytes.
@@ -174,6 +188,11 @@ struct Values {
     std::vector<long long> Numbers;
     std::vector<std::string> Texts;     // UTF-8, unquoted
     std::optional<forms::TextFit> Fit;  // how a text fits its place in the window
+    // A file that --fix repairs: how, in which folder, and the characters that Windows-1251
+    // lacks, each at its first line, which are to be replaced first.
+    std::optional<Repair> Fix;
+    std::filesystem::path Folder;
+    std::vector<std::pair<char32_t, int>> Lacking;
 };
 
 // One thing the author should know: where, what, and what to do. Where it is and what it

@@ -211,6 +211,61 @@ Words LabelWords(Message says, FileKind kind, const Reader& v) {
         {}};
 }
 
+// What to do about a file that --fix repairs, and the command; on Windows, Notepad comes
+// first: its "Save as" does it without a command.
+void FixWords(Words& words, const Values& with) {
+    const Repair repair = *with.Fix;
+    std::string todo, editor;
+    switch (repair) {
+        case Repair::Convert:
+        case Repair::Recode:
+        case Repair::Mark:
+            todo = repair == Repair::Mark ? "Уберите метку" : "Перекодируйте файл в Windows-1251";
+#ifdef _WIN32
+            if (repair != Repair::Recode)
+                editor =
+                    "откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
+                    "«Кодировка: ANSI» (в русской Windows это Windows-1251)";
+#else
+            editor = "сохраните файл в редакторе в кодировке Windows-1251, см. " + GuidePath();
+#endif
+            break;
+        case Repair::LineEnds:
+            todo = "Замените концы строк на CR LF";
+            editor = "сохраните файл в редакторе с концами строк Windows, CR LF";
+            break;
+        case Repair::Restore:
+            todo = "Верните русские буквы";
+            break;
+    }
+    const std::string fix =
+        "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
+        "«ИМЯ.bak»";
+    if (editor.empty()) {
+        todo += ": " + fix + ":";
+    } else {
+#ifdef _WIN32
+        todo += ": " + editor + ". Или " + fix + ":";
+#else
+        todo += ": " + fix + " (или " + editor + "):";
+#endif
+    }
+    // --fix leaves a file with such characters as it was: they are replaced first.
+    if (!with.Lacking.empty()) {
+        std::string which;
+        for (const auto& [code, line] : with.Lacking) {
+            which += (which.empty() ? "" : ", ") +
+                     Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (строка " +
+                     std::to_string(line) + ")";
+        }
+        todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
+               " — например, «−» на «-»; пока они есть, --fix оставит файл как был. Затем " +
+               text::LowerFirst(todo);
+    }
+    words.ToDo = std::move(todo);
+    words.Commands = {FixCommand(with.Folder)};
+}
+
 }  // namespace
 
 std::string SeverityWord(Severity level) {
@@ -359,7 +414,38 @@ Words Worded(const Finding& finding) {
             words.What = "и в этих строках есть знаки табуляции.";
             words.ToDo = "То же, что выше.";
             break;
+        case Message::CtrlZ:
+            words.What =
+                "в строке стоит знак Ctrl-Z (байт 26): запись кончается на нём, всё, что "
+                "после него в этой строке, программа пропустит. Останется: " +
+                Quoted(v.Text(0)) + ".";
+            words.ToDo = "Удалите этот знак (в редакторе он виден как «→», «^Z» или «SUB»).";
+            break;
+        case Message::CtrlZRest:
+            words.What = "и в этих строках знак Ctrl-Z обрывает запись.";
+            words.ToDo = "То же, что выше.";
+            break;
+        case Message::LoneCr: {
+            const bool one = v.Number(0) == 1;
+            words.What = "в строке " + std::string(one ? "одиночный знак CR" : "знаки CR") +
+                         " (байт 13) не перед концом строки: программа выбросит " +
+                         (one ? "его" : "их") +
+                         ", и текст по обе стороны сольётся: " + Quoted(v.Text(0)) + ".";
+            words.ToDo = "Удалите этот знак или замените его пробелом.";
+            break;
+        }
+        case Message::LoneCrsRest:
+            words.What = "и в этих строках одиночные знаки CR будут выброшены.";
+            words.ToDo = "То же, что выше.";
+            break;
+        case Message::CrLineEnds:
+            words.What =
+                "строки файла разделены одним знаком CR (так сохраняли старые Mac), а программа "
+                "делит строки по LF: она увидит одну длинную строку, склеенную из всех (в ней " +
+                v.Count(0) + " " + text::Plural(v.Number(0), "знак", "знака", "знаков") + " CR).";
+            break;
     }
+    if (finding.With.Fix) FixWords(words, finding.With);
     return words;
 }
 

@@ -61,57 +61,18 @@ Finding& Checker::Say(Lines where, Message says, Values with, Severity level) {
 
 Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
                              std::vector<std::string> details) {
-    const std::string command = FixCommand(folder_);
-    std::string todo, editor;
-    switch (repair) {
-        case Repair::Convert:
-        case Repair::Recode:
-        case Repair::Mark:
-            todo = repair == Repair::Mark ? "Уберите метку" : "Перекодируйте файл в Windows-1251";
-#ifdef _WIN32
-            if (repair != Repair::Recode)
-                editor =
-                    "откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
-                    "«Кодировка: ANSI» (в русской Windows это Windows-1251)";
-#else
-            editor = "сохраните файл в редакторе в кодировке Windows-1251, см. " + GuidePath();
-#endif
-            break;
-        case Repair::LineEnds:
-            todo = "Замените концы строк на CR LF";
-            editor = "сохраните файл в редакторе с концами строк Windows, CR LF";
-            break;
-        case Repair::Restore:
-            todo = "Верните русские буквы";
-            break;
-    }
-    const std::string fix =
-        "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
-        "«ИМЯ.bak»";
-    if (editor.empty()) {
-        todo += ": " + fix + ":";
-    } else {
-#ifdef _WIN32
-        todo += ": " + editor + ". Или " + fix + ":";
-#else
-        todo += ": " + fix + " (или " + editor + "):";
-#endif
-    }
-    // --fix leaves a file with such characters as it was: they are replaced first.
-    if (!missing_.empty()) {
-        std::string which;
-        for (const auto& [code, line] : missing_) {
-            which += (which.empty() ? "" : ", ") +
-                     Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (строка " +
-                     std::to_string(line) + ")";
-        }
-        todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
-               " — например, «−» на «-»; пока они есть, --fix оставит файл как был. Затем " +
-               text::LowerFirst(todo);
-    }
-    Finding& finding = Add(std::move(where), std::move(what), todo, std::move(details));
-    finding.Commands = {command};
+    Finding& finding = Add(std::move(where), std::move(what), {}, std::move(details));
+    finding.With.Fix = repair;
+    finding.With.Folder = folder_;
+    finding.With.Lacking.assign(missing_.begin(), missing_.end());
     return finding;
+}
+
+Finding& Checker::SayFixable(Lines where, Message says, Values with, Repair repair) {
+    with.Fix = repair;
+    with.Folder = folder_;
+    with.Lacking.assign(missing_.begin(), missing_.end());
+    return Say(std::move(where), says, std::move(with));
 }
 
 std::string Checker::Expected() const {

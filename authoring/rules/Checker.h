@@ -130,19 +130,13 @@ class Checker {
     // Windows1251: the texts are worth checking. Garbled: the lines are, the texts are not.
     enum class Coding { Windows1251, Garbled, Unreadable };
 
-    // What --fix does for a file, and what else does it.
-    enum class Repair {
-        Convert,   // from UTF-8 or UTF-16 to Windows-1251; an editor can save it so too
-        Recode,    // from another Cyrillic code page, which Notepad cannot even read; --fix alone
-        Mark,      // the byte order mark taken off; so can an editor
-        LineEnds,  // to CR LF; so can an editor
-        Restore,   // the letters, from what a Western code page made of them; --fix alone
-    };
-
     // A remark on a file that --fix repairs, with what to do and the command. On Windows,
     // Notepad comes first: its "Save as" does it without a command.
     Finding& AddFixable(Lines where, std::string what, Repair repair,
                         std::vector<std::string> details = {});
+
+    // A finding that says `says` about a file that --fix repairs.
+    Finding& SayFixable(Lines where, Message says, Values with, Repair repair);
 
     // The first line that holds more than ASCII, 0 when none does.
     int FirstNonAscii() const;
