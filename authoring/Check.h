@@ -164,6 +164,20 @@ enum class Message {
     LoneCr,           // Numbers: how many CRs; Texts: an excerpt of the entry
     LoneCrsRest,      // (none)
     CrLineEnds,       // Numbers: how many CRs the one line has; with Fix
+    // The file's encoding, with Coding; those with an example have Numbers: its line, and
+    // Texts: the line as the window shows it and as it was written.
+    Utf16File,          // with Fix
+    OtherCodePage,      // with the example and Fix
+    LettersRestorable,  // UTF-8 of text that went through a Western code page; the example, Fix
+    NullBytes,          // (none)
+    LostLetters,        // Numbers: the first line; Texts: its beginning as written
+    LostMarks,          // the same
+    Utf8File,           // with the example and Fix
+    Utf8Lines,          // (none)
+    ByteOrderMark,      // with Fix
+    // Letters that read differently in Coding's In and Or: Numbers: how many lines, then the
+    // lines shown; Texts: each shown line in In and in Or; commands for Folder.
+    TwoReadings,
 };
 
 // What --fix does for a file, and what else does it.
@@ -193,6 +207,7 @@ struct Values {
     std::optional<Repair> Fix;
     std::filesystem::path Folder;
     std::vector<std::pair<char32_t, int>> Lacking;
+    std::optional<FileEncoding> Coding;  // what the file's bytes are
 };
 
 // One thing the author should know: where, what, and what to do. Where it is and what it

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Guide.h"
 #include "Output.h"
@@ -266,6 +267,66 @@ void FixWords(Words& words, const Values& with) {
     words.Commands = {FixCommand(with.Folder)};
 }
 
+// Line `example` of a file as the window shows it and as it was written, and each character
+// that Windows-1251 lacks.
+std::vector<std::string> Examples(const Reader& v) {
+    std::vector<std::string> details{"например, строка " + v.Count(0) + " в окне: " +
+                                     Quoted(v.Text(0)) + " вместо " + Quoted(v.Text(1))};
+    for (const auto& [code, line] : v.With.Lacking) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+        details.push_back("в строке " + std::to_string(line) + " знак " +
+                          Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (" + hex +
+                          ") в Windows-1251 не существует: замените его (например, «−» на "
+                          "«-»), иначе файл не перекодировать");
+    }
+    return details;
+}
+
+// Letters that read differently in two code pages: the lines, and a command for each
+// reading but Windows-1251's.
+Words TwoReadingsWords(const Reader& v) {
+    const FileEncoding& told = *v.With.Coding;
+    const auto name = [](Encoding encoding) { return std::string(NameOf(encoding)); };
+    const auto all = static_cast<std::size_t>(v.Number(0));
+    const std::size_t shown = v.With.Numbers.size() - 1;
+    Words words;
+    for (std::size_t i = 0; i < shown; ++i) {
+        words.Details.push_back("строка " + v.Count(i + 1) + ": " + Quoted(v.Text(2 * i)) + " в " +
+                                name(told.In) + " или " + Quoted(v.Text(2 * i + 1)) + " в " +
+                                name(*told.Or));
+    }
+    if (all > shown) {
+        words.Details.push_back(
+            "…и ещё " + std::to_string(all - shown) + " " +
+            text::Plural(static_cast<long long>(all - shown), "строка", "строки", "строк"));
+    }
+    const bool windows = told.In == Encoding::Windows1251 || *told.Or == Encoding::Windows1251;
+    std::string todo =
+        "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: проверка с "
+        "--fix=КОДИРОВКА перекодирует его, а прежний оставит рядом как «ИМЯ.bak»";
+    if (windows) {
+        todo +=
+            " (если же верно прочтение в Windows-1251, файл менять не нужно, но проверка "
+            "будет считать его ошибкой, пока в нём есть такие строки: замените в них "
+            "двоякие буквы)";
+    }
+    words.What =
+        "буквы файла читаются по-разному в кодировках " + name(told.In) + " и " + name(*told.Or) +
+        ", и по частоте букв не сказать, в какой из них он сохранён (программа читает "
+        "Windows-1251). " +
+        (all == 1 ? std::string("Это одна строка:")
+                  : "Это " + std::to_string(all) + " " +
+                        text::Plural(static_cast<long long>(all), "строка", "строки", "строк") +
+                        ", например:");
+    words.ToDo = todo + ":";
+    for (const Encoding encoding : {told.In, *told.Or}) {
+        if (encoding != Encoding::Windows1251)
+            words.Commands.push_back(FixCommand(v.With.Folder, encoding));
+    }
+    return words;
+}
+
 }  // namespace
 
 std::string SeverityWord(Severity level) {
@@ -275,6 +336,7 @@ std::string SeverityWord(Severity level) {
 Words Worded(const Finding& finding) {
     const Reader v{finding.With};
     const FileKind kind = finding.Kind.value_or(FileKind::Questions);
+    const FileEncoding coding = finding.With.Coding.value_or(FileEncoding{});
     Words words;
     switch (finding.Says) {
         case Message::Written:
@@ -443,6 +505,100 @@ Words Worded(const Finding& finding) {
                 "строки файла разделены одним знаком CR (так сохраняли старые Mac), а программа "
                 "делит строки по LF: она увидит одну длинную строку, склеенную из всех (в ней " +
                 v.Count(0) + " " + text::Plural(v.Number(0), "знак", "знака", "знаков") + " CR).";
+            break;
+        case Message::Utf16File:
+            words.What = "файл сохранён в кодировке UTF-16 (в начале метка " +
+                         std::string(coding.In == Encoding::Utf16Le ? "FF FE" : "FE FF") +
+                         "), а программа читает Windows-1251: в окне будут непонятные знаки. "
+                         "Остальные проверки этого файла пропущены.";
+            break;
+        case Message::OtherCodePage:
+            words.What =
+                std::string(
+                    "файл, судя по частоте русских букв и их сочетаний, сохранён в "
+                    "кодировке ") +
+                NameOf(coding.In) +
+                (coding.Guess.Alike ? std::string(" или ") + NameOf(*coding.Guess.Alike) +
+                                          " (буквы этого файла в них одни и те же)"
+                                    : std::string()) +
+                ", а программа читает Windows-1251: русские буквы в окне будут другими "
+                "буквами и знаками. Остальное в этом файле будет проверено, когда он будет в "
+                "Windows-1251.";
+            words.Details = Examples(v);
+            break;
+        case Message::LettersRestorable:
+            words.What =
+                std::string(coding.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и сохранён"
+                                       : "файл сохранён") +
+                " в кодировке UTF-8, но русские буквы в нём испорчены ещё до того: "
+                "текст в " +
+                (coding.Via ? NameOf(*coding.Via) : "") +
+                (coding.ViaCp1251
+                     ? std::string(" прочитали как Windows-1251 и так сохранили, и в редакторе "
+                                   "вместо русских букв видны другие буквы и знаки.")
+                     : std::string(" прочитали как западноевропейский (Latin-1 или "
+                                   "Windows-1252) и так сохранили, и в редакторе вместо "
+                                   "русских букв видны знаки вроде «Ð», «Ã», «Ï».")) +
+                " Буквы можно вернуть. Остальное в этом файле будет проверено, когда он будет "
+                "в "
+                "Windows-1251.";
+            words.Details = Examples(v);
+            break;
+        case Message::NullBytes:
+            words.What =
+                "в тексте есть нулевые байты: это не простой текст (или текст в UTF-16 без "
+                "метки), и в окне они покажутся пустыми местами или непонятными знаками.";
+            words.ToDo = "Сохраните файл как обычный текст в кодировке Windows-1251 (см. " +
+                         GuidePath() + ").";
+            break;
+        case Message::LostLetters:
+            words.What =
+                "вместо русских букв здесь знаки «?» (или «�»), по одному на букву: файл "
+                "сохранил редактор, в кодировке которого нет русских букв, и они потеряны — "
+                "вернуть их из этого файла нельзя. Например, строка " +
+                v.Count(0) + ": " + Quoted(v.Text(0)) + ".";
+            words.ToDo = std::string(
+                             "Возьмите тексты из прежней копии файла или наберите их "
+                             "заново и сохраните файл в кодировке Windows-1251") +
+#ifdef _WIN32
+                         " (в Блокноте: «Файл → Сохранить как», «Кодировка: ANSI»)" +
+#endif
+                         " (см. " + GuidePath() + ").";
+            break;
+        case Message::LostMarks:
+            words.What =
+                "здесь знак «?» стоит там, где должны быть кавычки «», тире или знак №: так их "
+                "оставляет редактор, который не смог сохранить эти знаки в своей кодировке. "
+                "Например, строка " +
+                v.Count(0) + ": " + Quoted(v.Text(0)) + ".";
+            words.ToDo =
+                "Поставьте на место «?» нужные знаки и сохраните файл в кодировке Windows-1251 "
+                "(см. " +
+                GuidePath() + ").";
+            break;
+        case Message::Utf8File:
+            words.What =
+                std::string(coding.Bom ? "файл начинается с метки UTF-8 (байты EF BB BF) и сохранён"
+                                       : "файл сохранён") +
+                " в кодировке UTF-8, а программа читает Windows-1251: русские "
+                "буквы будут непонятными знаками. Остальное в этом файле будет проверено, "
+                "когда он будет в Windows-1251.";
+            words.Details = Examples(v);
+            break;
+        case Message::Utf8Lines:
+            words.What =
+                "эти строки в кодировке UTF-8, а остальные в Windows-1251: русские буквы в них "
+                "будут непонятными знаками.";
+            words.ToDo =
+                "Наберите эти строки заново в редакторе, который сохраняет файл в Windows-1251.";
+            break;
+        case Message::ByteOrderMark:
+            words.What =
+                "файл начинается с метки UTF-8 (байты EF BB BF): в окне строка начнётся со знаков "
+                "«п»ї».";
+            break;
+        case Message::TwoReadings:
+            if (finding.With.Coding && finding.With.Coding->Or) words = TwoReadingsWords(v);
             break;
     }
     if (finding.With.Fix) FixWords(words, finding.With);

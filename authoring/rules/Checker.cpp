@@ -59,15 +59,6 @@ Finding& Checker::Say(Lines where, Message says, Values with, Severity level) {
     return finding;
 }
 
-Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
-                             std::vector<std::string> details) {
-    Finding& finding = Add(std::move(where), std::move(what), {}, std::move(details));
-    finding.With.Fix = repair;
-    finding.With.Folder = folder_;
-    finding.With.Lacking.assign(missing_.begin(), missing_.end());
-    return finding;
-}
-
 Finding& Checker::SayFixable(Lines where, Message says, Values with, Repair repair) {
     with.Fix = repair;
     with.Folder = folder_;

@@ -130,12 +130,8 @@ class Checker {
     // Windows1251: the texts are worth checking. Garbled: the lines are, the texts are not.
     enum class Coding { Windows1251, Garbled, Unreadable };
 
-    // A remark on a file that --fix repairs, with what to do and the command. On Windows,
-    // Notepad comes first: its "Save as" does it without a command.
-    Finding& AddFixable(Lines where, std::string what, Repair repair,
-                        std::vector<std::string> details = {});
-
-    // A finding that says `says` about a file that --fix repairs.
+    // A finding that says `says` about a file that --fix repairs: how, in which folder, and the
+    // characters MissingCharacters found, which are replaced first.
     Finding& SayFixable(Lines where, Message says, Values with, Repair repair);
 
     // The first line that holds more than ASCII, 0 when none does.
@@ -149,9 +145,8 @@ class Checker {
     // the lines that differ in both readings, and a command for each.
     void OpenReadings(const FileEncoding& told);
 
-    // "в строке 3 знак «−» (U+2212) в Windows-1251 не существует" for each character the file
-    // has and Windows-1251 has not, at its first line; kept in missing_ for the advice.
-    std::vector<std::string> MissingCharacters(const FileEncoding& told, bool bom);
+    // Each character the file has and Windows-1251 has not, at its first line, into missing_.
+    void MissingCharacters(const FileEncoding& told, bool bom);
 
     // Tells when the file is not in Windows-1251, what it is, and what shows in the window.
     Coding Encoding();
