@@ -178,7 +178,16 @@ enum class Message {
     // Letters that read differently in Coding's In and Or: Numbers: how many lines, then the
     // lines shown; Texts: each shown line in In and in Or; commands for Folder.
     TwoReadings,
+    // Lines whose entries are missing, blank or empty, told task by task from Lines.
+    BlankSeparators,  // Numbers: the lines with text pushed past the last one read, lines read
+    // Numbers: the lines present, lines read, then for a list of the tasks (when some lines are
+    // present) how each cell of it stands (a Glance); Texts: the cells' texts as written.
+    Missing,
+    Empty,  // (none)
 };
+
+// How an entry stands in a list of the tasks with their texts.
+enum class Glance { Text, NotOpened, PastEnd, Blank };
 
 // What --fix does for a file, and what else does it.
 enum class Repair {

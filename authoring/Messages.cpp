@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <utility>
 
 #include "Guide.h"
 #include "Output.h"
+#include "QuizTables.h"
 #include "Report.h"
 #include "Text.h"
 
@@ -327,6 +331,97 @@ Words TwoReadingsWords(const Reader& v) {
     return words;
 }
 
+// The entries 1..Needed of `lines` grouped by task, for a list of what is empty.
+std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
+    std::vector<std::string> out;
+    if (kind == FileKind::Questions) {
+        out.push_back((lines.size() == 1 ? "задание " : "задания ") + Ranges(lines));
+        return out;
+    }
+    // Task -> the numbers (letters or options) within it, then tasks of equal sets merged.
+    std::map<int, std::vector<int>> within;
+    for (const int n : lines) {
+        if (kind == FileKind::Items) {
+            within[(n - 1) / quiz::PositionCount + 1].push_back((n - 1) % quiz::PositionCount + 1);
+        } else {
+            const auto [task, option] = VariantPlace(n);
+            within[task].push_back(option);
+        }
+    }
+    // A task all of whose items or options are listed.
+    const auto whole = [&](const std::pair<const int, std::vector<int>>& task) {
+        const int count =
+            kind == FileKind::Items ? quiz::PositionCount : quiz::OptionCounts[task.first];
+        return static_cast<int>(task.second.size()) == count;
+    };
+    const auto same = [&](const auto& a, const auto& b) {
+        return whole(a) ? whole(b) : a.second == b.second;
+    };
+    for (auto at = within.begin(); at != within.end();) {
+        auto last = at;
+        std::vector<int> tasks{at->first};
+        while (std::next(last) != within.end() && std::next(last)->first == last->first + 1 &&
+               same(*at, *std::next(last))) {
+            ++last;
+            tasks.push_back(last->first);
+        }
+        const std::vector<int>& numbers = at->second;
+        std::vector<int> taskLines;
+        for (const int n : lines) {
+            const int task =
+                kind == FileKind::Items ? (n - 1) / quiz::PositionCount + 1 : VariantPlace(n).first;
+            if (task >= tasks.front() && task <= tasks.back()) taskLines.push_back(n);
+        }
+        std::string what;
+        if (whole(*at)) {
+            what = kind == FileKind::Items ? "все пункты" : "все варианты";
+        } else if (kind == FileKind::Items) {
+            what = numbers.size() == 1 ? "пункт " : "пункты ";
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                what += (i > 0 ? ", " : "") + std::string(text::ItemLetter(numbers[i]));
+            }
+        } else {
+            what = (numbers.size() == 1 ? "вариант " : "варианты ") + Ranges(numbers);
+        }
+        out.push_back((tasks.size() == 1 ? "задание " : "задания ") + Ranges(tasks) + ": " + what +
+                      " (" + LinesWords(taskLines) + ")");
+        at = std::next(last);
+    }
+    return out;
+}
+
+// Each task on a line: its text, first item and options, from the cells of the values
+// (a Glance in Numbers from `first` on, and a text in Texts).
+std::vector<std::string> TasksAtAGlance(const Reader& v, std::size_t first) {
+    std::size_t at = 0;
+    const auto cell = [&] {
+        const auto glance = static_cast<Glance>(v.Number(first + at));
+        const std::string& text = v.Text(at);
+        ++at;
+        switch (glance) {
+            case Glance::Text:
+                return Quoted(text);
+            case Glance::NotOpened:
+                return std::string("—");
+            case Glance::PastEnd:
+                return std::string("(нет строки)");
+            case Glance::Blank:
+                return std::string("(пусто)");
+        }
+        return std::string();
+    };
+    std::vector<std::string> out{"задания с их текстами (вопрос | пункт А | варианты):"};
+    for (int t = 1; t <= quiz::TaskCount; ++t) {
+        const quiz::OptionRange range = quiz::OptionRangeOf(t);
+        std::string row = "  " + std::to_string(t) + ": " + cell();
+        row += " | " + cell() + " |";
+        for (int n = range.First; n <= range.Last; ++n)
+            row += (n > range.First ? " /" : "") + std::string(" ") + cell();
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string SeverityWord(Severity level) {
@@ -596,6 +691,48 @@ Words Worded(const Finding& finding) {
             words.What =
                 "файл начинается с метки UTF-8 (байты EF BB BF): в окне строка начнётся со знаков "
                 "«п»ї».";
+            break;
+        case Message::BlankSeparators:
+            words.What =
+                "пустые строки между записями: программа не пропускает пустые строки, а читает "
+                "каждую как запись, так что всё, что ниже первой из них, сдвинуто вниз, а " +
+                v.Count(0) + " " + text::Plural(v.Number(0), "строка", "строки", "строк") +
+                " с текстом ушли за последнюю строку, которую она читает (" + v.Count(1) + ").";
+            words.ToDo =
+                "Удалите пустые строки между записями: записи идут подряд, без пустых строк (" +
+                Expected(kind) + ").";
+            words.Details = ByTask(kind, finding.Lines);
+            break;
+        case Message::Missing: {
+            const long long present = v.Number(0);
+            words.Details = ByTask(kind, finding.Lines);
+            words.ToDo = "Допишите недостающие строки (" + Expected(kind) + ").";
+            if (present > 0) {
+                // A line lost in the middle shifts every later entry: appended at the end, the
+                // missing lines would leave them shifted.
+                words.ToDo +=
+                    " Пропущенная строка может быть где угодно, не обязательно в конце: тогда "
+                    "все записи после неё стоят на строку выше, чем надо, в чужих заданиях. "
+                    "Найдите по заданиям выше, с какого места тексты перестают подходить друг "
+                    "к другу, и впишите пропущенное там.";
+                const std::vector<std::string> tasks = TasksAtAGlance(v, 2);
+                words.Details.insert(words.Details.end(), tasks.begin(), tasks.end());
+            }
+            words.What = (present == 0 ? std::string("файл пустой")
+                                       : "в файле " + v.Count(0) + " " +
+                                             text::Plural(present, "строка", "строки", "строк")) +
+                         ", а программа читает " + v.Count(1) +
+                         ": этих строк нет, и пустыми останутся " + Entries(kind) + ":";
+            break;
+        }
+        case Message::Empty:
+            words.What = kind == FileKind::Questions
+                             ? "пустые строки: у этих заданий не будет текста:"
+                         : kind == FileKind::Items
+                             ? "у этих пунктов нет текста (пустая строка или только буква):"
+                             : "пустые строки: эти варианты в списке будут пустыми:";
+            words.ToDo = "Впишите тексты в эти строки.";
+            words.Details = ByTask(kind, finding.Lines);
             break;
         case Message::TwoReadings:
             if (finding.With.Coding && finding.With.Coding->Or) words = TwoReadingsWords(v);

@@ -66,20 +66,6 @@ Finding& Checker::SayFixable(Lines where, Message says, Values with, Repair repa
     return Say(std::move(where), says, std::move(with));
 }
 
-std::string Checker::Expected() const {
-    switch (file_->Kind) {
-        case FileKind::Questions:
-            return "по строке на задание, 15 строк";
-        case FileKind::Items:
-            return "по 5 строк на задание, пункты А–Д по порядку, 75 строк";
-        case FileKind::Variants:
-            return "варианты всех заданий подряд, 36 строк; сколько у какого задания — "
-                   "в " +
-                   GuidePath();
-    }
-    return {};
-}
-
 const FileEncoding& Checker::EncodingOf(FileKind kind) const {
     if (!encodings_[0]) {
         std::vector<FileEncoding> all(files_.size());
@@ -96,26 +82,30 @@ const FileEncoding& Checker::EncodingOf(FileKind kind) const {
     return *encodings_[static_cast<std::size_t>(kind)];
 }
 
-std::vector<std::string> Checker::TasksAtAGlance() const {
-    const auto text = [&](FileKind kind, int n, std::size_t width) {
+void Checker::TasksAtAGlance(Values& with) const {
+    const auto cell = [&](FileKind kind, int n, std::size_t width) {
         const DataFile& file = files_[static_cast<std::size_t>(kind)];
-        if (file.OpenError || n > static_cast<int>(file.Lines.size())) return std::string("—");
-        const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
-        if (line.Notes.PastEnd) return std::string("(нет строки)");
-        if (IsBlank(line.Text)) return std::string("(пусто)");
-        return Quoted(AsWritten(EncodingOf(kind), line.Text, n, width));
+        Glance glance = Glance::Text;
+        std::string text;
+        if (file.OpenError || n > static_cast<int>(file.Lines.size())) {
+            glance = Glance::NotOpened;
+        } else if (const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+                   line.Notes.PastEnd) {
+            glance = Glance::PastEnd;
+        } else if (IsBlank(line.Text)) {
+            glance = Glance::Blank;
+        } else {
+            text = AsWritten(EncodingOf(kind), line.Text, n, width);
+        }
+        with.Numbers.push_back(static_cast<long long>(glance));
+        with.Texts.push_back(std::move(text));
     };
-    std::vector<std::string> out{"задания с их текстами (вопрос | пункт А | варианты):"};
     for (int t = 1; t <= TaskCount; ++t) {
         const quiz::OptionRange range = quiz::OptionRangeOf(t);
-        std::string row = "  " + std::to_string(t) + ": " + text(FileKind::Questions, t, 30) +
-                          " | " + text(FileKind::Items, (t - 1) * PositionCount + 1, 20) + " |";
-        for (int n = range.First; n <= range.Last; ++n)
-            row +=
-                (n > range.First ? " /" : "") + std::string(" ") + text(FileKind::Variants, n, 15);
-        out.push_back(std::move(row));
+        cell(FileKind::Questions, t, 30);
+        cell(FileKind::Items, (t - 1) * PositionCount + 1, 20);
+        for (int n = range.First; n <= range.Last; ++n) cell(FileKind::Variants, n, 15);
     }
-    return out;
 }
 
 }  // namespace check::rules

@@ -153,8 +153,6 @@ class Checker {
 
     void Shape();
 
-    std::string Expected() const;
-
     // Reports `lines` one by one, up to SameRemarkLimit, the rest summed up.
     template <class Report>
     void OneByOne(const std::vector<int>& lines, const Report& report, const std::string& rest) {
@@ -196,9 +194,10 @@ class Checker {
     // tell nothing is likely in the code page of the others.
     const FileEncoding& EncodingOf(FileKind kind) const;
 
-    // Each task on a line: its text, first item and options, to see where entries stop
-    // belonging together. A file in another encoding shows its texts as they were written.
-    std::vector<std::string> TasksAtAGlance() const;
+    // Each task's text, first item and options, to see where entries stop belonging together,
+    // cell by cell into `with` (a Glance and a text each). A file in another encoding shows its
+    // texts as they were written.
+    void TasksAtAGlance(Values& with) const;
 
     // Tells when the file is a document or an archive named .txt, not plain text.
     bool Document();
