@@ -184,6 +184,12 @@ enum class Message {
     // present) how each cell of it stands (a Glance); Texts: the cells' texts as written.
     Missing,
     Empty,  // (none)
+    // Data files under each other's names; Texts: the names of the three files.
+    ItemsOptionsSwapped,  // the items and the options
+    // Numbers: how many files moved, then for each its index, the kind it holds, its lines and
+    // whether they begin with item letters (1), then the files in the order of their renames
+    // (the first goes aside, each next into the name of the one before, the first's last).
+    FilesSwapped,
 };
 
 // How an entry stands in a list of the tasks with their texts.

@@ -422,6 +422,67 @@ std::vector<std::string> TasksAtAGlance(const Reader& v, std::size_t first) {
     return out;
 }
 
+// The lines a data file of `kind` has.
+int NeededLines(FileKind kind) {
+    switch (kind) {
+        case FileKind::Questions:
+            return quiz::TaskCount;
+        case FileKind::Items:
+            return quiz::TaskCount * quiz::PositionCount;
+        case FileKind::Variants:
+            return quiz::VariantCount;
+    }
+    return 0;
+}
+
+// Two of the data files under each other's names: the items and the options.
+Words ItemsOptionsWords(const Reader& v) {
+    const std::string items = Quoted(v.Text(1));
+    const std::string variants = Quoted(v.Text(2));
+    return {"файлы " + items + " и " + variants + ", похоже, перепутаны: строки " + variants +
+                " начинаются с букв пунктов («А) », «Б) »…), а в " + items +
+                " таких почти нет. Программа покажет пункты в списках вариантов, а варианты — "
+                "на месте пунктов. Тексты этих двух файлов проверены не были.",
+            {},
+            "Поменяйте имена этих двух файлов местами (через третье имя: " + items +
+                " → «x.txt», " + variants + " → " + items + ", «x.txt» → " + variants +
+                ") и запустите проверку ещё раз.",
+            {}};
+}
+
+// Data files under each other's names: what each holds, and the renames.
+Words FilesSwappedWords(const Reader& v) {
+    const auto name = [&](long long i) { return Quoted(v.Text(static_cast<std::size_t>(i))); };
+    const auto count = static_cast<std::size_t>(v.Number(0));
+    Words words;
+    std::string names;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = 1 + 4 * k;
+        const long long i = v.Number(at);
+        const auto held = static_cast<FileKind>(v.Number(at + 1));
+        const long long lines = v.Number(at + 2);
+        const int needed = NeededLines(held);
+        words.Details.push_back("в " + name(i) + " " + std::to_string(lines) + " " +
+                                text::Plural(lines, "строка", "строки", "строк") +
+                                (v.Number(at + 3) != 0 ? " с буквами пунктов" : "") + " — это " +
+                                Entries(held) + ", их место в " +
+                                name(static_cast<long long>(held)) + " (" + std::to_string(needed) +
+                                " " + text::Plural(needed, "строка", "строки", "строк") + ")");
+        names += (k == 0 ? "" : k + 1 == count ? " и " : ", ") + name(i);
+    }
+    const std::size_t order = 1 + 4 * count;
+    std::string renames = name(v.Number(order)) + " → «x.txt»";
+    for (std::size_t step = 1; step < count; ++step)
+        renames += ", " + name(v.Number(order + step)) + " → " + name(v.Number(order + step - 1));
+    renames += ", «x.txt» → " + name(v.Number(order + count - 1));
+    words.What = "файлы " + names +
+                 ", похоже, перепутаны: в каждом то, что должно быть в другом. Программа покажет "
+                 "тексты не на своих местах. Тексты этих файлов проверены не были.";
+    words.ToDo = "Переименуйте файлы по тому, что в них (через третье имя: " + renames +
+                 ") и запустите проверку ещё раз.";
+    return words;
+}
+
 }  // namespace
 
 std::string SeverityWord(Severity level) {
@@ -733,6 +794,12 @@ Words Worded(const Finding& finding) {
                              : "пустые строки: эти варианты в списке будут пустыми:";
             words.ToDo = "Впишите тексты в эти строки.";
             words.Details = ByTask(kind, finding.Lines);
+            break;
+        case Message::ItemsOptionsSwapped:
+            words = ItemsOptionsWords(v);
+            break;
+        case Message::FilesSwapped:
+            if (v.Number(0) > 0) words = FilesSwappedWords(v);
             break;
         case Message::TwoReadings:
             if (finding.With.Coding && finding.With.Coding->Or) words = TwoReadingsWords(v);
