@@ -190,6 +190,34 @@ enum class Message {
     // whether they begin with item letters (1), then the files in the order of their renames
     // (the first goes aside, each next into the name of the one before, the first's last).
     FilesSwapped,
+    ReadFailed,  // Numbers: the I/O error code
+    // A data file that can't be opened. Numbers: the I/O error code, what lies under the name
+    // (a std::filesystem::file_type), whether it is the first such file (1), the advice (an
+    // Opening), then why each near name is near (a NearName); Texts: the folder, the file's
+    // path, a subfolder that holds the file (or ""), then each near name and the extension it
+    // has (or "").
+    NotOpened,
+};
+
+// What a data file that can't be opened calls for.
+enum class Opening {
+    NotAFile,      // what lies under its name is taken away
+    NearDocument,  // a document of a near name is saved as text
+    NearName,      // a file of a near name is renamed
+    Subfolder,     // the program is run from the subfolder that holds it
+    ReadRight,     // the right to read the file is given
+    EnterRight,    // the right to enter the folder is given
+    PutFile,       // the file is put into the folder
+};
+
+// Why a file's name is near one of the data files' names.
+enum class NearName {
+    WindowsCodePage,  // the name is in Windows-1251, which the system does not take for it
+    Case,             // other case, or Latin letters that look Russian
+    NoExtension,
+    DoubleExtension,  // ".txt.txt"
+    OtherExtension,
+    Similar,  // a letter or two apart
 };
 
 // How an entry stands in a list of the tasks with their texts.

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "Commands.h"
 #include "Guide.h"
 #include "Output.h"
 #include "QuizTables.h"
@@ -483,6 +484,153 @@ Words FilesSwappedWords(const Reader& v) {
     return words;
 }
 
+// What lies under a data file's name that is not a file, or "".
+std::string NotAFile(std::filesystem::file_type type) {
+    namespace fs = std::filesystem;
+    switch (type) {
+        case fs::file_type::directory:
+            return "папка";
+        case fs::file_type::fifo:
+            return "именованный канал (FIFO)";
+        case fs::file_type::socket:
+            return "сокет";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "устройство";
+        case fs::file_type::unknown:
+            return "не обычный файл";
+        default:
+            return "";
+    }
+}
+
+// Why a file's name is near a data file's, for a file `rest` is the extension of.
+std::string NearWords(NearName why, const std::string& rest) {
+    switch (why) {
+        case NearName::WindowsCodePage:
+            return "имя записано в кодировке Windows-1251 (так бывает после распаковки "
+                   "архива), и система его не узнаёт";
+        case NearName::Case:
+            return "имя отличается регистром букв или латинскими буквами, похожими на русские";
+        case NearName::NoExtension:
+            return "у имени нет расширения .txt";
+        case NearName::DoubleExtension:
+            return "расширение .txt повторено дважды (Windows могла скрыть второе)";
+        case NearName::OtherExtension:
+            return "у файла другое расширение (" + Quoted(rest) +
+                   "); если это документ, а не простой текст, сохраните его как текст";
+        case NearName::Similar:
+            return "имя похоже, но отличается буквой-двумя";
+    }
+    return {};
+}
+
+// For a file named as data file `wantedName` with ".txt" once more: how to rename it in
+// Explorer, which by default hides the last extension and so shows it under the very name it
+// should have. Empty for any other name, and on other systems.
+std::string InExplorer(const std::string& nearName, const std::string& wantedName) {
+#ifdef _WIN32
+    const std::optional<std::u32string> near = text::DecodeUtf8(nearName);
+    const std::u32string wanted = text::DecodeUtf8(wantedName).value_or(U"");
+    if (!near || near->size() <= 4 || text::FoldName(near->substr(near->size() - 4)) != U".тхт" ||
+        text::FoldName(near->substr(0, near->size() - 4)) != text::FoldName(wanted))
+        return {};
+    return " Если Проводник не показывает расширения, этот файл виден в нём как " +
+           Quoted(text::EncodeUtf8(near->substr(0, near->size() - 4))) + ": там введите имя " +
+           Quoted(text::EncodeUtf8(wanted.substr(0, wanted.find(U'.')))) + ".";
+#else
+    (void)nearName;
+    (void)wantedName;
+    return {};
+#endif
+}
+
+// A data file that can't be opened: what the program says, and what to do.
+Words NotOpenedWords(const Finding& finding, const Reader& v) {
+    namespace fs = std::filesystem;
+    const auto type = static_cast<fs::file_type>(v.Number(1));
+    const auto advice = static_cast<Opening>(v.Number(3));
+    const std::string message = Quoted(ProgramMessage(static_cast<int>(v.Number(0))));
+    const std::string name = Quoted(finding.File);
+    const std::string& folder = v.Text(0);
+    const std::string& path = v.Text(1);
+    const std::string& sub = v.Text(2);
+    Words words;
+    std::string& what = words.What;
+    std::string& todo = words.ToDo;
+    if (advice == Opening::NotAFile) {
+        what = "под этим именем в папке лежит не файл, а " + NotAFile(type) +
+               "; программа скажет " + message;
+        todo = type == fs::file_type::directory
+                   ? "Переименуйте папку " + name +
+                         " или уберите её отсюда и положите на её "
+                         "место файл " +
+                         name + " с текстами."
+                   : "Уберите " + name +
+                         " (это не файл с текстом) и положите на его место "
+                         "файл " +
+                         name + " с текстами.";
+    } else if (v.Number(0) == 2) {
+        what = "файла нет в папке " + Quoted(folder) + "; программа скажет " + message;
+    } else {
+        what = "файл не открывается; программа скажет " + message;
+    }
+    what += v.Number(2) != 0 ? " и откроет окно без заданий."
+                             : " (о нём — после того файла, что отсутствует раньше).";
+    if (advice == Opening::NotAFile) return words;
+    const std::size_t nearCount = v.With.Numbers.size() - 4;
+    for (std::size_t k = 0; k < nearCount; ++k) {
+        words.Details.push_back(
+            "рядом есть " + Quoted(v.Text(3 + 2 * k)) + ": " +
+            NearWords(static_cast<NearName>(v.Number(4 + k)), v.Text(4 + 2 * k)));
+    }
+    const std::string& nearName = v.Text(3);
+    switch (advice) {
+        case Opening::NotAFile:
+            break;
+        case Opening::NearDocument:
+            // A document renamed would still be a document: it is saved as text instead.
+            todo = "Откройте " + Quoted(nearName) +
+                   " в его редакторе (Word, LibreOffice) и сохраните как простой текст: "
+                   "«Файл → Сохранить как», тип файла «Обычный текст (*.txt)», кодировка "
+                   "«Кириллица (Windows)», имя " +
+                   name + ".";
+            break;
+        case Opening::NearName:
+            todo = "Переименуйте " + Quoted(nearName) + " в " + name +
+                   " (буквы и расширение — точно так)." + InExplorer(nearName, finding.File);
+            break;
+        case Opening::Subfolder:
+            words.Details.push_back("файл " + name + " есть во вложенной папке " + Quoted(sub) +
+                                    ": программа ищет файлы прямо в папке, откуда её запускают, "
+                                    "а не в папках внутри неё");
+            todo = "Запускайте программу из папки " + Quoted(sub) +
+                   " (или переложите файлы оттуда сюда). Проверить ту папку:";
+            words.Commands.push_back(CheckerCommand() + " " + CommandPath(sub));
+            break;
+        case Opening::ReadRight:
+#ifdef _WIN32
+            todo = "Дайте право на чтение: в свойствах файла " + Quoted(path) +
+                   " (вкладка «Безопасность») разрешите «Чтение» — или скопируйте файл заново, "
+                   "уже своим.";
+#else
+            words.Commands.push_back("chmod a+r " + ShellPath(path));
+            todo = "Дайте право на чтение файла:";
+#endif
+            break;
+        case Opening::EnterRight:
+            words.Commands.push_back("chmod a+rx " + ShellPath(folder));
+            todo = "Программе нельзя заходить в папку " + Quoted(folder) +
+                   ": дайте право её читать и заходить в неё:";
+            break;
+        case Opening::PutFile:
+            todo = "Положите в папку файл " + name +
+                   " (имя — русскими буквами, как здесь, с расширением .txt).";
+            break;
+    }
+    return words;
+}
+
 }  // namespace
 
 std::string SeverityWord(Severity level) {
@@ -800,6 +948,16 @@ Words Worded(const Finding& finding) {
             break;
         case Message::FilesSwapped:
             if (v.Number(0) > 0) words = FilesSwappedWords(v);
+            break;
+        case Message::ReadFailed:
+            words.What = "файл не дочитывается: на этой строке чтение прервалось с ошибкой " +
+                         Quoted(ProgramMessage(static_cast<int>(v.Number(0)))) +
+                         ", и программа покажет её.";
+            words.ToDo =
+                "Скопируйте файл заново (с другого носителя) и запустите проверку ещё раз.";
+            break;
+        case Message::NotOpened:
+            if (finding.With.Numbers.size() >= 4) words = NotOpenedWords(finding, v);
             break;
         case Message::TwoReadings:
             if (finding.With.Coding && finding.With.Coding->Or) words = TwoReadingsWords(v);

@@ -109,23 +109,11 @@ class Checker {
     // A read that failed part way, at the line after the last one read.
     void ReadFailed();
 
-    // What lies under a data file's name that is not a file, or "".
-    static std::string NotAFile(fs::file_type type);
-
-    // How to let the program read a file it may not: the file's right to be read, or the
-    // folder's right to be entered.
-    std::string ReadRight(std::vector<std::string>& commands) const;
-
     // The folders inside this one (and inside those) that hold a file of this file's name.
     std::vector<fs::path> InSubfolders() const;
 
-    // For a file named as this one with ".txt" once more: how to rename it in Explorer, which
-    // by default hides the last extension and so shows it under the very name it should have.
-    // Empty for any other name, and on other systems.
-    std::string InExplorer(const std::string& nearName) const;
-
     // Files of the folder whose names an author may have meant for this one, with why.
-    std::vector<std::pair<std::string, std::string>> NearNames() const;
+    std::vector<std::pair<std::string, NearName>> NearNames() const;
 
     // Windows1251: the texts are worth checking. Garbled: the lines are, the texts are not.
     enum class Coding { Windows1251, Garbled, Unreadable };
