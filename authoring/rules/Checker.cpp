@@ -30,8 +30,7 @@ std::string AsWritten(const FileEncoding& encoding, std::string_view line, int n
 
 }  // namespace
 
-Finding& Checker::Add(Lines where, std::string what, std::string todo,
-                      std::vector<std::string> details, bool problem) {
+Finding& Checker::Say(Lines where, Message says, Values with, Severity level) {
     Finding finding;
     finding.Of = rule_;
     std::sort(where.Numbers.begin(), where.Numbers.end());
@@ -43,20 +42,12 @@ Finding& Checker::Add(Lines where, std::string what, std::string todo,
     finding.Line = where.Numbers.empty() ? 0 : where.Numbers.front();
     finding.Lines = std::move(where.Numbers);
     finding.Onward = where.Onward;
-    finding.What = std::move(what);
-    finding.Details = std::move(details);
-    finding.ToDo = std::move(todo);
-    finding.Level = problem ? Severity::Error : Severity::Note;
+    finding.Level = level;
     finding.For = concerns_;
-    findings_.push_back(std::move(finding));
-    return findings_.back();
-}
-
-Finding& Checker::Say(Lines where, Message says, Values with, Severity level) {
-    Finding& finding = Add(std::move(where), {}, {}, {}, level == Severity::Error);
     finding.Says = says;
     finding.With = std::move(with);
-    return finding;
+    findings_.push_back(std::move(finding));
+    return findings_.back();
 }
 
 Finding& Checker::SayFixable(Lines where, Message says, Values with, Repair repair) {

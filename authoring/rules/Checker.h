@@ -86,10 +86,8 @@ class Checker {
 
     static Lines From(int n) { return {{n}, true}; }
 
-    Finding& Add(Lines where, std::string what, std::string todo,
-                 std::vector<std::string> details = {}, bool problem = true);
-
-    // A finding that says `says` with the values `with` (their words are in Messages.cpp).
+    // A finding of the rule being run about `where` in the file being checked, that says `says`
+    // with the values `with` (their words are in Messages.cpp).
     Finding& Say(Lines where, Message says, Values with = {}, Severity level = Severity::Error);
 
     // Lines of the file that the program reads and that exist.
@@ -141,17 +139,8 @@ class Checker {
 
     void Shape();
 
-    // Reports `lines` one by one, up to SameRemarkLimit, the rest summed up.
-    template <class Report>
-    void OneByOne(const std::vector<int>& lines, const Report& report, const std::string& rest) {
-        for (std::size_t i = 0; i < lines.size() && i < SameRemarkLimit; ++i) report(lines[i]);
-        if (lines.size() > SameRemarkLimit) {
-            std::vector<int> others(lines.begin() + SameRemarkLimit, lines.end());
-            Add(Many(others), rest, "То же, что выше.");
-        }
-    }
-
-    // The same, the rest summed up in the message `rest`.
+    // Reports `lines` one by one, up to SameRemarkLimit, the rest summed up in the message
+    // `rest`.
     template <class Report>
     void OneByOne(const std::vector<int>& lines, const Report& report, Message rest) {
         for (std::size_t i = 0; i < lines.size() && i < SameRemarkLimit; ++i) report(lines[i]);
