@@ -270,6 +270,10 @@ TEST(Check, EachBreakIsItsRuleOnItsLines) {
             EXPECT_EQ(f.Of, c.rule) << c.what;
             EXPECT_EQ(f.Kind, c.kind) << c.what;
             EXPECT_EQ(f.Lines, c.lines) << c.what;
+            // Whom it concerns: a rule the maker's own files are not checked by is about
+            // hand editing.
+            EXPECT_EQ(f.For, c.made ? check::Concerns::AnyFile : check::Concerns::HandEdited)
+                << c.what;
         }
     }
 }
