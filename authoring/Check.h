@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 #include "Encoding.h"
 #include "Metrics.h"
 #include "QuizContent.h"
+
+namespace make {
+struct Finding;
+}
 
 namespace check {
 
@@ -197,6 +202,9 @@ enum class Message {
     // path, a subfolder that holds the file (or ""), then each near name and the extension it
     // has (or "").
     NotOpened,
+    // The maker's finding on a description, in Described; Numbers: whether it stops a
+    // comparison with the test (1).
+    Description,
 };
 
 // What a data file that can't be opened calls for.
@@ -250,7 +258,8 @@ struct Values {
     std::optional<Repair> Fix;
     std::filesystem::path Folder;
     std::vector<std::pair<char32_t, int>> Lacking;
-    std::optional<FileEncoding> Coding;  // what the file's bytes are
+    std::optional<FileEncoding> Coding;              // what the file's bytes are
+    std::shared_ptr<const make::Finding> Described;  // the maker's finding on a description
 };
 
 // One thing the author should know: where, what, and what to do. Where it is and what it

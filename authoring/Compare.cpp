@@ -6,7 +6,7 @@
 #include "Description.h"
 #include "Fit.h"
 #include "Guide.h"
-#include "MakerMessages.h"
+#include "MakerFindings.h"
 #include "Output.h"
 #include "Report.h"
 #include "TestFiles.h"
@@ -87,16 +87,15 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
     std::vector<check::Finding> faults;
     make::Fitting fitting;
     if (make::HasProblems(described.Faults)) {
-        faults = make::Worded(described.Faults);
+        faults = make::Found(described.Faults);
         std::erase_if(faults, [](const Finding& fault) { return !fault.Problem(); });
     } else {
         fitting = make::Fit(described);
-        faults = make::Worded(fitting.Faults);
+        faults = make::Found(fitting.Faults);
     }
     if (!faults.empty()) {
         for (Finding& fault : faults) fault.File = name;
-        faults.front().What = "описание не собирается в тест, и сравнить с ним нельзя: " +
-                              text::LowerFirst(faults.front().What);
+        faults.front().With.Numbers = {1};  // told as what stops the comparison
         return faults;
     }
     const make::Entries entries = make::EntriesOf(described, fitting);

@@ -41,7 +41,7 @@ struct Task {
 };
 
 // What the reader found in a description, as data: the rule, the line and the values its
-// message needs. The words are made in MakerMessages.cpp, and nowhere else.
+// message needs. The words are made in Messages.cpp, and nowhere else.
 enum class Rule {
     // The file as a whole.
     Utf16,           // UTF-16 behind its mark, broken (an odd byte, a lone surrogate)

@@ -11,7 +11,8 @@
 #include "Fit.h"
 #include "Guide.h"
 #include "KeySheet.h"
-#include "MakerMessages.h"
+#include "MakerFindings.h"
+#include "Messages.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "Replace.h"
@@ -89,11 +90,11 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& m
 
     const Description description = ReadDescription(file.Bytes);
     // The description's notes come first, whatever else is found.
-    std::vector<check::Finding> findings = Worded(description.Faults);
+    std::vector<check::Finding> findings = Found(description.Faults);
     if (HasProblems(description.Faults)) return NotMade(name, findings);
     const Fitting fitting = Fit(description);
     if (!fitting.Faults.empty()) {
-        const std::vector<check::Finding> faults = Worded(fitting.Faults);
+        const std::vector<check::Finding> faults = Found(fitting.Faults);
         findings.insert(findings.end(), faults.begin(), faults.end());
         return NotMade(name, findings);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "Description.h"
 
 namespace check {
 
@@ -26,3 +27,14 @@ Words Worded(const Finding& finding);
 std::string SeverityWord(Severity level);
 
 }  // namespace check
+
+namespace make {
+
+// A finding of the maker's in words: where its line is told by the report, what, what to do,
+// and the lines under it.
+check::Words Worded(const Finding& finding);
+
+// Why a description's file was not read, as a clause: "такого файла нет".
+std::string Worded(const DescriptionFile& file);
+
+}  // namespace make

@@ -12,6 +12,7 @@
 
 #include "Check.h"
 #include "Compare.h"
+#include "Messages.h"
 #include "Report.h"
 #include "Tool.h"
 
@@ -103,9 +104,8 @@ TEST(Compare, ADescriptionWithFaultsIsNotComparedAndSaysWhy) {
                                                         "Задание: одно\nа = б\n");
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings[0].File, "описание.txt");
-    EXPECT_EQ(findings[0].What.rfind("описание не собирается в тест, и сравнить с ним нельзя", 0),
-              0u)
-        << findings[0].What;
+    const std::string what = check::Worded(findings[0]).What;
+    EXPECT_EQ(what.rfind("описание не собирается в тест, и сравнить с ним нельзя", 0), 0u) << what;
 }
 
 }  // namespace
