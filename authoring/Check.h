@@ -205,6 +205,16 @@ enum class Message {
     // The maker's finding on a description, in Described; Numbers: whether it stops a
     // comparison with the test (1).
     Description,
+    // A line of a data file that is not what a description makes. Numbers: the description's
+    // line, whether the file's line and the description's are empty (1), whether lines follow
+    // below (1); Texts: excerpts of the file's line and the description's, and what the
+    // description's line holds ("ответ").
+    LineChanged,
+    LineLacking,
+    LineExtra,
+    // Numbers: how many lines differ; Texts: the description's name, its path and the
+    // folder's, for the command that makes the test again.
+    DiffersFromDescription,
 };
 
 // What a data file that can't be opened calls for.

@@ -67,15 +67,6 @@ std::vector<Edit> Diff(const std::vector<make::Entry>& expected,
     return edits;
 }
 
-std::string Shown(const quiz::Text& text) {
-    return text.empty() ? std::string("(пустая строка)") : Quoted(text::Excerpt(text, 60));
-}
-
-// Where an entry of the description comes from: "строка 12 описания, ответ".
-std::string From(const make::Entry& entry) {
-    return "строка " + std::to_string(entry.Line) + " описания, " + entry.Role;
-}
-
 }  // namespace
 
 std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
@@ -106,7 +97,8 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
         std::vector<const quiz::Text*> actual;
         for (const Line& line : file.Lines)
             if (!line.Notes.PastEnd) actual.push_back(&line.Text);
-        const auto add = [&](int line, std::string what, std::string todo) {
+        const auto add = [&](int line, Message says, const make::Entry* want,
+                             const quiz::Text* have, bool below) {
             Finding finding;
             finding.Of = Rule::Differs;
             finding.File = file.Name;
@@ -114,8 +106,13 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
             finding.Line = line;
             finding.Lines = {line};
             if (line <= file.Needed) finding.At = Place{file.Kind, line};
-            finding.What = std::move(what);
-            finding.ToDo = std::move(todo);
+            finding.Says = says;
+            finding.With =
+                Values{{want != nullptr ? want->Line : 0, have != nullptr && have->empty(),
+                        want != nullptr && want->Text.empty(), below},
+                       {have != nullptr ? text::Excerpt(*have, 60) : "",
+                        want != nullptr ? text::Excerpt(want->Text, 60) : "",
+                        want != nullptr ? want->Role : ""}};
             findings.push_back(std::move(finding));
         };
         // The file's line that a step of the description's is at: where the next line of the
@@ -131,27 +128,14 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
                 case Step::Same:
                     break;
                 case Step::Changed:
-                    add(at,
-                        "строка не та, что в описании: здесь " + Shown(*have) + ", а в описании " +
-                            Shown(want->Text) + " (" + From(*want) + ").",
-                        "Исправьте строку по описанию (или описание, если верна строка).");
+                    add(at, Message::LineChanged, want, have, false);
                     break;
                 case Step::Lacks:
-                    add(at,
-                        "здесь нет строки описания " + Shown(want->Text) + " (" + From(*want) +
-                            ")" +
-                            (at <= static_cast<int>(actual.size())
-                                 ? ": всё, что ниже, стоит на строку выше, чем надо."
-                                 : "."),
-                        "Впишите эту строку на её место.");
+                    add(at, Message::LineLacking, want, have,
+                        at <= static_cast<int>(actual.size()));
                     break;
                 case Step::Extra:
-                    add(at,
-                        "этой строки нет в описании: " + Shown(*have) +
-                            (at < static_cast<int>(actual.size())
-                                 ? "; всё, что ниже, стоит на строку ниже, чем надо."
-                                 : "."),
-                        "Удалите эту строку (или допишите её в описание).");
+                    add(at, Message::LineExtra, want, have, at < static_cast<int>(actual.size()));
                     break;
             }
             if (edit.What != Step::Lacks) ++at;
@@ -162,14 +146,8 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
         Finding again;
         again.Of = Rule::Differs;
         again.Level = Severity::Note;
-        again.What = "тест отличается от описания " + Quoted(name) + " в " +
-                     std::to_string(differences) + " " +
-                     text::Plural(differences, "строке", "строках", "строках") + ".";
-        again.ToDo =
-            "Если верно описание, соберите тест по нему заново (файлы теста будут заменены):";
-        again.Commands = {ToolCommand("matchtest-make") + " --force " +
-                          CommandPath(tool::Utf8Of(description)) + " " +
-                          CommandPath(tool::Utf8Of(folder))};
+        again.Says = Message::DiffersFromDescription;
+        again.With = Values{{differences}, {name, tool::Utf8Of(description), tool::Utf8Of(folder)}};
         findings.push_back(std::move(again));
     }
     return findings;

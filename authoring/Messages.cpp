@@ -969,6 +969,38 @@ Words Worded(const Finding& finding) {
                 }
             }
             break;
+        case Message::LineChanged:
+        case Message::LineLacking:
+        case Message::LineExtra: {
+            const auto shown = [&](std::size_t empty, std::size_t text) {
+                return v.Number(empty) != 0 ? std::string("(пустая строка)") : Quoted(v.Text(text));
+            };
+            // Where an entry of the description comes from: "строка 12 описания, ответ".
+            const std::string from = "строка " + v.Count(0) + " описания, " + v.Text(2);
+            const bool below = v.Number(3) != 0;
+            if (finding.Says == Message::LineChanged) {
+                words.What = "строка не та, что в описании: здесь " + shown(1, 0) +
+                             ", а в описании " + shown(2, 1) + " (" + from + ").";
+                words.ToDo = "Исправьте строку по описанию (или описание, если верна строка).";
+            } else if (finding.Says == Message::LineLacking) {
+                words.What = "здесь нет строки описания " + shown(2, 1) + " (" + from + ")" +
+                             (below ? ": всё, что ниже, стоит на строку выше, чем надо." : ".");
+                words.ToDo = "Впишите эту строку на её место.";
+            } else {
+                words.What = "этой строки нет в описании: " + shown(1, 0) +
+                             (below ? "; всё, что ниже, стоит на строку ниже, чем надо." : ".");
+                words.ToDo = "Удалите эту строку (или допишите её в описание).";
+            }
+            break;
+        }
+        case Message::DiffersFromDescription:
+            words.What = "тест отличается от описания " + Quoted(v.Text(0)) + " в " + v.Count(0) +
+                         " " + text::Plural(v.Number(0), "строке", "строках", "строках") + ".";
+            words.ToDo =
+                "Если верно описание, соберите тест по нему заново (файлы теста будут заменены):";
+            words.Commands = {ToolCommand("matchtest-make") + " --force " + CommandPath(v.Text(1)) +
+                              " " + CommandPath(v.Text(2))};
+            break;
         case Message::TwoReadings:
             if (finding.With.Coding && finding.With.Coding->Or) words = TwoReadingsWords(v);
             break;
