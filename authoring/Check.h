@@ -215,6 +215,9 @@ enum class Message {
     // Numbers: how many lines differ; Texts: the description's name, its path and the
     // folder's, for the command that makes the test again.
     DiffersFromDescription,
+    // The maker, describing a test: a data file not in Windows-1251, with Coding; Numbers:
+    // whether the advice for all such files comes under it (1), with Folder for its command.
+    NotDescribable,
 };
 
 // What a data file that can't be opened calls for.

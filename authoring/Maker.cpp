@@ -192,37 +192,21 @@ Outcome DescribeMended(const fs::path& folder) {
     // A file in another encoding would be told as the program shows it, garbled: converted
     // first, it is told as its author wrote it.
     std::vector<check::Finding> encodings;
-    std::vector<std::string> commands;
     for (const check::DataFile& file : files) {
         const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
         check::Finding finding;
         finding.Of = check::Rule::Encoding;
         finding.File = file.Name;
-        if (encoding.Or) {
-            // Two readings: the teacher's to choose, with the checker's report to compare them.
-            finding.What = std::string("буквы файла читаются по-разному в кодировках ") +
-                           check::NameOf(encoding.In) + " и " + check::NameOf(*encoding.Or) +
-                           ", и по ним не сказать, в какой он.";
-            commands.push_back(check::CheckerCommand() +
-                               (folder == fs::path(".")
-                                    ? std::string()
-                                    : " " + check::CommandPath(tool::Utf8Of(folder))));
-        } else {
-            finding.What = std::string("файл не в кодировке Windows-1251 (похоже, ") +
-                           check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
-                           "), и программа покажет его тексты непонятными знаками.";
-            commands.push_back(check::FixCommand(folder));
-        }
+        finding.Says = check::Message::NotDescribable;
+        finding.With.Numbers = {0};
+        finding.With.Coding = encoding;
+        finding.With.Folder = folder;
         encodings.push_back(std::move(finding));
     }
     if (!encodings.empty()) {
         // One advice for them all, under the last.
-        encodings.back().ToDo = commands.back() == check::FixCommand(folder)
-                                    ? "сначала перекодируйте файлы:"
-                                    : "сначала проверьте тест: проверка покажет оба прочтения и "
-                                      "команды, которые перекодируют файлы:";
-        encodings.back().Commands = {commands.back()};
+        encodings.back().With.Numbers = {1};
         outcome.Code = 1;
         outcome.Err =
             "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + check::List(encodings);

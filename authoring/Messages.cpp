@@ -13,10 +13,13 @@
 #include "QuizTables.h"
 #include "Report.h"
 #include "Text.h"
+#include "Tool.h"
 
 namespace check {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using tool::Quoted;
 
@@ -1001,6 +1004,34 @@ Words Worded(const Finding& finding) {
             words.Commands = {ToolCommand("matchtest-make") + " --force " + CommandPath(v.Text(1)) +
                               " " + CommandPath(v.Text(2))};
             break;
+        case Message::NotDescribable: {
+            // Two readings are the teacher's to choose, with the checker's report to compare
+            // them.
+            const fs::path& folder = finding.With.Folder;
+            if (coding.Or) {
+                words.What = std::string("буквы файла читаются по-разному в кодировках ") +
+                             NameOf(coding.In) + " и " + NameOf(*coding.Or) +
+                             ", и по ним не сказать, в какой он.";
+            } else {
+                words.What = std::string("файл не в кодировке Windows-1251 (похоже, ") +
+                             NameOf(coding.Via ? *coding.Via : coding.In) +
+                             "), и программа покажет его тексты непонятными знаками.";
+            }
+            if (v.Number(0) == 0) break;
+            if (coding.Or) {
+                words.ToDo =
+                    "сначала проверьте тест: проверка покажет оба прочтения и команды, которые "
+                    "перекодируют файлы:";
+                words.Commands = {CheckerCommand() +
+                                  (folder == fs::path(".")
+                                       ? std::string()
+                                       : " " + CommandPath(tool::Utf8Of(folder)))};
+            } else {
+                words.ToDo = "сначала перекодируйте файлы:";
+                words.Commands = {FixCommand(folder)};
+            }
+            break;
+        }
         case Message::TwoReadings:
             if (finding.With.Coding && finding.With.Coding->Or) words = TwoReadingsWords(v);
             break;
