@@ -218,6 +218,14 @@ enum class Message {
     // The maker, describing a test: a data file not in Windows-1251, with Coding; Numbers:
     // whether the advice for all such files comes under it (1), with Folder for its command.
     NotDescribable,
+    // --describe: an entry a description can't carry, of the text the file's kind holds.
+    EmptyEntry,       // (none)
+    BlankEdges,       // blanks at its ends
+    NullInEntry,      // a null byte
+    SameOptionAbove,  // Numbers: the line of the equal option
+    NoItemLetter,     // Numbers: the item's position (1..5)
+    EqualsInItem,     // " = " within the item
+    SameItemAbove,    // Numbers: the line of the equal item
 };
 
 // What a data file that can't be opened calls for.

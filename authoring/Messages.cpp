@@ -1032,6 +1032,47 @@ Words Worded(const Finding& finding) {
             }
             break;
         }
+        case Message::EmptyEntry:
+        case Message::BlankEdges:
+        case Message::NullInEntry: {
+            const std::string what = kind == FileKind::Questions ? "текст задания"
+                                     : kind == FileKind::Items   ? "пункт"
+                                                                 : "вариант";
+            if (finding.Says == Message::EmptyEntry) {
+                words.What = what + " пустой: в описании у каждого текста есть текст.";
+                words.ToDo = "Впишите текст в эту строку.";
+            } else if (finding.Says == Message::BlankEdges) {
+                words.What = what +
+                             " начинается или кончается пробелом: описание отбрасывает пробелы по "
+                             "краям, и собранный снова тест их потеряет.";
+                words.ToDo = "Уберите пробелы в начале и в конце строки.";
+            } else {
+                words.What = what + " содержит нулевой байт.";
+                words.ToDo = "Удалите его.";
+            }
+            break;
+        }
+        case Message::SameOptionAbove:
+            words.What = "вариант такой же, как в строке " + v.Count(0) +
+                         ": в описании одинаковые варианты — это один ответ.";
+            words.ToDo = "Сделайте варианты задания разными.";
+            break;
+        case Message::NoItemLetter: {
+            const std::string letter =
+                std::string(text::ItemLetter(static_cast<int>(v.Number(0)))) + ") ";
+            words.What = "пункт не начинается со своей буквы «" + letter +
+                         "», а тест, собранный по описанию, начинает с неё каждый пункт.";
+            words.ToDo = "Начните строку с «" + letter + "».";
+            break;
+        }
+        case Message::EqualsInItem:
+            words.What = "в пункте есть « = », а в описании так отделяется ответ от пункта.";
+            words.ToDo = "Напишите в пункте «=» без пробела с одной стороны или другими словами.";
+            break;
+        case Message::SameItemAbove:
+            words.What = "пункт такой же, как в строке " + v.Count(0) + ".";
+            words.ToDo = "Сделайте пункты задания разными.";
+            break;
         case Message::TwoReadings:
             if (finding.With.Coding && finding.With.Coding->Or) words = TwoReadingsWords(v);
             break;

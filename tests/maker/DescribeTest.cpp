@@ -199,7 +199,8 @@ TEST(Describe, WhatNoDescriptionCarriesIsAFault) {
         const check::Finding& fault = described.Faults[0];
         EXPECT_EQ(fault.File, files[static_cast<std::size_t>(c.Kind)].Name) << c.Name;
         EXPECT_EQ(fault.Line, c.Line) << c.Name;
-        EXPECT_NE(fault.What.find(c.What), std::string::npos) << c.Name << ": " << fault.What;
+        const std::string what = check::Worded(fault).What;
+        EXPECT_NE(what.find(c.What), std::string::npos) << c.Name << ": " << what;
     }
 }
 
