@@ -136,7 +136,6 @@ enum class Severity {
 // What a finding says: each has its words in Messages.cpp, made from the finding's values
 // (the ones each needs are told here).
 enum class Message {
-    Written,           // words made where the finding was: What, Details, ToDo, Commands
     Headers,           // Texts: an excerpt of the first header
     Ampersand,         // (none)
     AmpersandsRest,    // (none)
@@ -283,8 +282,9 @@ struct Values {
     std::shared_ptr<const make::Finding> Described;  // the maker's finding on a description
 };
 
-// One thing the author should know: where, what, and what to do. Where it is and what it
-// says are data; the words are made by Messages.h for the renderer (Report.h).
+// One thing the author should know: where, how much it matters, whom it concerns, and what
+// it says with its values. All of it is data: the words (what, what to do, the lines under it
+// and the commands) are made by Messages.h, for the renderer (Report.h).
 struct Finding {
     Rule Of = Rule::NotOpened;
     std::string File;              // the file's name, or empty
@@ -299,15 +299,8 @@ struct Finding {
     std::string MadeFile;
     Severity Level = Severity::Error;
     Concerns For = Concerns::AnyFile;  // a finding about hand editing, or about any file
-    Message Says = Message::Written;
+    Message Says{};                    // set by whoever makes the finding
     Values With;
-    // The words of a Written finding. What, then the lines shown under it and what to do.
-    std::string What;
-    std::vector<std::string> Details;
-    std::string ToDo;
-    // Commands that do what ToDo says, each shown on a line of its own with nothing after it,
-    // so that it can be copied whole.
-    std::vector<std::string> Commands;
     int Line = 0;  // the first line it is about, 0 for the whole file
 
     bool Problem() const { return Level == Severity::Error; }

@@ -37,7 +37,7 @@ class Describer {
     }
 
     void Add(FileKind kind, int n, check::Message says, std::vector<long long> numbers = {}) {
-        check::Finding fault = Fault(n, {}, {});
+        check::Finding fault = Fault(n);
         fault.Of = check::Rule::Described;
         fault.Says = says;
         fault.With.Numbers = std::move(numbers);

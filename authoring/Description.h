@@ -183,7 +183,6 @@ std::u32string DecodeCp1251(std::string_view bytes);
 bool EncodeCp1251(std::u32string_view codes, std::string& bytes);
 
 // A finding about line `line` of the description (0: the whole file).
-check::Finding Fault(int line, std::string what, std::string todo,
-                     std::vector<std::string> details = {});
+check::Finding Fault(int line);
 
 }  // namespace make

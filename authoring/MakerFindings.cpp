@@ -6,7 +6,7 @@
 namespace make {
 
 check::Finding Found(const Finding& finding) {
-    check::Finding found = Fault(finding.Line, {}, {});
+    check::Finding found = Fault(finding.Line);
     found.Level = IsProblem(finding.Rule) ? check::Severity::Error : check::Severity::Note;
     found.Says = check::Message::Description;
     found.With.Described = std::make_shared<const Finding>(finding);

@@ -647,9 +647,6 @@ Words Worded(const Finding& finding) {
     const FileEncoding coding = finding.With.Coding.value_or(FileEncoding{});
     Words words;
     switch (finding.Says) {
-        case Message::Written:
-            words = {finding.What, finding.Details, finding.ToDo, finding.Commands};
-            break;
         case Message::Headers: {
             const std::string entries = Entries(kind);
             words.What = "это заголовки, а не " + entries + " (например, " + Quoted(v.Text(0)) +

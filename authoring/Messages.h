@@ -15,12 +15,14 @@ namespace check {
 // it, each shown on a line of its own.
 struct Words {
     std::string What;
-    std::vector<std::string> Details;
+    std::vector<std::string> Details;  // lines shown under What
     std::string ToDo;
+    // Commands that do what ToDo says, each shown on a line of its own with nothing after it,
+    // so that it can be copied whole.
     std::vector<std::string> Commands;
 };
 
-// The words of `finding`'s message made from its values; a Written finding's own words.
+// The words of `finding`'s message, made from its values.
 Words Worded(const Finding& finding);
 
 // How the report heads a finding of `level`: "Ошибка", "К сведению".
