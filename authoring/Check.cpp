@@ -24,6 +24,10 @@
 #include "Tool.h"
 #include "rules/Checker.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace check {
 
 namespace fs = std::filesystem;
@@ -136,6 +140,21 @@ std::string FixCommand(const fs::path& folder, std::optional<Encoding> choice) {
     return command;
 }
 
+fs::path BlockingFolder(const fs::path& folder) {
+#ifdef _WIN32
+    (void)folder;
+#else
+    std::error_code error;
+    const fs::path whole = fs::absolute(folder, error).lexically_normal();
+    fs::path way;
+    for (const fs::path& part : error ? folder : whole) {
+        way /= part;
+        if (access(way.c_str(), X_OK) != 0) return way;
+    }
+#endif
+    return {};
+}
+
 FileEncoding EncodingOf(const DataFile& file) {
     if (file.Own) return {};
     std::vector<std::string_view> texts;
@@ -146,8 +165,8 @@ FileEncoding EncodingOf(const DataFile& file) {
 }
 
 std::vector<Finding> Check(const fs::path& folder, const std::array<DataFile, 3>& files,
-                           Window* window, Origin origin) {
-    rules::Checker checker(folder, files, window, origin);
+                           Window* window, Origin origin, Reader reader) {
+    rules::Checker checker(folder, files, window, origin, reader);
     // Files under each other's names: what their lines say is not checked.
     const std::array<bool, 3> swapped =
         origin == Origin::HandEdited ? checker.Swapped() : std::array<bool, 3>{};

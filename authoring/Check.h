@@ -78,6 +78,11 @@ FileEncoding EncodingOf(const DataFile& file);
 std::string FixCommand(const std::filesystem::path& folder,
                        std::optional<Encoding> choice = std::nullopt);
 
+// The first folder on the way from the root down to `folder` (itself included) that this
+// process may not enter; empty when there is none, and on Windows, where rights are told in
+// words instead.
+std::filesystem::path BlockingFolder(const std::filesystem::path& folder);
+
 // How the window shows a text: the task text in Label1, an item in its label (position 1
 // to 5), an option in the closed field of a combo box.
 class Window {
@@ -229,13 +234,14 @@ enum class Message {
 
 // What a data file that can't be opened calls for.
 enum class Opening {
-    NotAFile,      // what lies under its name is taken away
-    NearDocument,  // a document of a near name is saved as text
-    NearName,      // a file of a near name is renamed
-    Subfolder,     // the program is run from the subfolder that holds it
-    ReadRight,     // the right to read the file is given
-    EnterRight,    // the right to enter the folder is given
-    PutFile,       // the file is put into the folder
+    NotAFile,       // what lies under its name is taken away
+    NearDocument,   // a document of a near name is saved as text
+    NearName,       // a file of a near name is renamed
+    Subfolder,      // the program is run from the subfolder that holds it
+    ReadRight,      // the right to read the file is given
+    EnterRight,     // the right to enter the folder is given
+    EnterWayRight,  // the right to enter a folder on the way to it, in Texts' third, is given
+    PutFile,        // the file is put into the folder
 };
 
 // Why a file's name is near one of the data files' names.
@@ -282,6 +288,11 @@ struct Values {
     std::shared_ptr<const make::Finding> Described;  // the maker's finding on a description
 };
 
+// Where the report is read: in a console, where a command can be typed, or in a window (a
+// tool started from Explorer), where advice speaks of Explorer and Notepad, of what to drop
+// on which program, and never of a command or an option.
+enum class Reader { Console, Window };
+
 // One thing the author should know: where, how much it matters, whom it concerns, and what
 // it says with its values. All of it is data: the words (what, what to do, the lines under it
 // and the commands) are made by Messages.h, for the renderer (Report.h).
@@ -301,7 +312,8 @@ struct Finding {
     Concerns For = Concerns::AnyFile;  // a finding about hand editing, or about any file
     Message Says{};                    // set by whoever makes the finding
     Values With;
-    int Line = 0;  // the first line it is about, 0 for the whole file
+    Reader ReadIn = Reader::Console;  // where its words are read
+    int Line = 0;                     // the first line it is about, 0 for the whole file
 
     bool Problem() const { return Level == Severity::Error; }
 };
@@ -311,9 +323,9 @@ enum class Origin { HandEdited, Made };
 
 // Everything found in the files, file by file and line by line. `window` may be null: then
 // no text is measured. Files the maker made are not checked by the rules that concern
-// hand-edited files only.
+// hand-edited files only. For Reader::Window no finding holds Commands.
 std::vector<Finding> Check(const std::filesystem::path& folder,
                            const std::array<DataFile, 3>& files, Window* window,
-                           Origin origin = Origin::HandEdited);
+                           Origin origin = Origin::HandEdited, Reader reader = Reader::Console);
 
 }  // namespace check

@@ -72,7 +72,7 @@ std::vector<Edit> Diff(const std::vector<make::Entry>& expected,
 std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
                                             const std::array<DataFile, 3>& files,
                                             const std::filesystem::path& description,
-                                            std::string_view bytes) {
+                                            std::string_view bytes, Reader reader) {
     const std::string name = tool::Utf8Of(description.filename());
     const make::Description described = make::ReadDescription(bytes);
     std::vector<check::Finding> faults;
@@ -107,6 +107,7 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
             finding.Lines = {line};
             if (line <= file.Needed) finding.At = Place{file.Kind, line};
             finding.Says = says;
+            finding.ReadIn = reader;
             finding.With =
                 Values{{want != nullptr ? want->Line : 0, have != nullptr && have->empty(),
                         want != nullptr && want->Text.empty(), below},
@@ -147,6 +148,7 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
         again.Of = Rule::Differs;
         again.Level = Severity::Note;
         again.Says = Message::DiffersFromDescription;
+        again.ReadIn = reader;
         again.With = Values{{differences}, {name, tool::Utf8Of(description), tool::Utf8Of(folder)}};
         findings.push_back(std::move(again));
     }

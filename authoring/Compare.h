@@ -19,10 +19,12 @@ namespace check {
 // of the description the file lacks, a line the description does not have, or a line that
 // reads otherwise. A line lost in the middle is told as that one line, not as every line
 // after it. The description's own faults, when it has any, in place of the differences; and
-// when there are differences, a note with the command that makes the test again.
+// when there are differences, a note with the command that makes the test again (in a window,
+// what to drop on the maker instead).
 std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
                                             const std::array<DataFile, 3>& files,
                                             const std::filesystem::path& description,
-                                            std::string_view bytes);
+                                            std::string_view bytes,
+                                            Reader reader = Reader::Console);
 
 }  // namespace check

@@ -223,8 +223,9 @@ std::vector<FixedFile> FixFolder(const fs::path& folder, std::optional<Encoding>
     return files;
 }
 
-std::string FixReport(const std::vector<FixedFile>& files) {
-    std::string out = "Исправление файлов (--fix)\n\n";
+std::string FixReport(const std::vector<FixedFile>& files, Reader reader) {
+    const bool window = reader == Reader::Window;
+    std::string out = window ? "Исправление файлов\n\n" : "Исправление файлов (--fix)\n\n";
     for (const FixedFile& file : files) {
         const Conversion& change = file.Change;
         std::string from = NameOf(change.From.In);
@@ -257,7 +258,8 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                            text::EncodeUtf8(std::u32string(1, change.Missing)) + "» (" +
                            Hex(change.Missing) +
                            ") в Windows-1251 не существует; файл оставлен как был. Замените "
-                           "этот знак (например, «−» на «-») и запустите --fix снова.\n";
+                           "этот знак (например, «−» на «-») и " +
+                           (window ? "исправьте файлы снова.\n" : "запустите --fix снова.\n");
                 } else {
                     out +=
                         "не перекодирован: это не текст в " + from + "; файл оставлен как был.\n";
@@ -267,8 +269,8 @@ std::string FixReport(const std::vector<FixedFile>& files) {
                 out += std::string("не перекодирован: его буквы читаются и в ") +
                        NameOf(change.From.In) + ", и в " + NameOf(*change.From.Or) +
                        ", и по ним не сказать, в какой он кодировке; файл оставлен как был. "
-                       "Выберите её сами (см. замечание ниже): " +
-                       ChoiceCommands(change.From) + ".\n";
+                       "Выберите её сами (см. замечание ниже)" +
+                       (window ? "." : ": " + ChoiceCommands(change.From) + ".") + "\n";
                 break;
             case FixedFile::Outcome::Waiting:
                 out +=

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Check.h"
 #include "Encoding.h"
 
 namespace check {
@@ -71,7 +72,8 @@ struct FixedFile {
 std::vector<FixedFile> FixFolder(const std::filesystem::path& folder,
                                  std::optional<Encoding> choice = std::nullopt);
 
-// What FixFolder did, a line for each file, for the report.
-std::string FixReport(const std::vector<FixedFile>& files);
+// What FixFolder did, a line for each file, for the report; for Reader::Window naming no
+// option.
+std::string FixReport(const std::vector<FixedFile>& files, Reader reader = Reader::Console);
 
 }  // namespace check

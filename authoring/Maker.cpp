@@ -136,48 +136,57 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& m
         << (same ? " уже были эти же" : " записаны") << " "
         << Quoted(tool::Utf8Of(quiz::QuestionsFileName)) << ", "
         << Quoted(tool::Utf8Of(quiz::ItemsFileName)) << " и "
-        << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n\n"
-        << "Задания по местам теста (в скобках — строка описания):\n";
+        << Quoted(tool::Utf8Of(quiz::VariantsFileName)) << ".\n";
+    std::ostringstream places;
+    places << "\nЗадания по местам теста (в скобках — строка описания):\n";
     for (int t = 1; t <= quiz::TaskCount; ++t) {
         const Placement& place = fitting.Places[static_cast<std::size_t>(t - 1)];
         const Task& task = description.Tasks[static_cast<std::size_t>(place.Task)];
-        out << (t < 10 ? "   " : "  ") << t << ". (строка " << task.Line << ") "
-            << text::Excerpt(task.Text, 60);
+        places << (t < 10 ? "   " : "  ") << t << ". (строка " << task.Line << ") "
+               << text::Excerpt(task.Text, 60);
         if (place.ItemsMoved > 0) {
-            out << " — пункты переставлены под ключ";
+            places << " — пункты переставлены под ключ";
         }
-        out << "\n";
+        places << "\n";
     }
-    if (!findings.empty()) out << check::List(findings, name);
+    if (!findings.empty()) places << check::List(findings, name);
     // The key beside the folder: the folder itself goes to the pupils.
+    std::ostringstream verdict;
     const fs::path sheet = KeySheetPath(folder);
     const std::string unwritten = WriteKeySheet(
         sheet, KeySheetBytes(KeySheetText(Shown(folder), name, description, fitting)));
     if (unwritten.empty()) {
-        out << "\nКлюч для учителя записан рядом с папкой теста: " << Quoted(Shown(sheet))
-            << " (ученикам его не давать).\n";
+        verdict << "\nКлюч для учителя записан рядом с папкой теста: " << Quoted(Shown(sheet))
+                << " (ученикам его не давать).\n";
     } else {
         outcome.Code = 2;
-        out << "\nОшибка: ключ для учителя не записан в " << Quoted(Shown(sheet)) << ": "
-            << unwritten << ". Сам тест записан.\n";
+        verdict << "\nОшибка: ключ для учителя не записан в " << Quoted(Shown(sheet)) << ": "
+                << unwritten << ". Сам тест записан.\n";
     }
 #ifdef _WIN32
-    out << "\nИтог: тест готов. Чтобы открыть его, положите в папку " << Quoted(Shown(folder))
-        << " копию matchtest.exe (или ярлык на него, у которого «Рабочая папка» — эта папка) и "
-           "откройте её двойным щелчком.\n";
+    verdict << "\nИтог: тест готов. Чтобы открыть его, положите в папку " << Quoted(Shown(folder))
+            << " копию matchtest.exe (или ярлык на него, у которого «Рабочая папка» — эта папка) "
+               "и откройте её двойным щелчком.\n";
 #else
-    out << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder))
-        << " (или откройте его так: "
-        << tool::Shown(check::ToolCommand("matchtest-make") + " --try " +
-                       check::CommandPath(tool::Utf8Of(folder)))
-        << ").\n";
+    verdict << "\nИтог: тест готов. Запустите matchtest в папке " << Quoted(Shown(folder))
+            << " (или откройте его так: "
+            << tool::Shown(check::ToolCommand("matchtest-make") + " --try " +
+                           check::CommandPath(tool::Utf8Of(folder)))
+            << ").\n";
 #endif
+    // In a console the verdict ends the report, where the eye is; a window is read from its
+    // top, and the list of places comes after it.
+    if (making.InWindow) {
+        out << verdict.str() << places.str();
+    } else {
+        out << places.str() << verdict.str();
+    }
     outcome.Out = out.str();
     return outcome;
 }
 
 // DescribeTest, the folder found and mended.
-Outcome DescribeMended(const fs::path& folder) {
+Outcome DescribeMended(const fs::path& folder, bool inWindow) {
     Outcome outcome;
     const auto files = check::ReadFolder(folder);
     for (const check::DataFile& file : files) {
@@ -202,6 +211,7 @@ Outcome DescribeMended(const fs::path& folder) {
         finding.With.Numbers = {0};
         finding.With.Coding = encoding;
         finding.With.Folder = folder;
+        finding.ReadIn = inWindow ? check::Reader::Window : check::Reader::Console;
         encodings.push_back(std::move(finding));
     }
     if (!encodings.empty()) {
@@ -250,7 +260,7 @@ Outcome MakeTest(const fs::path& path, const fs::path& folder, const Making& mak
     return outcome;
 }
 
-Outcome DescribeTest(const fs::path& folder) {
+Outcome DescribeTest(const fs::path& folder, bool inWindow) {
     Outcome outcome;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
@@ -265,7 +275,7 @@ Outcome DescribeTest(const fs::path& folder) {
                       " не описан: " + authoring::Sentence(mending.Failed, folder) + "\n";
         return outcome;
     }
-    outcome = DescribeMended(folder);
+    outcome = DescribeMended(folder, inWindow);
     outcome.Err.insert(0, Told(mending.Done, folder));
     return outcome;
 }

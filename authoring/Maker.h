@@ -37,7 +37,8 @@ struct Making {
 Outcome MakeTest(const std::filesystem::path& description, const std::filesystem::path& folder,
                  const Making& making, const std::function<check::Window*()>& window);
 
-// The description of the test in `folder`.
-Outcome DescribeTest(const std::filesystem::path& folder);
+// The description of the test in `folder`; `inWindow`: the report is read in a window, and its
+// advice names no command.
+Outcome DescribeTest(const std::filesystem::path& folder, bool inWindow = false);
 
 }  // namespace make

@@ -52,7 +52,7 @@ std::string Expected(FileKind kind) {
 }
 
 // The values of a finding, read by position: 0 and "" past the end.
-struct Reader {
+struct Given {
     const Values& With;
 
     long long Number(std::size_t i) const { return i < With.Numbers.size() ? With.Numbers[i] : 0; }
@@ -132,13 +132,13 @@ std::string LetterWords(long long position) {
 
 // The font a text was measured in, after `before`: "; шрифт «Liberation Sans» 11 пикс."; ""
 // when not known.
-std::string FontWords(const std::string& before, const Reader& v) {
+std::string FontWords(const std::string& before, const Given& v) {
     if (v.Text(1).empty()) return {};
     return before + "шрифт " + Quoted(v.Text(1)) + " " + v.Count(0) + " пикс.";
 }
 
 // An option that does not fit its field, or only just.
-Words OptionWords(Message says, const Reader& v) {
+Words OptionWords(Message says, const Given& v) {
     const forms::TextFit& fit = *v.With.Fit;
     const std::string needs = std::to_string(fit.NeededWidth) + " пикс.";
     const std::string font = FontWords("", v);
@@ -173,7 +173,7 @@ Words OptionWords(Message says, const Reader& v) {
 }
 
 // A task's text or an item that does not fit its label, or only just.
-Words LabelWords(Message says, FileKind kind, const Reader& v) {
+Words LabelWords(Message says, FileKind kind, const Given& v) {
     const forms::TextFit& fit = *v.With.Fit;
     const std::string what = kind == FileKind::Questions ? "текст задания" : "пункт";
     const int shown = fit.VisibleLines;
@@ -223,7 +223,7 @@ Words LabelWords(Message says, FileKind kind, const Reader& v) {
 
 // What to do about a file that --fix repairs, and the command; on Windows, Notepad comes
 // first: its "Save as" does it without a command.
-void FixWords(Words& words, const Values& with) {
+void FixWords(Words& words, const Values& with, Reader reader) {
     const Repair repair = *with.Fix;
     std::string todo, editor;
     switch (repair) {
@@ -248,16 +248,21 @@ void FixWords(Words& words, const Values& with) {
             todo = "Верните русские буквы";
             break;
     }
+    // In a window no option is typed: the checker itself is what converts the files.
+    const bool window = reader == Reader::Window;
     const std::string fix =
-        "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
-        "«ИМЯ.bak»";
+        window ? "проверка может сама перекодировать все такие файлы папки, а прежние "
+                 "оставит рядом как «ИМЯ.bak»"
+               : "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
+                 "«ИМЯ.bak»";
+    const std::string end = window ? "." : ":";
     if (editor.empty()) {
-        todo += ": " + fix + ":";
+        todo += ": " + fix + end;
     } else {
 #ifdef _WIN32
-        todo += ": " + editor + ". Или " + fix + ":";
+        todo += ": " + editor + ". Или " + fix + end;
 #else
-        todo += ": " + fix + " (или " + editor + "):";
+        todo += ": " + fix + " (или " + editor + ")" + end;
 #endif
     }
     // --fix leaves a file with such characters as it was: they are replaced first.
@@ -269,16 +274,17 @@ void FixWords(Words& words, const Values& with) {
                      std::to_string(line) + ")";
         }
         todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
-               " — например, «−» на «-»; пока они есть, --fix оставит файл как был. Затем " +
-               text::LowerFirst(todo);
+               " — например, «−» на «-»; пока они есть, " +
+               (window ? "проверка не перекодирует файл" : "--fix оставит файл как был") +
+               ". Затем " + text::LowerFirst(todo);
     }
     words.ToDo = std::move(todo);
-    words.Commands = {FixCommand(with.Folder)};
+    if (!window) words.Commands = {FixCommand(with.Folder)};
 }
 
 // Line `example` of a file as the window shows it and as it was written, and each character
 // that Windows-1251 lacks.
-std::vector<std::string> Examples(const Reader& v) {
+std::vector<std::string> Examples(const Given& v) {
     std::vector<std::string> details{"например, строка " + v.Count(0) + " в окне: " +
                                      Quoted(v.Text(0)) + " вместо " + Quoted(v.Text(1))};
     for (const auto& [code, line] : v.With.Lacking) {
@@ -294,7 +300,8 @@ std::vector<std::string> Examples(const Reader& v) {
 
 // Letters that read differently in two code pages: the lines, and a command for each
 // reading but Windows-1251's.
-Words TwoReadingsWords(const Reader& v) {
+Words TwoReadingsWords(const Given& v, Reader reader) {
+    const bool window = reader == Reader::Window;
     const FileEncoding& told = *v.With.Coding;
     const auto name = [](Encoding encoding) { return std::string(NameOf(encoding)); };
     const auto all = static_cast<std::size_t>(v.Number(0));
@@ -312,8 +319,12 @@ Words TwoReadingsWords(const Reader& v) {
     }
     const bool windows = told.In == Encoding::Windows1251 || *told.Or == Encoding::Windows1251;
     std::string todo =
-        "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: проверка с "
-        "--fix=КОДИРОВКА перекодирует его, а прежний оставит рядом как «ИМЯ.bak»";
+        window ? "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: "
+                 "проверка может сама перекодировать его из той, что вы выберете, а прежний "
+                 "оставит рядом как «ИМЯ.bak»"
+               : "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: "
+                 "проверка с --fix=КОДИРОВКА перекодирует его, а прежний оставит рядом как "
+                 "«ИМЯ.bak»";
     if (windows) {
         todo +=
             " (если же верно прочтение в Windows-1251, файл менять не нужно, но проверка "
@@ -328,9 +339,9 @@ Words TwoReadingsWords(const Reader& v) {
                   : "Это " + std::to_string(all) + " " +
                         text::Plural(static_cast<long long>(all), "строка", "строки", "строк") +
                         ", например:");
-    words.ToDo = todo + ":";
+    words.ToDo = todo + (window ? "." : ":");
     for (const Encoding encoding : {told.In, *told.Or}) {
-        if (encoding != Encoding::Windows1251)
+        if (!window && encoding != Encoding::Windows1251)
             words.Commands.push_back(FixCommand(v.With.Folder, encoding));
     }
     return words;
@@ -397,7 +408,7 @@ std::vector<std::string> ByTask(FileKind kind, const std::vector<int>& lines) {
 
 // Each task on a line: its text, first item and options, from the cells of the values
 // (a Glance in Numbers from `first` on, and a text in Texts).
-std::vector<std::string> TasksAtAGlance(const Reader& v, std::size_t first) {
+std::vector<std::string> TasksAtAGlance(const Given& v, std::size_t first) {
     std::size_t at = 0;
     const auto cell = [&] {
         const auto glance = static_cast<Glance>(v.Number(first + at));
@@ -441,7 +452,7 @@ int NeededLines(FileKind kind) {
 }
 
 // Two of the data files under each other's names: the items and the options.
-Words ItemsOptionsWords(const Reader& v) {
+Words ItemsOptionsWords(const Given& v) {
     const std::string items = Quoted(v.Text(1));
     const std::string variants = Quoted(v.Text(2));
     return {"файлы " + items + " и " + variants + ", похоже, перепутаны: строки " + variants +
@@ -456,7 +467,7 @@ Words ItemsOptionsWords(const Reader& v) {
 }
 
 // Data files under each other's names: what each holds, and the renames.
-Words FilesSwappedWords(const Reader& v) {
+Words FilesSwappedWords(const Given& v) {
     const auto name = [&](long long i) { return Quoted(v.Text(static_cast<std::size_t>(i))); };
     const auto count = static_cast<std::size_t>(v.Number(0));
     Words words;
@@ -550,7 +561,7 @@ std::string InExplorer(const std::string& nearName, const std::string& wantedNam
 }
 
 // A data file that can't be opened: what the program says, and what to do.
-Words NotOpenedWords(const Finding& finding, const Reader& v) {
+Words NotOpenedWords(const Finding& finding, const Given& v) {
     namespace fs = std::filesystem;
     const auto type = static_cast<fs::file_type>(v.Number(1));
     const auto advice = static_cast<Opening>(v.Number(3));
@@ -609,8 +620,13 @@ Words NotOpenedWords(const Finding& finding, const Reader& v) {
                                     ": программа ищет файлы прямо в папке, откуда её запускают, "
                                     "а не в папках внутри неё");
             todo = "Запускайте программу из папки " + Quoted(sub) +
-                   " (или переложите файлы оттуда сюда). Проверить ту папку:";
-            words.Commands.push_back(CheckerCommand() + " " + CommandPath(sub));
+                   " (или переложите файлы оттуда сюда).";
+            if (finding.ReadIn == Reader::Window) {
+                todo += " Чтобы проверить ту папку, перетащите её на значок matchtest-check.exe.";
+            } else {
+                todo += " Проверить ту папку:";
+                words.Commands.push_back(CheckerCommand() + " " + CommandPath(sub));
+            }
             break;
         case Opening::ReadRight:
 #ifdef _WIN32
@@ -621,6 +637,11 @@ Words NotOpenedWords(const Finding& finding, const Reader& v) {
             words.Commands.push_back("chmod a+r " + ShellPath(path));
             todo = "Дайте право на чтение файла:";
 #endif
+            break;
+        case Opening::EnterWayRight:
+            words.Commands.push_back("chmod a+x " + ShellPath(sub));
+            todo = "Программе нельзя заходить в папку " + Quoted(sub) +
+                   ", в которой лежит папка теста: дайте право заходить в неё:";
             break;
         case Opening::EnterRight:
             words.Commands.push_back("chmod a+rx " + ShellPath(folder));
@@ -642,7 +663,7 @@ std::string SeverityWord(Severity level) {
 }
 
 Words Worded(const Finding& finding) {
-    const Reader v{finding.With};
+    const Given v{finding.With};
     const FileKind kind = finding.Kind.value_or(FileKind::Questions);
     const FileEncoding coding = finding.With.Coding.value_or(FileEncoding{});
     Words words;
@@ -996,10 +1017,17 @@ Words Worded(const Finding& finding) {
         case Message::DiffersFromDescription:
             words.What = "тест отличается от описания " + Quoted(v.Text(0)) + " в " + v.Count(0) +
                          " " + text::Plural(v.Number(0), "строке", "строках", "строках") + ".";
-            words.ToDo =
-                "Если верно описание, соберите тест по нему заново (файлы теста будут заменены):";
-            words.Commands = {ToolCommand("matchtest-make") + " --force " + CommandPath(v.Text(1)) +
-                              " " + CommandPath(v.Text(2))};
+            if (finding.ReadIn == Reader::Window) {
+                words.ToDo =
+                    "Если верно описание, соберите тест по нему заново: перетащите файл описания "
+                    "на значок matchtest-make.exe (прежние файлы теста при этом будут заменены).";
+            } else {
+                words.ToDo =
+                    "Если верно описание, соберите тест по нему заново (файлы теста будут "
+                    "заменены):";
+                words.Commands = {ToolCommand("matchtest-make") + " --force " +
+                                  CommandPath(v.Text(1)) + " " + CommandPath(v.Text(2))};
+            }
             break;
         case Message::NotDescribable: {
             // Two readings are the teacher's to choose, with the checker's report to compare
@@ -1015,7 +1043,12 @@ Words Worded(const Finding& finding) {
                              "), и программа покажет его тексты непонятными знаками.";
             }
             if (v.Number(0) == 0) break;
-            if (coding.Or) {
+            if (finding.ReadIn == Reader::Window) {
+                words.ToDo = coding.Or ? "сначала проверьте тест: перетащите его папку на значок "
+                                         "matchtest-check.exe, и проверка покажет оба прочтения."
+                                       : "сначала перекодируйте файлы: перетащите папку теста на "
+                                         "значок matchtest-check.exe, и проверка скажет, как.";
+            } else if (coding.Or) {
                 words.ToDo =
                     "сначала проверьте тест: проверка покажет оба прочтения и команды, которые "
                     "перекодируют файлы:";
@@ -1071,10 +1104,11 @@ Words Worded(const Finding& finding) {
             words.ToDo = "Сделайте пункты задания разными.";
             break;
         case Message::TwoReadings:
-            if (finding.With.Coding && finding.With.Coding->Or) words = TwoReadingsWords(v);
+            if (finding.With.Coding && finding.With.Coding->Or)
+                words = TwoReadingsWords(v, finding.ReadIn);
             break;
     }
-    if (finding.With.Fix) FixWords(words, finding.With);
+    if (finding.With.Fix) FixWords(words, finding.With, finding.ReadIn);
     return words;
 }
 

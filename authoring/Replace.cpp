@@ -837,7 +837,7 @@ std::string Kept(const Failure& failure) {
                              "matchtest-check.";
 }
 
-constexpr char OtherRun[] = "другой запуск matchtest-make или matchtest-check --fix";
+constexpr char OtherRun[] = "другой запуск matchtest-make или исправление файлов в matchtest-check";
 
 }  // namespace
 

@@ -196,7 +196,7 @@ int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& f
 }
 
 std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
-                   const std::vector<Finding>& findings, bool withKey) {
+                   const std::vector<Finding>& findings, bool withKey, Reader reader) {
     std::ostringstream out;
     out << "Проверка теста в папке " << Quoted(Utf8Of(folder)) << "\n\n";
     bool allOpened = true;
@@ -217,14 +217,12 @@ std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
         if (file.ReadError) out << ", чтение прервалось: " << ProgramMessage(*file.ReadError);
         out << "\n";
     }
+    std::string key;
     if (withKey) {
-        out << "\n";
-        if (allOpened) {
-            out << KeyTable(files);
-        } else {
-            out << "Ключ ответов будет показан, когда откроются все три файла.\n";
-        }
+        key = allOpened ? KeyTable(files)
+                        : "Ключ ответов будет показан, когда откроются все три файла.\n";
     }
+    if (reader == Reader::Console && !key.empty()) out << "\n" << key;
 
     const int problems = Problems(findings);
     if (!findings.empty()) out << "\nЗамечания\n" << List(findings);
@@ -237,6 +235,7 @@ std::string Report(const fs::path& folder, const std::array<DataFile, 3>& files,
     } else {
         out << "Итог: тест готов, ошибок нет.\n";
     }
+    if (reader == Reader::Window && !key.empty()) out << "\n\n" << key;
     return out.str();
 }
 

@@ -55,8 +55,11 @@ std::string KeyTable(const std::array<DataFile, 3>& files);
 // 0 when the test is ready, 1 when something must be fixed, 2 when a file could not be read.
 int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& findings);
 
-// The checker's report: the folder, the key (when `withKey`), the findings and a summary.
+// The checker's report: the folder and its files, the key (when `withKey`), the findings and
+// the verdict («Итог»). In a console the verdict comes last, where the reader's eye is when
+// the report ends; in a window, read from its top, the key comes after the verdict.
 std::string Report(const std::filesystem::path& folder, const std::array<DataFile, 3>& files,
-                   const std::vector<Finding>& findings, bool withKey);
+                   const std::vector<Finding>& findings, bool withKey,
+                   Reader reader = Reader::Console);
 
 }  // namespace check

@@ -577,7 +577,11 @@ int Run(const Tool& tool, int argc, char** argv) {
                 break;
         }
     } catch (const UsageError& error) {
-        session->Err() << tool.Name << ": " << error.what() << "\n\n" << tool.Usage;
+        if (screen.InWindow()) {
+            session->Err() << tool.Name << ": " << error.InWindow() << "\n\n" << tool.WindowUsage;
+        } else {
+            session->Err() << tool.Name << ": " << error.what() << "\n\n" << tool.Usage;
+        }
         status = 3;
     } catch (const std::bad_alloc&) {
         reserve.reset();
@@ -639,7 +643,9 @@ SplitCommandLine SplitArguments(const Session& session,
         } else if (!endOfOptions && argument == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && argument.size() > 1 && argument[0] == '-') {
-            throw UsageError("неизвестный параметр «" + Shown(argument) + "»");
+            throw UsageError("неизвестный параметр «" + Shown(argument) + "»",
+                             "программе передано лишнее: если она запущена ярлыком, уберите в "
+                             "его свойствах из поля «Объект» всё, что после имени программы");
         } else {
             split.Others.push_back(argument);
         }

@@ -23,7 +23,8 @@
 // - A write that fails (a full disk, a closed output, a reader that has gone) is said on
 //   standard error if that can be written, and the exit status is 2.
 // - The body's UsageError: "<name>: <message>", a blank line and the usage on standard error,
-//   exit status 3. Memory run out: "<name>: не хватает памяти", exit status 2, never a crash.
+//   exit status 3; in a window the tool's WindowUsage in place of the usage, and the error's
+//   words for a window. Memory run out: "<name>: не хватает памяти", exit status 2, never a crash.
 //   Any other exception: "<name>: <its message>", exit status 2.
 // - The toolkit, when the body asks for it (Session::StartToolkit), is started once, with an
 //   offscreen platform on Linux where none is set (an empty QT_QPA_PLATFORM counts as none):
@@ -50,14 +51,23 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tool {
 
 // A wrong command line; its message names what was wrong (pass outside text through Shown()).
+// `inWindow`, when given, says it for a window (a tool started from Explorer, its arguments
+// what was dropped on it or what a shortcut holds), naming no option and no command.
 class UsageError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& message, std::string inWindow = {})
+        : std::runtime_error(message), inWindow_(std::move(inWindow)) {}
+    // The words for a window: `inWindow`, or the message when none was given.
+    std::string InWindow() const { return inWindow_.empty() ? what() : inWindow_; }
+
+  private:
+    std::string inWindow_;
 };
 
 class Session;
@@ -124,6 +134,9 @@ struct Tool {
     std::string_view Version;  // "1.4.0"
     std::string_view Usage;    // what --help shows, ending in a line feed
     std::function<int(Session&)> Body;
+    // What a window shows after a usage error in place of Usage: how to use the tool from
+    // Explorer, with no option or command in it; ending in a line feed.
+    std::string_view WindowUsage;
 };
 
 // Runs `tool` on the process's command line and returns the exit status for main().

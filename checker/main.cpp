@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Check.h"
+#include "Commands.h"
 #include "Compare.h"
 #include "Description.h"
 #include "Fix.h"
@@ -51,6 +53,15 @@ const char* const Usage =
     "Код выхода: 0 — тест готов, 1 — найдены ошибки, 2 — файл не читается,\n"
     "3 — неверные параметры.\n";
 
+// How to check a test from Explorer.
+const char* const WindowUsage =
+    "Как проверить тест: перетащите его папку (где лежат «Вопросы.txt», «таблица.txt» и\n"
+    "«варианты.txt») на значок matchtest-check.exe. Чтобы ещё и сравнить тест с описанием, по\n"
+    "которому его собрал matchtest-make.exe, выделите в Проводнике папку и файл описания и\n"
+    "перетащите их на значок вместе. Больше двух за раз не перетаскивайте.\n"
+    "\n"
+    "Двойной щелчок по matchtest-check.exe, лежащему в папке теста, проверяет эту папку.\n";
+
 // A long path by its beginning and its end.
 std::string Abridged(const std::string& utf8) {
     std::vector<std::size_t> starts;  // where each character begins
@@ -62,8 +73,16 @@ std::string Abridged(const std::string& utf8) {
 }
 
 int CheckFolder(tool::Session& session) {
-    const tool::SplitCommandLine arguments =
+    tool::SplitCommandLine arguments =
         tool::SplitArguments(session, {"--no-key", "--fix", "--fix="});
+    // Explorer gives a folder and a file dropped together in either order: the folder is the
+    // test's, the file its description.
+    if (std::error_code error;
+        arguments.Others.size() == 2 &&
+        !std::filesystem::is_directory(tool::PathOf(arguments.Others[0]), error) &&
+        std::filesystem::is_directory(tool::PathOf(arguments.Others[1]), error)) {
+        std::swap(arguments.Others[0], arguments.Others[1]);
+    }
     const bool withKey = !arguments.Has("--no-key");
     const std::optional<std::string> named = arguments.Value("--fix=");
     const bool fix = arguments.Has("--fix") || named;
@@ -71,11 +90,18 @@ int CheckFolder(tool::Session& session) {
     if (named) {
         choice = check::CodePageNamed(*named);
         if (!choice) {
-            throw tool::UsageError("неизвестная кодировка «" + tool::Shown(*named) +
-                                   "» после --fix=: назовите CP866, KOI8-R, ISO-8859-5 или MAC");
+            throw tool::UsageError(
+                "неизвестная кодировка «" + tool::Shown(*named) +
+                    "» после --fix=: назовите CP866, KOI8-R, ISO-8859-5 или MAC",
+                "в ярлыке программы названа неизвестная кодировка «" + tool::Shown(*named) +
+                    "»: в поле «Объект» назовите CP866, KOI8-R, ISO-8859-5 или MAC");
         }
     }
-    if (arguments.Others.size() > 2) throw tool::UsageError("укажите папку и описание");
+    if (arguments.Others.size() > 2) {
+        throw tool::UsageError("укажите папку и описание",
+                               "перетащено слишком много: проверка берёт папку теста и, если "
+                               "нужно, файл описания к нему");
+    }
 
     // In a window, where no prompt shows the current folder, the folder is named in full.
     std::error_code whole;
@@ -102,10 +128,22 @@ int CheckFolder(tool::Session& session) {
     }
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
+        if (const auto blocking = check::BlockingFolder(folder.parent_path());
+            error == std::errc::permission_denied && !blocking.empty()) {
+            session.Out() << "Папка «" << tool::Shown(tool::Utf8Of(folder))
+                          << "» не открывается: программе нельзя заходить в папку «"
+                          << tool::Shown(tool::Utf8Of(blocking))
+                          << "» на пути к ней.\n  Что сделать: дайте право заходить в неё:\n      "
+                          << tool::Shown("chmod a+x " + check::ShellPath(tool::Utf8Of(blocking)))
+                          << "\n";
+            return 2;
+        }
         session.Out() << "Папка «" << tool::Shown(tool::Utf8Of(folder))
                       << "» не найдена (или это не папка).\n"
-                      << "Что сделать: укажите папку, где лежат «Вопросы.txt», «таблица.txt» и "
-                         "«варианты.txt».\n";
+                      << (session.InWindow() ? "Что сделать: перетащите на значок "
+                                               "matchtest-check.exe папку, где лежат"
+                                             : "Что сделать: укажите папку, где лежат")
+                      << " «Вопросы.txt», «таблица.txt» и «варианты.txt».\n";
         return 2;
     }
 
@@ -133,13 +171,15 @@ int CheckFolder(tool::Session& session) {
         session.Out() << authoring::Sentence(mending.Done, folder) << "\n\n";
     }
 
+    const check::Reader reader =
+        session.InWindow() ? check::Reader::Window : check::Reader::Console;
     session.StartToolkit();
-    if (fix) session.Out() << check::FixReport(check::FixFolder(folder, choice));
+    if (fix) session.Out() << check::FixReport(check::FixFolder(folder, choice), reader);
     const auto files = check::ReadFolder(folder);
     std::vector<check::Finding> findings;
     {
         check::FormWindow window;
-        findings = check::Check(folder, files, &window);
+        findings = check::Check(folder, files, &window, check::Origin::HandEdited, reader);
     }
     if (arguments.Others.size() == 2) {
         const std::filesystem::path description = tool::PathOf(arguments.Others[1]);
@@ -154,16 +194,17 @@ int CheckFolder(tool::Session& session) {
         });
         if (opened) {
             const std::vector<check::Finding> differences =
-                check::CompareWithDescription(folder, files, description, read.Bytes);
+                check::CompareWithDescription(folder, files, description, read.Bytes, reader);
             findings.insert(findings.end(), differences.begin(), differences.end());
         }
     }
-    session.Out() << check::Report(folder, files, findings, withKey);
+    session.Out() << check::Report(folder, files, findings, withKey, reader);
     return check::ExitCode(files, findings);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tool::Run({"matchtest-check", MATCHTEST_VERSION, Usage, CheckFolder}, argc, argv);
+    return tool::Run({"matchtest-check", MATCHTEST_VERSION, Usage, CheckFolder, WindowUsage}, argc,
+                     argv);
 }

@@ -56,6 +56,14 @@ const char* const Usage =
     "в ПАПКЕ уже есть тест, или тест не открылся (--try),\n"
     "3 — неверные параметры.\n";
 
+// How to make a test from Explorer.
+const char* const WindowUsage =
+    "Как собрать тест: перетащите файл его описания (например, «описание.txt») на значок\n"
+    "matchtest-make.exe. Тест запишется в папку рядом с описанием, под его именем без\n"
+    "«.txt», а ключ для учителя — рядом с этой папкой. Перетаскивайте один файл за раз.\n"
+    "\n"
+    "Двойной щелчок по matchtest-make.exe собирает тест по «описание.txt», лежащему рядом.\n";
+
 std::string Quoted(const std::filesystem::path& path) {
     return "«" + tool::Shown(tool::Utf8Of(path)) + "»";
 }
@@ -159,17 +167,30 @@ int MakeOrDescribe(tool::Session& session) {
 
     make::Outcome outcome;
     if (describe) {
-        if (force) throw tool::UsageError("--force не нужен с --describe");
-        if (tryIt) throw tool::UsageError("--try не нужен с --describe");
-        if (paths.size() != 1) throw tool::UsageError("после --describe укажите одну папку теста");
-        outcome = make::DescribeTest(tool::PathOf(paths.front()));
+        // Given only by a shortcut's command line, in a window too.
+        const std::string shortcut =
+            "в ярлыке программы (поле «Объект») лишнее: уберите всё, что после имени программы";
+        if (force) throw tool::UsageError("--force не нужен с --describe", shortcut);
+        if (tryIt) throw tool::UsageError("--try не нужен с --describe", shortcut);
+        if (paths.size() != 1)
+            throw tool::UsageError("после --describe укажите одну папку теста", shortcut);
+        outcome = make::DescribeTest(tool::PathOf(paths.front()), session.InWindow());
         session.Data(outcome.Out);
     } else {
-        if (paths.size() > 2) throw tool::UsageError("укажите описание и, если нужно, одну папку");
+        if (paths.size() > 2) {
+            throw tool::UsageError("укажите описание и, если нужно, одну папку",
+                                   "перетащено слишком много: перетащите на значок один файл "
+                                   "описания");
+        }
         std::error_code error;
         if (paths.size() == 1 && std::filesystem::is_directory(tool::PathOf(paths[0]), error)) {
             if (!tryIt) return FolderGiven(session, tool::PathOf(paths[0]));
-            if (force) throw tool::UsageError("--force не нужен, когда открывается готовый тест");
+            if (force) {
+                throw tool::UsageError(
+                    "--force не нужен, когда открывается готовый тест",
+                    "в ярлыке программы (поле «Объект») лишнее: уберите всё, что после имени "
+                    "программы");
+            }
             return Try(session, tool::PathOf(paths[0]));
         }
         const std::filesystem::path description =
@@ -179,7 +200,10 @@ int MakeOrDescribe(tool::Session& session) {
         if (folder.empty()) {
             throw tool::UsageError(
                 "у имени описания нет расширения, и папку для теста из него не вывести: "
-                "укажите ПАПКУ");
+                "укажите ПАПКУ",
+                "у имени описания нет расширения, и папку для теста из него не вывести: "
+                "переименуйте файл описания так, чтобы имя кончалось на «.txt», и перетащите "
+                "его снова");
         }
         std::unique_ptr<check::FormWindow> window;
         outcome = make::MakeTest(description, folder, {force, session.InWindow()},
@@ -201,5 +225,6 @@ int MakeOrDescribe(tool::Session& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tool::Run({"matchtest-make", MATCHTEST_VERSION, Usage, MakeOrDescribe}, argc, argv);
+    return tool::Run({"matchtest-make", MATCHTEST_VERSION, Usage, MakeOrDescribe, WindowUsage},
+                     argc, argv);
 }

@@ -46,6 +46,7 @@ Finding& Checker::Say(Lines where, Message says, Values with, Severity level) {
     finding.For = concerns_;
     finding.Says = says;
     finding.With = std::move(with);
+    finding.ReadIn = reader_;
     findings_.push_back(std::move(finding));
     return findings_.back();
 }

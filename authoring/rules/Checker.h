@@ -47,8 +47,13 @@ std::string Meant(const FileEncoding& encoding, std::string_view line, std::size
 
 class Checker {
   public:
-    Checker(fs::path folder, const std::array<DataFile, 3>& files, Window* window, Origin origin)
-        : folder_(std::move(folder)), files_(files), window_(window), origin_(origin) {}
+    Checker(fs::path folder, const std::array<DataFile, 3>& files, Window* window, Origin origin,
+            Reader reader)
+        : folder_(std::move(folder)),
+          files_(files),
+          window_(window),
+          origin_(origin),
+          reader_(reader) {}
 
     // Checks one file with the rules of the table (Rules.cpp) in order; `contents` false
     // leaves what its lines say unchecked.
@@ -205,6 +210,7 @@ class Checker {
     Concerns concerns_ = Concerns::AnyFile;  // whom that rule's findings concern
 
     Origin origin_;
+    Reader reader_;  // in a window, advice names no command
     // The characters of the file being checked that Windows-1251 lacks, each at its first
     // line, once MissingCharacters has looked.
     std::map<char32_t, int> missing_;

@@ -64,7 +64,16 @@ void Checker::NotOpened(bool firstFailure) {
             } else if (*file.OpenError == 5) {
                 advice = Opening::ReadRight;
 #ifndef _WIN32
-                if (access(folder_.c_str(), R_OK | X_OK) != 0) advice = Opening::EnterRight;
+                if (access(folder_.c_str(), R_OK | X_OK) != 0) {
+                    advice = Opening::EnterRight;
+                    // A folder on the way to it may be what blocks: that one is named.
+                    const fs::path blocking = BlockingFolder(folder_);
+                    if (!blocking.empty() &&
+                        blocking.lexically_normal() != fs::absolute(folder_).lexically_normal()) {
+                        advice = Opening::EnterWayRight;
+                        with.Texts[2] = Utf8Of(blocking);
+                    }
+                }
 #endif
             } else {
                 advice = Opening::PutFile;

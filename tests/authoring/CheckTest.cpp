@@ -467,3 +467,91 @@ TEST(Text, ExcerptsAndShellPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample with every line of "Вопросы.txt" replaced by `utf8` as it is (not Windows-1251).
+std::function<void(std::array<DataFile, 3>&)> InUtf8(std::string utf8) {
+    return [utf8](std::array<DataFile, 3>& files) {
+        for (int n = 1; n <= quiz::TaskCount; ++n) LineOf(files, FileKind::Questions, n) = utf8;
+    };
+}
+
+}  // namespace
+
+// Each break whose advice in a console gives a command to type: in a window its advice names
+// no command and no option, and still says what to do.
+TEST(Check, InAWindowAdviceNamesNoCommand) {
+    struct Case {
+        const char* what;
+        std::function<void(std::array<DataFile, 3>&)> change;
+    };
+    const Case cases[] = {
+        {"UTF-8", InUtf8("Определите вид глагола и время.")},
+        {"UTF-8 with a sign Windows-1251 lacks", InUtf8("Определите вид глагола − время.")},
+        {"a byte order mark",
+         [](auto& files) {
+             LineOf(files, FileKind::Questions, 1) =
+                 "\xEF\xBB\xBF" + LineOf(files, FileKind::Questions, 1);
+         }},
+        {"lines ended by a CR alone",
+         [](auto& files) {
+             DataFile& items = files[static_cast<std::size_t>(FileKind::Items)];
+             items.Lines[0].Notes.LoneCrs = 74;
+             for (std::size_t i = 1; i < items.Lines.size(); ++i)
+                 items.Lines[i] = {{}, {true, false, 0}};
+         }},
+    };
+    for (const Case& c : cases) {
+        auto files = Sample();
+        c.change(files);
+        const auto console = check::Check(".", files, nullptr);
+        const auto window =
+            check::Check(".", files, nullptr, check::Origin::HandEdited, check::Reader::Window);
+        ASSERT_EQ(window.size(), console.size()) << c.what << "\n" << Shown(window);
+        const bool commands = std::any_of(console.begin(), console.end(), [](const Finding& f) {
+            return !check::Worded(f).Commands.empty();
+        });
+        EXPECT_TRUE(commands) << c.what << ": no command to leave out\n" << Shown(console);
+        for (const Finding& f : window) {
+            const check::Words words = check::Worded(f);
+            EXPECT_TRUE(words.Commands.empty()) << c.what << "\n" << Shown(window);
+            EXPECT_EQ(words.ToDo.find("--"), std::string::npos) << c.what << "\n" << words.ToDo;
+            if (f.Problem()) {
+                EXPECT_FALSE(words.ToDo.empty()) << c.what << "\n" << Shown(window);
+            }
+            EXPECT_NE(words.ToDo.back(), ':') << c.what << ": says a command follows\n"
+                                              << words.ToDo;
+        }
+    }
+}
+
+// A console shows the verdict last, where the eye is when the report ends; a window is read
+// from its top, and shows the files, the faults and the verdict before the key.
+TEST(Check, TheVerdictComesBeforeTheKeyInAWindowAndAfterItInAConsole) {
+    auto files = Sample();
+    LineOf(files, FileKind::Items, 7) = Cp("В) строить");
+    const auto findings = check::Check(".", files, nullptr);
+    ASSERT_EQ(Problems(findings), 1) << Shown(findings);
+    for (const check::Reader reader : {check::Reader::Console, check::Reader::Window}) {
+        const bool window = reader == check::Reader::Window;
+        const std::string report = check::Report(".", files, findings, true, reader);
+        const std::size_t summary = report.find("таблица.txt   75 строк из 75");
+        const std::size_t fault = report.find("Ошибка: таблица.txt, строка 7");
+        const std::size_t verdict = report.find("Итог: тест не готов — найдено ошибок: 1.");
+        const std::size_t key = report.find("Ключ ответов");
+        ASSERT_NE(summary, std::string::npos) << report;
+        ASSERT_NE(fault, std::string::npos) << report;
+        ASSERT_NE(verdict, std::string::npos) << report;
+        ASSERT_NE(key, std::string::npos) << report;
+        EXPECT_LT(summary, window ? fault : key) << report;
+        EXPECT_LT(fault, verdict) << report;
+        EXPECT_EQ(window, verdict < key) << (window ? "window" : "console") << "\n" << report;
+        if (!window) {
+            EXPECT_LT(key, fault) << report;
+        }
+        // Without the key, the two readers' reports are the same.
+        EXPECT_EQ(check::Report(".", files, findings, false, reader),
+                  check::Report(".", files, findings, false, check::Reader::Console));
+    }
+}

@@ -1015,17 +1015,21 @@ def a_command_for_a_folder_whose_name_begins_with_a_dash(root):
 @CASES.case
 def denied_file_and_folder(root):
     """A file the program may not read gets the file's right to be read; a folder it may not
-    enter gets the folder's; the commands given let it read them."""
+    enter gets the folder's, and a test's folder inside one it may not enter gets that one's;
+    the commands given let it read them."""
     if os.geteuid() == 0 and shutil.which("runuser") is None:
         raise cases.Skip("run as root without runuser: nothing can be denied")
     os.chmod(root, 0o755)
     locked, denied = Folder(root, SAMPLE), Folder(os.path.join(root, "other"), SAMPLE)
+    closed = os.path.join(root, "closed")
+    behind = Folder(closed, SAMPLE)
     os.chmod(os.path.dirname(denied.path), 0o755)
     os.chmod(denied.file(V), 0o600)
     os.chmod(locked.path, 0o700)
     if os.geteuid() == 0:  # as someone the modes hold for
-        for path in (locked.path, denied.file(V)):
+        for path in (locked.path, denied.file(V), closed):
             os.chown(path, 0, 0)
+        os.chmod(closed, 0o700)
         user = ["runuser", "-u", "nobody", "--"]
         # A clone in a folder of root's alone (mktemp -d makes one) keeps the checker itself
         # from that user: then nothing here can be shown.
@@ -1035,6 +1039,7 @@ def denied_file_and_folder(root):
     else:
         os.chmod(denied.file(V), 0o200)
         os.chmod(locked.path, 0o600)  # no right to enter it
+        os.chmod(closed, 0o600)
         user = []
     def run(folder):
         result = subprocess.run(user + [ARGS.checker, "--no-key", folder.path],
@@ -1049,7 +1054,13 @@ def denied_file_and_folder(root):
         given = commands(denied_run)
         assert given and set(given) == {wanted}, denied_run.out
         subprocess.run(["sh", "-c", wanted], check=True)
-    for folder in (locked, denied):
+    # The folder that blocks is named, not the test's own, which could be entered.
+    behind_run = run(behind)
+    wanted = f"chmod a+x '{closed}'"
+    assert behind_run.code == 2 and f"«{closed}»" in behind_run.out, behind_run.out
+    assert commands(behind_run) == [wanted], behind_run.out
+    subprocess.run(["sh", "-c", wanted], check=True)
+    for folder in (locked, denied, behind):
         assert run(folder).code == 0, run(folder).out
 
 

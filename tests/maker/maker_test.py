@@ -647,7 +647,7 @@ def a_missing_description_is_status_2(root):
 
 JOURNAL = ".matchtest-journal"
 MENDED = "Прерванная запись теста в папке"
-BUSY = "сейчас пишет другой запуск matchtest-make или matchtest-check --fix"
+BUSY = "сейчас пишет другой запуск matchtest-make или исправление файлов в matchtest-check"
 
 
 def marked_description(root, mark):

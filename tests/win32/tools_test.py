@@ -3,7 +3,8 @@ pipe (the report in the console's code page), from a console (the report as the 
 it), and as Explorer starts them, with a console of their own (the report in a window, read
 back with window_probe.exe).
 
-    tools_test.py --checker matchtest-check.exe --probe window_probe.exe --examples DIR CASE
+    tools_test.py --checker matchtest-check.exe [--maker matchtest-make.exe]
+                  --probe window_probe.exe --examples DIR CASE
     tools_test.py --list
 
 Needs DISPLAY (an X server without a window manager) and the Wine environment that
@@ -22,6 +23,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import cases  # noqa: E402
+import explorer_words  # noqa: E402
 from cases import check  # noqa: E402
 
 CASES = cases.Cases()
@@ -135,10 +137,10 @@ def no_display(args, root):
         check(runs[0][0] == status, f"{path}: exit status {runs[0][0]}")
 
 
-def probe(args, seconds):
-    """The box titled TITLE: the text of its field, or None while there is none."""
+def probe(args, seconds, title=TITLE):
+    """The box titled `title`: the text of its field, or None while there is none."""
     try:
-        result = subprocess.run(["wine", args.probe, TITLE, str(seconds)], capture_output=True,
+        result = subprocess.run(["wine", args.probe, title, str(seconds)], capture_output=True,
                                 timeout=seconds + 10)
     except subprocess.TimeoutExpired:
         return None  # Wine's desktop coming back after other programs: asked again
@@ -151,10 +153,10 @@ def probe(args, seconds):
     return ""
 
 
-def press_enter():
-    ids = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{TITLE}$"],
+def press_enter(title=TITLE):
+    ids = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{title}$"],
                          capture_output=True, text=True, timeout=30).stdout.split()
-    check(ids, f'no X window "{TITLE}"')
+    check(ids, f'no X window "{title}"')
     subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], timeout=30)
     subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
 
@@ -239,6 +241,227 @@ def measures_and_advice(args, root):
     result_check.done()
 
 
+def windows_path(path):
+    """`path` as Explorer gives it to a program dropped on: "Z:\\tmp\\…"."""
+    return subprocess.run(["winepath", "-w", path], capture_output=True, text=True, check=True,
+                          timeout=60).stdout.strip()
+
+
+def in_window(args, exe, title, arguments):
+    """Runs `exe` as Explorer does, with `arguments` dropped on it (paths) or given by a
+    shortcut (options too): the text of its box and its exit status."""
+    process = subprocess.Popen(["wine", "start", "/wait", "/unix", exe,
+                                *[windows_path(a) if a.startswith("/") else a
+                                  for a in arguments]],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        text = None
+        deadline = time.time() + 60
+        while text is None and time.time() < deadline and process.poll() is None:
+            text = probe(args, 5, title)
+        check(text is not None, f"{arguments}: no box appeared")
+        press_enter(title)
+        process.communicate(timeout=30)
+        return text, process.returncode
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def rewrite(path, change):
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(path, "wb") as f:
+        f.write(change(data))
+
+
+def recoded(encoding, bom=b""):
+    """A change of a data file: its Windows-1251 text saved in `encoding` instead."""
+    return lambda data: bom + data.decode("cp1251").encode(encoding)
+
+
+def broken_folder(args, root, name, change):
+    """A copy of the sample, changed by `change(folder)`; the folder's path."""
+    path = folder(args, root, "sample")
+    path = shutil.move(path, os.path.join(root, name))
+    change(path)
+    return path
+
+
+def explorer_table(args, root, exe, title, table):
+    """Each case of `table`, (name, arguments made in root, status, texts): dropped on `exe` as
+    Explorer starts it, the box shows the texts, no option, path with «/» or command
+    (explorer_words), and the verdict («Итог») before any key or list of places."""
+    result_check = cases.Check()
+    for name, make, status, texts in table:
+        os.mkdir(os.path.join(root, name))
+        text, code = in_window(args, exe, title, make(os.path.join(root, name)))
+        result_check.equal(f"{name}: exit status", code, status)
+        for wanted in texts:
+            result_check.true(f"{name}: {wanted!r} not in the box:\n{text}", wanted in text)
+        faults = explorer_words.faults(text)
+        result_check.true(f"{name}: what a window must not show:\n" + "\n".join(faults) +
+                          f"\n---\n{text}", not faults)
+        verdict = text.find("Итог")
+        for after in ("Ключ ответов", "Задания по местам теста"):
+            if after in text:
+                result_check.true(f"{name}: «{after}» before the verdict:\n{text}",
+                                  0 <= verdict < text.find(after))
+    result_check.done()
+
+
+def sample_with(args, change, name="тест"):
+    """Arguments: the sample's copy changed by `change(folder)`."""
+    return lambda root: [broken_folder(args, root, name, change)]
+
+
+def file_change(name, change):
+    return lambda path: rewrite(os.path.join(path, name), change)
+
+
+def swap(path):
+    a, b = os.path.join(path, "Вопросы.txt"), os.path.join(path, "варианты.txt")
+    os.rename(a, a + ".tmp")
+    os.rename(b, a)
+    os.rename(a + ".tmp", b)
+
+
+def folder_for_file(path):
+    os.remove(os.path.join(path, "таблица.txt"))
+    os.mkdir(os.path.join(path, "таблица.txt"))
+
+
+def in_subfolder(path):
+    os.mkdir(os.path.join(path, "внутри"))
+    for name in ("Вопросы.txt", "таблица.txt", "варианты.txt"):
+        os.rename(os.path.join(path, name), os.path.join(path, "внутри", name))
+
+
+def unreadable(path):
+    os.chmod(os.path.join(path, "таблица.txt"), 0)
+
+
+def with_description(args, change, description_first=False):
+    """Arguments: a changed copy of the sample and its description, dropped together (Explorer
+    gives them in either order)."""
+    def make(root):
+        path = broken_folder(args, root, "тест", change)
+        both = [path, os.path.join(path, "описание.txt")]
+        return both[::-1] if description_first else both
+    return make
+
+
+@CASES.case
+def explorer_checker(args, root):
+    """Faulty test folders dropped on matchtest-check.exe: each box says what to do in
+    Explorer's and Notepad's words, with the verdict before the key."""
+    if shutil.which("xdotool") is None:
+        raise cases.Skip("needs xdotool")
+    def three(root):
+        return [folder(args, root, "sample"), folder(args, root, "template"),
+                os.path.join(args.examples, "sample", "описание.txt")]
+    table = [
+        ("utf-8", sample_with(args, file_change("Вопросы.txt", recoded("utf-8"))), 1,
+         ["Блокноте", "проверка может сама перекодировать"]),
+        ("utf-8 with a byte order mark",
+         sample_with(args, file_change("Вопросы.txt", recoded("utf-8", b"\xef\xbb\xbf"))), 1,
+         ["Блокноте"]),
+        ("utf-16", sample_with(args, file_change("таблица.txt", recoded("utf-16"))), 1, []),
+        ("cp866", sample_with(args, file_change("варианты.txt", recoded("cp866"))), 1,
+         ["проверка может сама перекодировать"]),
+        ("a sign Windows-1251 lacks",
+         sample_with(args, file_change("Вопросы.txt", lambda d: recoded("utf-8")(d)
+                                       .replace("глагола".encode(), "глагола −".encode(), 1))),
+         1, ["проверка не перекодирует файл"]),
+        ("lines ended by a CR alone",
+         sample_with(args, file_change("таблица.txt", lambda d: d.replace(b"\r\n", b"\r"))), 1,
+         ["CR LF"]),
+        ("swapped files", sample_with(args, swap), 1, ["Итог"]),
+        ("a folder in place of a file", sample_with(args, folder_for_file), 2,
+         ["не файл, а папка"]),
+        ("the files in a folder inside", sample_with(args, in_subfolder), 2,
+         ["перетащите её на значок matchtest-check.exe"]),
+        ("a test that differs from its description",
+         with_description(args, file_change("варианты.txt",
+                                            lambda d: d.replace(b"\r\n", b" x\r\n", 1))), 1,
+         ["перетащите файл описания на значок matchtest-make.exe"]),
+        ("the description dropped first, then the folder",
+         with_description(args, file_change("варианты.txt",
+                                            lambda d: d.replace(b"\r\n", b" x\r\n", 1)), True),
+         1, ["перетащите файл описания на значок matchtest-make.exe"]),
+        ("three dropped at once", three, 3, ["перетащено слишком много", "Как проверить тест"]),
+        ("an option a shortcut gives", lambda root: ["--bogus", folder(args, root, "sample")],
+         3, ["в его свойствах из поля «Объект»", "Как проверить тест"]),
+        ("a shortcut that fixes the files",
+         lambda root: ["--fix", broken_folder(args, root, "тест", file_change(
+             "Вопросы.txt", recoded("utf-8")))], 0,
+         ["Исправление файлов", "перекодирован из UTF-8", "Итог: тест готов"]),
+        ("a shortcut that names an unknown code page",
+         lambda root: ["--fix=CP1252", folder(args, root, "sample")], 3,
+         ["неизвестная кодировка «CP1252»", "Как проверить тест"]),
+        ("a description alone", lambda root: [os.path.join(folder(args, root, "sample"),
+                                                           "описание.txt")], 2,
+         ["перетащите на значок matchtest-check.exe папку"]),
+    ]
+    if os.geteuid() != 0:  # root reads any file
+        table.append(("a file it may not read", sample_with(args, unreadable), 2,
+                      ["«Безопасность»"]))
+    explorer_table(args, root, args.checker, "matchtest-check", table)
+
+
+@CASES.case
+def explorer_maker(args, root):
+    """Descriptions, folders and too many files dropped on matchtest-make.exe: each box says
+    what to do in Explorer's words, with the verdict before the list of places."""
+    if not args.maker:
+        raise cases.Skip("no matchtest-make.exe")
+    if shutil.which("xdotool") is None:
+        raise cases.Skip("needs xdotool")
+    description = os.path.join(args.examples, "sample", "описание.txt")
+
+    def copy(name, change=lambda d: d):
+        def make(root):
+            path = os.path.join(root, name)
+            with open(description, "rb") as f:
+                data = f.read()
+            with open(path, "wb") as f:
+                f.write(change(data))
+            return [path]
+        return make
+
+    def twice(root):
+        """Made, then made again from a changed description: the test is there already."""
+        path = copy("тест.txt")(root)
+        in_window(args, args.maker, "matchtest-make", path)
+        rewrite(path[0], lambda d: d.replace("вид глагола.".encode(), "вид глаголов.".encode()))
+        return path
+
+    def three(root):
+        return copy("а.txt")(root) + copy("б.txt")(root) + copy("в.txt")(root)
+
+    table = [
+        ("a description", copy("тест.txt"), 0, ["Итог: тест готов", "Задания по местам теста"]),
+        ("made twice", twice, 2, ["перетащите описание"]),
+        ("a task too few", copy("тест.txt", lambda d: d[:d.rindex("Задание:".encode())]), 1,
+         ["тест не собран", "matchtest-make.exe"]),
+        ("in CP866", copy("тест.txt", lambda d: d.decode("utf-8", "replace").encode(
+            "cp866", "replace")), 1, ["тест не собран"]),
+        ("no extension", copy("тест"), 3, ["переименуйте файл описания", "Как собрать тест"]),
+        ("a folder with a test", lambda root: [folder(args, root, "sample")], 2,
+         ["перетащите эту папку на matchtest-check.exe"]),
+        ("three dropped at once", three, 3, ["перетащено слишком много", "Как собрать тест"]),
+        ("a shortcut describing a test in UTF-8",
+         lambda root: ["--describe", broken_folder(args, root, "тест", file_change(
+             "Вопросы.txt", recoded("utf-8")))], 1,
+         ["перетащите папку теста на значок matchtest-check.exe"]),
+        ("a shortcut describing with a needless option",
+         lambda root: ["--describe", "--force", folder(args, root, "sample")], 3,
+         ["поле «Объект»", "Как собрать тест"]),
+    ]
+    explorer_table(args, root, args.maker, "matchtest-make", table)
+
+
 def run(case, args):
     if not os.environ.get("DISPLAY") or not os.environ.get("WINEPREFIX"):
         raise cases.Skip("needs DISPLAY and WINEPREFIX (tools/test-windows.sh)")
@@ -249,6 +472,7 @@ def run(case, args):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description="The teachers' tools under Wine.")
     parser.add_argument("--checker", required=True)
+    parser.add_argument("--maker")
     parser.add_argument("--probe", required=True)
     parser.add_argument("--examples", required=True)
     sys.exit(CASES.main(run, parser))

@@ -35,6 +35,26 @@ LINUX_WORDS = ("man ", "/usr/", "/share/", "sudo", "apt", "gedit", "Kate", ".des
 def as_windows_text(data):
     """Source text as the zip carries it: a byte order mark, CR LF."""
     return BOM + data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def plain_text_faults(markdown, text):
+    """What keeps README-sample.txt, made from the sample's README.md, from reading as plain
+    text in Notepad: table markup, heading marks or backquotes left, or a table row whose cells
+    are not all on one line of the text, in order."""
+    faults = []
+    lines = text.lstrip("\ufeff").split("\r\n")
+    for number, line in enumerate(lines, 1):
+        if "|" in line or "`" in line or line.startswith("#"):
+            faults.append(f"README-sample.txt, line {number}: Markdown left: {line}")
+    for row in markdown.splitlines():
+        if not row.startswith("|") or set(row) <= set("|-: "):
+            continue
+        cells = [c.strip().replace("`", "") for c in row.strip("|").split("|")]
+        if not any(line.strip() == " — ".join(cells) for line in lines):
+            faults.append(f"README-sample.txt: no line {' — '.join(cells)!r}")
+    return faults
+
+
 UTF8_NAMES = 0x800  # general purpose flag bit 11: the name is UTF-8
 
 
@@ -95,7 +115,6 @@ def main():
             # The data files byte for byte; the texts from their sources, for Notepad.
             shipped = {n: os.path.join(args.sample, n) for n in DATA_FILES}
             sources = {"описание.txt": os.path.join(args.sample, "описание.txt"),
-                       "README-sample.txt": os.path.join(args.sample, "README.md"),
                        "TEACHERS.txt": os.path.join(args.source, "data", "windows",
                                                     "TEACHERS-Windows.txt")}
             if args.checker == "1":
@@ -113,6 +132,10 @@ def main():
                     if data is not None and data != as_windows_text(f.read()):
                         failures.append(f"{name} in the zip is not {path} with a byte order "
                                         "mark and CR LF")
+            readme = member("README-sample.txt")
+            if readme is not None:
+                with open(os.path.join(args.sample, "README.md"), encoding="utf-8") as f:
+                    failures += plain_text_faults(f.read(), readme.decode("utf-8", "replace"))
             texts = [n for n in TEXTS if n != "описание.txt"] + [
                 n for n in sources if n.endswith("описание.txt")]
             for name in texts:
