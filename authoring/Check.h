@@ -272,7 +272,8 @@ enum class Container { WordDoc, WordDocx, OpenDocument, Zip, Rtf, Pdf };
 // What a finding's words are made of; which ones a message uses is told at Message.
 struct Values {
     Values() = default;
-    Values(std::vector<long long> numbers, std::vector<std::string> texts = {},
+    explicit Values(std::vector<long long> numbers) : Numbers(std::move(numbers)) {}
+    Values(std::vector<long long> numbers, std::vector<std::string> texts,
            std::optional<forms::TextFit> fit = {})
         : Numbers(std::move(numbers)), Texts(std::move(texts)), Fit(fit) {}
 

@@ -25,7 +25,7 @@ bool Checker::LineRules() {
         const auto crCount = static_cast<long long>(
             file.Lines[static_cast<std::size_t>(crs.front() - 1)].Notes.LoneCrs);
         rule_ = Rule::LineEnds;
-        SayFixable(At(crs.front()), Message::CrLineEnds, {{crCount}}, Repair::LineEnds);
+        SayFixable(At(crs.front()), Message::CrLineEnds, Values{{crCount}}, Repair::LineEnds);
         return false;
     }
     rule_ = Rule::LineEnds;

@@ -30,7 +30,7 @@ void Checker::Shape() {
     if (!blank.empty() && file.ExtraWithText > 0 && origin_ == Origin::HandEdited) {
         shifters_ += static_cast<int>(blank.size());
         rule_ = Rule::BlankSeparators;
-        Say(Many(blank), Message::BlankSeparators, {{file.ExtraWithText, file.Needed}});
+        Say(Many(blank), Message::BlankSeparators, Values{{file.ExtraWithText, file.Needed}});
         std::erase_if(empty,
                       [&](int n) { return std::binary_search(blank.begin(), blank.end(), n); });
     }

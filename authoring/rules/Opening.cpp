@@ -25,7 +25,7 @@ bool IsDocumentName(const std::string& name) {
 void Checker::ReadFailed() {
     rule_ = Rule::ReadFailed;
     const int line = static_cast<int>(file_->Lines.size()) + 1;
-    Say(At(line), Message::ReadFailed, {{*file_->ReadError}});
+    Say(At(line), Message::ReadFailed, Values{{*file_->ReadError}});
 }
 
 void Checker::NotOpened(bool firstFailure) {
