@@ -66,11 +66,12 @@ class Describer {
 
     void Task(int t) {
         const auto question =
-            Clean(FileKind::Questions, t, DecodeCp1251(Entry(FileKind::Questions, t)));
+            Clean(FileKind::Questions, t, text::DecodeCp1251(Entry(FileKind::Questions, t)));
         const quiz::OptionRange range = quiz::OptionRangeOf(t);
         std::vector<std::optional<std::u32string>> options;
         for (int n = range.First; n <= range.Last; ++n) {
-            auto option = Clean(FileKind::Variants, n, DecodeCp1251(Entry(FileKind::Variants, n)));
+            auto option =
+                Clean(FileKind::Variants, n, text::DecodeCp1251(Entry(FileKind::Variants, n)));
             if (option) {
                 for (int m = range.First; m < n; ++m) {
                     if (options[static_cast<std::size_t>(m - range.First)] != option) continue;
@@ -84,8 +85,8 @@ class Describer {
         std::vector<std::optional<std::u32string>> items;
         for (int p = 1; p <= PositionCount; ++p) {
             const int n = (t - 1) * PositionCount + p;
-            const std::u32string text = DecodeCp1251(Entry(FileKind::Items, n));
-            const std::u32string letter = std::u32string(1, text::ItemLetterCode(p)) + U") ";
+            const std::u32string text = text::DecodeCp1251(Entry(FileKind::Items, n));
+            const std::u32string letter = text::DecodeCp1251(text::ItemPrefix(p));
             if (text.rfind(letter, 0) != 0) {
                 Add(FileKind::Items, n, check::Message::NoItemLetter, {p});
                 items.emplace_back();
@@ -113,7 +114,7 @@ class Describer {
         std::u32string text = U"\nЗадание: " + *question + U"\n";
         for (int p = 1; p <= PositionCount; ++p) {
             const std::u32string& item = *items[static_cast<std::size_t>(p - 1)];
-            if (ItemNeedsLetter(item)) text += std::u32string(1, text::ItemLetterCode(p)) + U") ";
+            if (ItemNeedsLetter(item)) text += text::DecodeCp1251(text::ItemPrefix(p));
             text += item + U" = " + *options[static_cast<std::size_t>(quiz::AnswerKey[t][p] - 1)] +
                     U"\n";
         }

@@ -21,15 +21,9 @@ namespace make {
 using quiz::Text;
 using text::DecodeUtf8;
 using text::EncodeUtf8;
+using text::Lower;
 
 namespace {
-
-char32_t Lower(char32_t code) {
-    if (code >= U'A' && code <= U'Z') return code + (U'a' - U'A');
-    if (code >= U'А' && code <= U'Я') return code + (U'а' - U'А');
-    if (code == U'Ё') return U'ё';
-    return code;
-}
 
 std::u32string_view Trim(std::u32string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -250,7 +244,7 @@ class Reader {
             Add(Rule::OtherCodePage, 0).Encoding = *encoding;
             return std::nullopt;
         }
-        return DecodeCp1251(bytes);
+        return text::DecodeCp1251(bytes);
     }
 
     // The Cyrillic code page other than Windows-1251 that the lines are in, if they are: the
@@ -286,7 +280,7 @@ class Reader {
     // that Windows-1251 lacks.
     std::optional<Text> Encoded(int line, std::u32string_view text) {
         Text bytes;
-        if (EncodeCp1251(text, bytes)) return bytes;
+        if (text::EncodeCp1251(text, bytes)) return bytes;
         std::u32string missing;
         for (const char32_t code : text) {
             if (text::cp1251::Encode(code) < 0 && missing.find(code) == std::u32string::npos)
@@ -392,7 +386,8 @@ class Reader {
                 item.Text.erase(0, markers[i].Length);
             } else {
                 Add(Rule::LetterKept, item.Line,
-                    text::EncodeUtf8(Trim(DecodeCp1251(item.Text.substr(0, markers[i].Length)))));
+                    text::EncodeUtf8(
+                        Trim(text::DecodeCp1251(item.Text.substr(0, markers[i].Length)))));
             }
         }
     }
@@ -439,7 +434,9 @@ class Reader {
         }
     }
 
-    static std::string Shown(const Text& cp1251) { return text::EncodeUtf8(DecodeCp1251(cp1251)); }
+    static std::string Shown(const Text& cp1251) {
+        return text::EncodeUtf8(text::DecodeCp1251(cp1251));
+    }
 
     struct TaskReading {
         int BrokenItems = 0;
@@ -521,28 +518,6 @@ DescriptionFile ReadDescriptionFile(const std::filesystem::path& path) {
                                                                 : FileFault::Denied;
     }
     return file;
-}
-
-std::u32string DecodeCp1251(std::string_view bytes) {
-    std::u32string codes;
-    codes.reserve(bytes.size());
-    for (const char c : bytes) codes += text::cp1251::Decode(c);
-    return codes;
-}
-
-bool EncodeCp1251(std::u32string_view codes, std::string& bytes) {
-    bytes.clear();
-    bytes.reserve(codes.size());
-    bool all = true;
-    for (const char32_t code : codes) {
-        const int byte = text::cp1251::Encode(code);
-        if (byte < 0) {
-            all = false;
-        } else {
-            bytes += static_cast<char>(byte);
-        }
-    }
-    return all;
 }
 
 check::Finding Fault(int line) {

@@ -176,12 +176,6 @@ bool IsBlank(char32_t code);
 std::size_t SeparatorAt(std::u32string_view line);
 bool ItemNeedsLetter(std::u32string_view text);
 
-// Windows-1251 text as code points and back: every byte stands for one character (0x98, which
-// the code page leaves unassigned, for U+0098). Encode gives false when a character has no
-// byte, and leaves those characters out.
-std::u32string DecodeCp1251(std::string_view bytes);
-bool EncodeCp1251(std::u32string_view codes, std::string& bytes);
-
 // A finding about line `line` of the description (0: the whole file).
 check::Finding Fault(int line);
 

@@ -134,11 +134,6 @@ bool OpensAfterLetter(char32_t c) { return c == U'«' || c == U'„' || c == U'�
 bool IsLatin(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool IsCyrillic(char32_t c) { return c >= 0x400 && c <= 0x45F; }
 bool IsUpperCyrillic(char32_t c) { return c >= 0x400 && c <= 0x42F; }
-char32_t LowerCyrillic(char32_t c) {
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-    return c;
-}
 
 double CharacterCost(char32_t c) {
     switch (c) {
@@ -197,7 +192,7 @@ class Scorer {
   private:
     void Letter(char32_t c) {
         if (previousLatin_) score_ += std::log(MixedScript);
-        const int letter = LetterIndex(LowerCyrillic(c));
+        const int letter = LetterIndex(text::Lower(c));
         const bool upper = IsUpperCyrillic(c);
         if (length_ == 0) {
             wordStart_ = score_;

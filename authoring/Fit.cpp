@@ -161,7 +161,7 @@ TaskAnswers AnswersOf(const Task& task) {
     answers.Line = task.Line;
     std::vector<std::u32string> texts, seen;
     for (const Item& item : task.Items) {
-        const std::u32string text = DecodeCp1251(item.Answer);
+        const std::u32string text = text::DecodeCp1251(item.Answer);
         const auto at = std::find(texts.begin(), texts.end(), text);
         if (at != texts.end()) {
             ++answers.Items[static_cast<std::size_t>(at - texts.begin())];
@@ -196,7 +196,7 @@ void LookAlikes(const Task& task, std::vector<Finding>& faults) {
     std::unordered_map<std::u32string, std::u32string> first;  // as seen: the first such
     std::unordered_map<std::u32string, int> lines;             // an option: its line
     for (const TaskOption& option : OptionsOf(task)) {
-        const std::u32string text = DecodeCp1251(option.Option.Text);
+        const std::u32string text = text::DecodeCp1251(option.Option.Text);
         lines.emplace(text, option.Option.Line);
         const auto [at, added] = first.emplace(AsSeen(text), text);
         if (added) continue;

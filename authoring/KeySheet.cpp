@@ -13,7 +13,7 @@ namespace {
 // A data file's text as the window shows it: "&&" is one "&", a lone "&" underlines and is
 // not seen.
 std::string Readable(const quiz::Text& cp1251) {
-    const std::string utf8 = text::EncodeUtf8(DecodeCp1251(cp1251));
+    const std::string utf8 = text::EncodeUtf8(text::DecodeCp1251(cp1251));
     std::string shown;
     for (std::size_t at = 0; at < utf8.size(); ++at) {
         if (utf8[at] == '&' && at + 1 < utf8.size()) ++at;
@@ -21,8 +21,6 @@ std::string Readable(const quiz::Text& cp1251) {
     }
     return shown;
 }
-
-const char* const Letters[] = {"А", "Б", "В", "Г", "Д"};
 
 }  // namespace
 
@@ -57,7 +55,7 @@ std::string KeySheetText(std::string_view test, std::string_view source,
             const Item& item = task.Items[static_cast<std::size_t>(place.Items[p - 1])];
             const int k = quiz::AnswerKey[t][p];
             const Option& answer = place.Options[static_cast<std::size_t>(k - 1)];
-            out += "  " + std::string(Letters[p - 1]) + " (позиция " + std::to_string(p) +
+            out += "  " + std::string(text::ItemLetter(p)) + " (позиция " + std::to_string(p) +
                    "): " + Readable(item.Text) + " → " + Readable(answer.Text) + " (вариант " +
                    std::to_string(k) + ")\n";
         }

@@ -268,7 +268,9 @@ Outcome DescribeTest(const fs::path& folder, bool inWindow) {
         outcome.Err = "Папка " + Quoted(Shown(folder)) + " не найдена (или это не папка).\n";
         return outcome;
     }
-    const authoring::Mending mending = authoring::Mend(folder);
+    // Read under the folder's lock: no other run replaces a file while the test is read.
+    authoring::ReadingLock reading;
+    const authoring::Mending mending = reading.Take(folder);
     if (mending.Failed) {
         outcome.Code = 2;
         outcome.Err = "Тест в папке " + Quoted(Shown(folder)) +

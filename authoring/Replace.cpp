@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -251,19 +252,32 @@ void SetReadOnly(const fs::path& path, bool readOnly) {
 #endif
 }
 
+// Whether a second name of a file is tried as a link: not under the test hook
+// MATCHTEST_NO_HARD_LINKS=1, which makes every run copy, as on a file system without links.
+bool TryLinks() {
+    static const bool links = [] {
+        const char* value = std::getenv("MATCHTEST_NO_HARD_LINKS");
+        return value == nullptr || std::string_view(value) != "1";
+    }();
+    return links;
+}
+
 // `copy` made a second name of the file `path`: a link, or a flushed copy where the file
-// system has none.
+// system has none (FAT, some network shares) or refuses one.
 std::error_code Keep(const fs::path& path, const fs::path& copy) {
+    if (TryLinks()) {
 #ifdef _WIN32
-    if (CreateHardLinkW(copy.c_str(), path.c_str(), nullptr)) return {};
+        if (CreateHardLinkW(copy.c_str(), path.c_str(), nullptr)) return {};
 #else
-    if (::link(path.c_str(), copy.c_str()) == 0) return {};
+        if (::link(path.c_str(), copy.c_str()) == 0) return {};
 #endif
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::make_error_code(std::errc::io_error);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::make_error_code(std::errc::io_error);
-    const std::error_code error = WriteNew(copy, path, bytes, {});
+    const std::error_code error =
+        WriteNew(copy, path, bytes, "copy the old " + tool::Utf8Of(path.filename()));
     if (error) (void)Remove(copy);
     return error;
 }
@@ -306,13 +320,15 @@ void Sleep50ms() {
 // How long a run waits for another that holds the folder: 100 × 50 ms.
 constexpr int LockTries = 100;
 
+}  // namespace
+
 // The folder's lock, held while the object lives.
-class Lock {
+class FolderLock {
   public:
-    Lock() = default;
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-    ~Lock() {
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() {
 #ifdef _WIN32
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 #else
@@ -373,6 +389,8 @@ class Lock {
     int fd_ = -1;
 #endif
 };
+
+namespace {
 
 // ---- The test hook
 
@@ -657,7 +675,7 @@ Failure Abandon(const fs::path& folder, const std::vector<Entry>& entries, Failu
 
 Mending Mend(const fs::path& folder) {
     if (!Exists(folder / JournalName)) return {};
-    Lock lock;
+    FolderLock lock;
     Mending mending;
     if (Failure failure = lock.Take(folder)) {
         mending.Failed = std::move(failure);
@@ -665,6 +683,33 @@ Mending Mend(const fs::path& folder) {
     }
     return MendLocked(folder);
 }
+
+ReadingLock::ReadingLock() = default;
+ReadingLock::~ReadingLock() = default;
+
+Mending ReadingLock::Take(const fs::path& folder) {
+    lock_ = std::make_unique<FolderLock>();
+    Mending mending;
+    Failure failure = lock_->Take(folder);
+    if (failure.What == Kind::Busy) {
+        lock_.reset();
+        mending.Failed = std::move(failure);
+        return mending;
+    }
+    // No lock to be had at all (a medium or a folder this user may not write to): no other
+    // run can write there either, and the files are read as they are, unless a stopped run
+    // left its journal there, which can't be put right without the lock.
+    if (failure) {
+        lock_.reset();
+        if (Exists(folder / JournalName)) mending.Failed = std::move(failure);
+        return mending;
+    }
+    mending = MendLocked(folder);
+    if (mending.Failed) lock_.reset();
+    return mending;
+}
+
+void ReadingLock::Release() { lock_.reset(); }
 
 Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
                       const ReplaceOptions& options) {
@@ -686,7 +731,7 @@ Replaced ReplaceFiles(const fs::path& folder, const std::vector<NewFile>& files,
         }
     }
 
-    Lock lock;
+    FolderLock lock;
     if (Failure failure = lock.Take(folder)) {
         failed = std::move(failure);
         return replaced;

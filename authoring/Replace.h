@@ -20,16 +20,20 @@
 //   rather than finished: until the mark the new files may not all be written yet, while the
 //   old ones are all there.) Old copies that a maker of an earlier version left beside the
 //   names written go when the new files stand.
-// - One run at a time in a folder: a run holds the folder's lock while it writes or mends (on
-//   POSIX flock on the folder itself; on Windows a lock file, LockName, that this process alone
-//   may open and that goes with its handle, at the process's end too). Another run waits for it
-//   a few seconds and then gives up (Failure::Kind::Busy).
+// - One run at a time in a folder: a run holds the folder's lock while it writes or mends, and
+//   a run that reads the test holds it while it reads (ReadingLock; on POSIX flock on the
+//   folder itself; on Windows a lock file, LockName, that this process alone may open and that
+//   goes with its handle, at the process's end too). Another run waits for it a few seconds
+//   and then gives up (Failure::Kind::Busy).
 //
 // A test may stop a run after any of its steps: MATCHTEST_STOP_AFTER_STEP=N kills the process
 // right after its N-th step, MATCHTEST_PAUSE_AFTER_STEP=N holds it there until its standard
-// input ends. Either first writes «step N: what» to standard error.
+// input ends. Either first writes «step N: what» to standard error. MATCHTEST_NO_HARD_LINKS=1
+// makes a run keep every old file by a copy, as on a file system without links: the copy
+// written is a step of its own, before it is flushed.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -97,6 +101,33 @@ struct Mending {
 // Puts right what an earlier run stopped midway left in `folder`, under the folder's lock;
 // without a journal there, nothing is done (and no lock is taken).
 Mending Mend(const std::filesystem::path& folder);
+
+class FolderLock;
+
+// The folder's lock for a run that only reads the test's files (the checker, the maker's
+// --describe), held while the object lives: no maker and no --fix replaces a file while they
+// are read, so they are one whole test, the old or the new. A run that writes meanwhile waits
+// for it as for another writer.
+class ReadingLock {
+  public:
+    ReadingLock();
+    ReadingLock(const ReadingLock&) = delete;
+    ReadingLock& operator=(const ReadingLock&) = delete;
+    ~ReadingLock();
+
+    // Takes the lock of `folder`, waiting for a run that writes there a while as ReplaceFiles
+    // does, and under it puts right what an earlier run stopped midway left (Mend). A failure
+    // (Busy when the wait ran out, BadJournal, Unmended) leaves the lock not held. A folder
+    // whose lock can't be had at all (on Windows one this user may not write to, where no
+    // other run writes either) is read without it, unless it holds a journal: then the
+    // failure is the lock's (Write with its reason), as for Mend.
+    Mending Take(const std::filesystem::path& folder);
+    // Lets another run have the folder (before this one writes there itself).
+    void Release();
+
+  private:
+    std::unique_ptr<FolderLock> lock_;
+};
 
 struct Replaced {
     Mending Earlier;  // what was mended first

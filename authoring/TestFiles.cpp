@@ -22,9 +22,7 @@ Entries EntriesOf(const Description& description, const Fitting& fitting) {
         entries[0].push_back({task.Text, task.Line, "текст задания"});
         for (int p = 1; p <= PositionCount; ++p) {
             const Item& item = task.Items[static_cast<std::size_t>(place.Items[p - 1])];
-            std::string letter;
-            EncodeCp1251(std::u32string(1, text::ItemLetterCode(p)) + U") ", letter);
-            entries[1].push_back({letter + item.Text, item.Line, "пункт"});
+            entries[1].push_back({text::ItemPrefix(p) + item.Text, item.Line, "пункт"});
         }
         for (const Option& option : place.Options) {
             entries[2].push_back(

@@ -159,23 +159,35 @@ int CheckFolder(tool::Session& session) {
                          "значок matchtest-check.exe.\n\n";
     }
 
-    // What a maker or --fix stopped midway left in the folder is put right before anything is
-    // read: the test is then whole, the old one or the new.
-    const authoring::Mending mending = authoring::Mend(folder);
-    if (mending.Failed) {
-        session.Out() << "Тест в папке «" << tool::Shown(tool::Utf8Of(folder))
-                      << "» не проверен: " << authoring::Sentence(mending.Failed, folder) << "\n";
-        return 2;
-    }
-    if (mending.Done != authoring::Mended::Nothing) {
-        session.Out() << authoring::Sentence(mending.Done, folder) << "\n\n";
-    }
+    // The files are read under the folder's lock, so that no maker or --fix replaces them
+    // meanwhile; what one stopped midway left is put right before anything is read: the test
+    // is then whole, the old one or the new.
+    authoring::ReadingLock reading;
+    const auto lockOrSay = [&] {
+        const authoring::Mending mending = reading.Take(folder);
+        if (mending.Failed) {
+            session.Out() << "Тест в папке «" << tool::Shown(tool::Utf8Of(folder))
+                          << "» не проверен: " << authoring::Sentence(mending.Failed, folder)
+                          << "\n";
+            return false;
+        }
+        if (mending.Done != authoring::Mended::Nothing) {
+            session.Out() << authoring::Sentence(mending.Done, folder) << "\n\n";
+        }
+        return true;
+    };
+    if (!lockOrSay()) return 2;
 
     const check::Reader reader =
         session.InWindow() ? check::Reader::Window : check::Reader::Console;
     session.StartToolkit();
-    if (fix) session.Out() << check::FixReport(check::FixFolder(folder, choice), reader);
+    if (fix) {
+        reading.Release();  // --fix takes the lock itself, to write
+        session.Out() << check::FixReport(check::FixFolder(folder, choice), reader);
+        if (!lockOrSay()) return 2;
+    }
     const auto files = check::ReadFolder(folder);
+    reading.Release();
     std::vector<check::Finding> findings;
     {
         check::FormWindow window;

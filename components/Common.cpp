@@ -15,21 +15,14 @@
 #include "Backend.h"
 #include "Forms.h"
 #include "String.h"
+#include "Text.h"
 
 namespace forms {
 
 namespace {
 
-// Lower case for the capital letters of the Latin and Cyrillic alphabets that the Windows-1251
-// code page holds; everything else is returned unchanged.
-char16_t ToLower(char16_t code) {
-    if (code >= u'A' && code <= u'Z') return code + 0x20;
-    if (code >= 0xC0 && code <= 0xDE && code != 0xD7) return code + 0x20;  // À..Þ except ×
-    if (code >= 0x400 && code <= 0x40F) return code + 0x50;                // Ѐ..Џ
-    if (code >= 0x410 && code <= 0x42F) return code + 0x20;                // А..Я
-    if (code == 0x490) return 0x491;                                       // Ґ
-    return code;
-}
+// A UTF-16 unit in lower case (text::Lower lowers no surrogate, nor makes one).
+char16_t ToLower(char16_t code) { return static_cast<char16_t>(text::Lower(code)); }
 
 }  // namespace
 

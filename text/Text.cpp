@@ -43,9 +43,34 @@ std::string_view ItemBody(std::string_view cp1251, int p) {
     return cp1251;
 }
 
+std::u32string DecodeCp1251(std::string_view bytes) {
+    std::u32string codes;
+    codes.reserve(bytes.size());
+    for (const char c : bytes) codes += cp1251::Decode(c);
+    return codes;
+}
+
+bool EncodeCp1251(std::u32string_view codes, std::string& bytes) {
+    bytes.clear();
+    bytes.reserve(codes.size());
+    bool all = true;
+    for (const char32_t code : codes) {
+        const int byte = cp1251::Encode(code);
+        if (byte < 0) {
+            all = false;
+        } else {
+            bytes += static_cast<char>(byte);
+        }
+    }
+    return all;
+}
+
 char32_t Lower(char32_t code) {
-    if ((code >= U'A' && code <= U'Z') || (code >= 0x410 && code <= 0x42F)) return code + 0x20;
-    if (code >= 0x400 && code <= 0x40F) return code + 0x50;
+    if (code >= U'A' && code <= U'Z') return code + 0x20;
+    if (code >= 0xC0 && code <= 0xDE && code != 0xD7) return code + 0x20;  // À..Þ except ×
+    if (code >= 0x400 && code <= 0x40F) return code + 0x50;                // Ѐ..Џ
+    if (code >= 0x410 && code <= 0x42F) return code + 0x20;                // А..Я
+    if (code == 0x490) return 0x491;                                       // Ґ
     return code;
 }
 

@@ -27,8 +27,15 @@ std::string ItemPrefix(int p);
 // An item's text without its prefix, when it has it.
 std::string_view ItemBody(std::string_view cp1251, int p);
 
-// A letter in lower case: Latin A–Z, Cyrillic А–Я and Ѐ–Џ (Ё among them); any other character
-// as it is.
+// Windows-1251 text as code points and back: every byte stands for one character (0x98, which
+// the code page leaves unassigned, for U+0098). EncodeCp1251 gives false when a character has
+// no byte, and leaves those characters out of `bytes`.
+std::u32string DecodeCp1251(std::string_view bytes);
+bool EncodeCp1251(std::u32string_view codes, std::string& bytes);
+
+// A capital letter in lower case: Latin A–Z and À–Þ (but the sign ×), Cyrillic А–Я, Ѐ–Џ (Ё
+// among them) and Ґ; any other character as it is. Every character that is lowered, and its
+// lower case, is below U+10000: a UTF-16 unit may be lowered alone.
 char32_t Lower(char32_t code);
 
 // UTF-8 text with its first letter in lower case (Russian or Latin), for a sentence that goes

@@ -10,7 +10,7 @@
 
 #include "Check.h"
 #include "Commands.h"
-#include "Cp1251.h"
+#include "Cp.h"
 #include "Guide.h"
 #include "Messages.h"
 #include "Report.h"
@@ -22,6 +22,7 @@ using check::DataFile;
 using check::FileKind;
 using check::Finding;
 using check::Problems;
+using testing_text::Cp;
 
 // Says every text fits unless told otherwise, and keeps the texts it was asked about.
 class StandIn : public check::Window {
@@ -43,14 +44,6 @@ class StandIn : public check::Window {
         return fit(text);
     }
 };
-
-// A UTF-8 literal in Windows-1251, as the data files hold it.
-quiz::Text Cp(const char* utf8) {
-    const std::u32string codes = text::DecodeUtf8(utf8).value();
-    quiz::Text out;
-    for (const char32_t c : codes) out += static_cast<char>(text::cp1251::Encode(c));
-    return out;
-}
 
 std::array<DataFile, 3> Sample() {
     return check::ReadFolder(std::filesystem::path(MATCHTEST_EXAMPLES_DIR) / "sample");

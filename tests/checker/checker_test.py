@@ -612,6 +612,10 @@ def lf_line_ends_are_as_good_as_cr_lf(root):
 
 
 # ---- the shape of the files
+#
+# These cases and those of the line rules below check the words of the report as the teacher
+# reads them; the findings each fault gives, as data (file, rule, lines), are the rows of
+# tests/authoring/FindingsTest.cpp, with the encodings' faults above.
 
 
 @CASES.case

@@ -190,7 +190,7 @@ TEST(Describe, WhatNoDescriptionCarriesIsAFault) {
     for (const Case& c : cases) {
         Files files = check::ReadFolder(sample);
         std::string text;
-        ASSERT_TRUE(make::EncodeCp1251(*text::DecodeUtf8(c.Text), text));
+        ASSERT_TRUE(text::EncodeCp1251(*text::DecodeUtf8(c.Text), text));
         files[static_cast<std::size_t>(c.Kind)].Lines[static_cast<std::size_t>(c.Line - 1)].Text =
             text;
         const make::Described described = make::Describe(files);

@@ -37,7 +37,7 @@ std::string Join(const Lines& lines, const std::string& end = "\n") {
     return out;
 }
 
-std::string Utf8(const quiz::Text& cp1251) { return text::EncodeUtf8(make::DecodeCp1251(cp1251)); }
+std::string Utf8(const quiz::Text& cp1251) { return text::EncodeUtf8(text::DecodeCp1251(cp1251)); }
 
 // The findings in words, to print when a case fails.
 std::string Faults(const make::Description& description) {
@@ -285,7 +285,7 @@ TEST(Description, EncodingsAndLineEndsReadAlike) {
     lines[3] = "ёжик «в тумане» — №1 = ответ 1";  // letters and signs Windows-1251 has
     const std::string utf8 = Join(lines);
     std::string cp1251;
-    ASSERT_TRUE(make::EncodeCp1251(*text::DecodeUtf8(utf8), cp1251));
+    ASSERT_TRUE(text::EncodeCp1251(*text::DecodeUtf8(utf8), cp1251));
     const std::string expected = Flat(make::ReadDescription(utf8));
     ASSERT_NE(expected.find("ёжик «в тумане» — №1 -> ответ 1"), std::string::npos) << expected;
     struct Case {
@@ -334,7 +334,7 @@ TEST(Description, FilesNotInEitherEncodingAreFaults) {
     Lines lines = Base();
     const std::string utf8 = Join(lines);
     std::string cp1251Line;
-    ASSERT_TRUE(make::EncodeCp1251(U"пункт 2 = ответ 1", cp1251Line));
+    ASSERT_TRUE(text::EncodeCp1251(U"пункт 2 = ответ 1", cp1251Line));
     lines[4] = cp1251Line;  // one line in Windows-1251 among UTF-8 ones
     struct Case {
         const char* Name;
@@ -373,7 +373,7 @@ TEST(Description, FilesNotInEitherEncodingAreFaults) {
     }
     // A short description in Windows-1251 is read as it is.
     std::string cp1251;
-    ASSERT_TRUE(make::EncodeCp1251(*text::DecodeUtf8(prose), cp1251));
+    ASSERT_TRUE(text::EncodeCp1251(*text::DecodeUtf8(prose), cp1251));
     EXPECT_EQ(RulesOf(make::ReadDescription(cp1251)),
               (Found{{2, Rule::ItemCount}, {3, Rule::TaskCount}}));
 }

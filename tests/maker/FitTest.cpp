@@ -28,7 +28,7 @@ using quiz::TaskCount;
 
 const char* const Letters[] = {"А) ", "Б) ", "В) ", "Г) ", "Д) "};
 
-std::string Utf8(const quiz::Text& cp1251) { return text::EncodeUtf8(make::DecodeCp1251(cp1251)); }
+std::string Utf8(const quiz::Text& cp1251) { return text::EncodeUtf8(text::DecodeCp1251(cp1251)); }
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

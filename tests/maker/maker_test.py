@@ -699,16 +699,23 @@ def read_only_test(folder):
         os.chmod(os.path.join(folder, name), 0o444)
 
 
+# The test hook that makes a run keep the old files by copies, as on a file system without
+# links (FAT).
+NO_LINKS = {"MATCHTEST_NO_HARD_LINKS": "1"}
+
 REPLACING = {
-    # name: (what the folder holds before the run, the run)
-    "a_test": (sample_test, "maker"),
-    "a_read_only_test": (read_only_test, "maker"),
-    "a_new_folder": (lambda folder: None, "maker"),
-    "fix": (sample_in_utf8, "fix"),
+    # name: (what the folder holds before the run, the run, its environment)
+    "a_test": (sample_test, "maker", {}),
+    "a_read_only_test": (read_only_test, "maker", {}),
+    "a_new_folder": (lambda folder: None, "maker", {}),
+    "fix": (sample_in_utf8, "fix", {}),
+    "a_test_without_links": (sample_test, "maker", NO_LINKS),
+    "a_read_only_test_without_links": (read_only_test, "maker", NO_LINKS),
+    "fix_without_links": (sample_in_utf8, "fix", NO_LINKS),
 }
 
 
-def stopped_case(setup, kind):
+def stopped_case(setup, kind, env):
     """The run stopped after each of its steps in turn (the test hook kills it there): every
     data name holds its old file or its new one, whole, and the next run of the checker, and of
     the maker, tells of the stopped run when it left its journal and leaves the folder with the
@@ -725,12 +732,13 @@ def stopped_case(setup, kind):
 
         folder = fresh("whole")
         old = folder_contents(folder)
-        replacing(kind, folder, description).expect(0)
+        replacing(kind, folder, description, env=env).expect(0)
         new = contents(folder)
         menders = [("matchtest-check", lambda f: Run(["--no-key", f], program=ARGS.checker)),
                    ("matchtest-make", (lambda f: make("--force", description, f))
                     if kind == "maker" else (lambda f: make("--describe", f)))]
         result = cases.Check()
+        seen = []  # the steps stopped after
         for step in range(1, 100):
             finished = False
             for n, (mender, mend) in enumerate(menders):
@@ -738,7 +746,7 @@ def stopped_case(setup, kind):
                     continue
                 folder = fresh("test")
                 stopped = replacing(kind, folder, description,
-                                    env={"MATCHTEST_STOP_AFTER_STEP": str(step)})
+                                    env={**env, "MATCHTEST_STOP_AFTER_STEP": str(step)})
                 said = [line for line in stopped.err.splitlines()
                         if line.startswith(f"step {step}: ")]
                 if not said:  # the run has no step more: it ended as without the hook
@@ -747,6 +755,7 @@ def stopped_case(setup, kind):
                                 contents(folder) == new)
                     finished = True
                     break
+                seen.append(said[0])
                 what = f"stopped after {said[0]}, then {mender}"
                 now = folder_contents(folder)
                 for name in FILES:
@@ -767,26 +776,31 @@ def stopped_case(setup, kind):
         else:
             raise cases.Failure("the run never ended")
         result.true("the test hook stopped the run after fewer than 10 steps", step > 10)
+        # Without links each old file is copied, and the copies are steps of their own.
+        result.equal("stopped after copying an old file", any(
+            ": copy the old " in line for line in seen), env == NO_LINKS)
         result.done()
     return case
 
 
-for name, (setup, kind) in REPLACING.items():
-    CASES.add("stopped_after_each_step." + name, stopped_case(setup, kind))
+for name, (setup, kind, env) in REPLACING.items():
+    CASES.add("stopped_after_each_step." + name, stopped_case(setup, kind, env))
 
 
 @contextlib.contextmanager
-def paused(args, step):
-    """A maker run with `args`, held after its step `step` by the test hook within the block;
-    the result (code, out) when it has ended, after the block."""
-    command, env = invocation(args, env={"MATCHTEST_PAUSE_AFTER_STEP": str(step)})
+def paused(args, step, env=None):
+    """A maker run with `args` (and `env`), held after its step `step` by the test hook within
+    the block; the result (step: the step's name; code, out when it has ended, after the
+    block)."""
+    command, env = invocation(args, env={**(env or {}), "MATCHTEST_PAUSE_AFTER_STEP": str(step)})
     process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
     try:
         line = process.stderr.readline()
         cases.check(line.startswith(f"step {step}: ".encode()),
                     f"not held after step {step}: {line!r}")
-        result = types.SimpleNamespace()
+        result = types.SimpleNamespace(step=line.decode(errors="replace")[len(f"step {step}: "):]
+                                       .rstrip("\r\n"))
         yield result
         out, _ = process.communicate(timeout=60)  # its input ends: it goes on
         result.code, result.out = process.returncode, out.decode(ENCODING, errors="replace")
@@ -799,8 +813,8 @@ def paused(args, step):
 @CASES.case
 def a_second_run_waits_for_the_first_then_says_so(root):
     """While a maker holds a folder, another maker and --fix wait for it a while and then say
-    the folder is busy, changing nothing; once the first has written its journal, so does the
-    checker. The first then ends as if alone."""
+    the folder is busy, changing nothing (--fix before it reads the folder, as the checker
+    does). The first then ends as if alone."""
     description = marked_description(root, "первый")
     other = marked_description(root, "второй")
     new = made(root, description)
@@ -808,8 +822,7 @@ def a_second_run_waits_for_the_first_then_says_so(root):
     table = [
         # held after step, the runs meanwhile: (arguments, program, status, what they say)
         (1, [(["--force", other, folder], ARGS.maker, 2, BUSY),
-             (["--fix", "--no-key", folder], ARGS.checker, 1,
-              "Вопросы.txt: не удалось записать новый файл: в папку " + BUSY)]),
+             (["--fix", "--no-key", folder], ARGS.checker, 2, BUSY)]),
         (3, [(["--no-key", folder], ARGS.checker, 2, BUSY)]),
     ]
     for step, meanwhile in table:
@@ -824,6 +837,96 @@ def a_second_run_waits_for_the_first_then_says_so(root):
         cases.check(first.code == 0 and "Тест собран" in first.out,
                     f"the first run, held after step {step}: {first.code}\n{first.out}")
         cases.check(contents(folder) == new, f"held after step {step}: not the first run's test")
+
+
+@CASES.case
+def a_test_is_read_only_while_no_maker_writes_it(root):
+    """The checker and --describe read a test under the folder's lock: started while a maker
+    holds it (before its journal is written, midway through its renames, after its journal is
+    gone), each waits for it a while and then says the folder is busy, reporting nothing of
+    the files and changing nothing. A checker started while a maker is held, and the maker then
+    let go, reads the maker's whole test, never the old one or a mix of the two."""
+    description = marked_description(root, "новый")
+    new = made(root, description)
+    folder = os.path.join(root, "test")
+    table = [
+        # the step the maker is held after: its name
+        (1, "lock"),
+        (14, "rename Вопросы.txt"),
+        (23, "flush the folder"),
+    ]
+    readers = [
+        # (arguments, program, what it would say of a test it had read)
+        (["--no-key", folder], ARGS.checker, "не проверен", "тест готов"),
+        (["--describe", folder], ARGS.maker, "не описан", "Задание:"),
+    ]
+    for step, name in table:
+        if os.path.exists(folder):
+            shutil.rmtree(folder)
+        sample_in_utf8(folder)  # the checker finds fault with the old test, not with the new
+        with paused(["--force", description, folder], step) as first:
+            cases.check(first.step == name, f"held after step {step}: {first.step!r}")
+            before = contents(folder)
+            for args, program, busy, read in readers:
+                Run(args, program=program).expect(2, busy, BUSY, absent=(read,))
+                cases.check(contents(folder) == before,
+                            f"held after step {step}, {args}: the folder changed")
+        cases.check(first.code == 0, f"the maker held after step {step}: {first.code}")
+        cases.check(contents(folder) == new, f"held after step {step}: not the maker's test")
+
+    # A checker that waits while the maker is held, and then reads.
+    for step, name in table:
+        shutil.rmtree(folder)
+        sample_in_utf8(folder)
+        with paused(["--force", description, folder], step):
+            command, env = invocation(["--no-key", folder], program=ARGS.checker)
+            checker = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+        out, err = checker.communicate(timeout=60)
+        said = out.decode(ENCODING, errors="replace") + err.decode(ENCODING, errors="replace")
+        cases.check(checker.returncode == 0 and shown(BUSY, ENCODING) not in said,
+                    f"a checker started while the maker was held after step {step} ({name}), "
+                    f"status {checker.returncode}, did not read the maker's test:\n{said}")
+
+
+@CASES.case
+def without_links_the_old_files_are_kept_by_copies(root):
+    """Where the file system has no links (the test hook makes it so), each old file is kept
+    under its second name by a copy of its own, with its bytes and (but on Windows) its
+    permissions, and the run ends as with links; with links, the second name is a link to the old file. Held after the
+    old «Вопросы.txt» is kept, read-only or not."""
+    description = marked_description(root, "новый")
+    new = made(root, description)
+    table = [
+        # (the hook's environment, the step held after, the old file read-only, a copy wanted)
+        ({}, 10, False, False),
+        (NO_LINKS, 11, False, True),
+        (NO_LINKS, 11, True, True),
+    ]
+    for n, (env, step, read_only, copy) in enumerate(table):
+        folder = os.path.join(root, str(n))
+        (read_only_test if read_only else sample_test)(folder)
+        old = contents(folder)
+        row = f"row {n} (held after step {step}, read-only {read_only})"
+        with paused(["--force", description, folder], step, env) as run:
+            cases.check(run.step == "keep the old Вопросы.txt", f"{row}: {run.step!r}")
+            kept = [name for name in os.listdir(folder)
+                    if name.startswith(".Вопросы.txt.") and name.endswith(".old")]
+            cases.check(len(kept) == 1, f"{row}: the second names: {sorted(os.listdir(folder))}")
+            original = os.stat(os.path.join(folder, "Вопросы.txt"))
+            second = os.stat(os.path.join(folder, kept[0]))
+            with open(os.path.join(folder, kept[0]), "rb") as f:
+                cases.check(f.read() == old["Вопросы.txt"], f"{row}: not the old bytes")
+            # On Windows a copy is not made read-only: the journal keeps the attribute, and
+            # the name gets it back when its old file is put back.
+            cases.check(second.st_mode == original.st_mode or (ARGS.wine and copy),
+                        f"{row}: mode {second.st_mode:o}, the old file's {original.st_mode:o}")
+            cases.check((second.st_ino != original.st_ino) == copy and
+                        (original.st_nlink == 1) == copy,
+                        f"{row}: the second name {'is' if copy else 'is not'} a link to the old "
+                        f"file (its links: {original.st_nlink})")
+        cases.check(run.code == 0 and "Тест собран" in run.out, f"{row}: {run.code}\n{run.out}")
+        cases.check(contents(folder) == new, f"{row}: not the new test")
 
 
 @CASES.case
