@@ -1114,6 +1114,8 @@ Words Worded(const Finding& finding) {
 
 }  // namespace check
 
+// The words of the test maker's findings on a description and on its fitting to the key,
+// which a check::Finding carries whole (Message::Description).
 namespace make {
 
 namespace {
