@@ -259,7 +259,9 @@ std::string FixReport(const std::vector<FixedFile>& files, Reader reader) {
                            Hex(change.Missing) +
                            ") в Windows-1251 не существует; файл оставлен как был. Замените "
                            "этот знак (например, «−» на «-») и " +
-                           (window ? "исправьте файлы снова.\n" : "запустите --fix снова.\n");
+                           (window ? "проверьте тест снова: кнопка «Исправить кодировку» "
+                                     "исправит его тогда.\n"
+                                   : "запустите --fix снова.\n");
                 } else {
                     out +=
                         "не перекодирован: это не текст в " + from + "; файл оставлен как был.\n";
@@ -270,7 +272,9 @@ std::string FixReport(const std::vector<FixedFile>& files, Reader reader) {
                        NameOf(change.From.In) + ", и в " + NameOf(*change.From.Or) +
                        ", и по ним не сказать, в какой он кодировке; файл оставлен как был. "
                        "Выберите её сами (см. замечание ниже)" +
-                       (window ? "." : ": " + ChoiceCommands(change.From) + ".") + "\n";
+                       (window ? std::string(": кнопкой «Исправить: читать как …» под отчётом.")
+                               : ": " + ChoiceCommands(change.From) + ".") +
+                       "\n";
                 break;
             case FixedFile::Outcome::Waiting:
                 out +=
@@ -283,6 +287,35 @@ std::string FixReport(const std::vector<FixedFile>& files, Reader reader) {
         }
     }
     return out + "\n";
+}
+
+std::vector<std::optional<Encoding>> FixChoices(const fs::path& folder) {
+    const std::vector<FileEncoding> told = TellEach(folder);
+    std::vector<std::optional<Encoding>> readings;
+    bool converts = false, undecided = false;
+    std::size_t i = 0;
+    for (const fs::path name :
+         {quiz::QuestionsFileName, quiz::ItemsFileName, quiz::VariantsFileName}) {
+        std::vector<FileEncoding> others = told;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(i++));
+        std::error_code error;
+        if (!fs::is_regular_file(folder / name, error)) continue;
+        std::ifstream in(folder / name, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        const Conversion change = Convert(bytes, std::nullopt, SiblingCodePage(others));
+        converts = converts || change.Result == Conversion::Outcome::Converted;
+        if (change.Result != Conversion::Outcome::Undecided) continue;
+        undecided = true;
+        for (const Encoding reading : {change.From.In, *change.From.Or}) {
+            if (reading != Encoding::Windows1251 &&
+                std::find(readings.begin(), readings.end(), reading) == readings.end())
+                readings.emplace_back(reading);
+        }
+    }
+    if (undecided) return readings;
+    if (converts) return {std::nullopt};
+    return {};
 }
 
 }  // namespace check

@@ -76,4 +76,10 @@ std::vector<FixedFile> FixFolder(const std::filesystem::path& folder,
 // option.
 std::string FixReport(const std::vector<FixedFile>& files, Reader reader = Reader::Console);
 
+// The fixes that would change something in `folder` as FixFolder makes them: none when no
+// file needs one or none can be converted; one without a choice (nullopt) when every file to
+// convert tells its code page; else each reading that a file's letters leave open besides
+// Windows-1251 (a choice for FixFolder), in the order the files and their readings come.
+std::vector<std::optional<Encoding>> FixChoices(const std::filesystem::path& folder);
+
 }  // namespace check

@@ -114,11 +114,13 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& m
         outcome.Out = "Тест по описанию " + Quoted(name) +
                       " не записан: " + authoring::Sentence(written.Failed, folder) + "\n";
         const bool existed = written.Failed.What == authoring::Failure::Kind::Present;
+        outcome.Present = existed;
         if (existed && making.InWindow) {
-            outcome.Out += "Что сделать: чтобы заменить их, уберите эти три файла из папки " +
+            outcome.Out += "Что сделать: нажмите «Заменить», и тест будет собран по описанию " +
+                           Quoted(name) + " заново: три прежних файла теста в папке " +
                            Quoted(Shown(folder)) +
-                           " (или переименуйте папку) и снова перетащите описание на "
-                           "matchtest-make.exe.\n";
+                           " заменятся новыми, а само описание не изменится. «Отмена» оставит "
+                           "всё как есть.\n";
         } else if (existed) {
             outcome.Out +=
                 "Что сделать: чтобы заменить их, добавьте --force (или назовите другую "

@@ -17,6 +17,8 @@ struct Outcome {
     int Code = 0;
     std::string Out;  // for standard output (the description, or the report)
     std::string Err;  // for standard error (why a description could not be printed)
+    // Not made because the folder holds another test, which Making::Force would replace.
+    bool Present = false;
 };
 
 // The folder a description's test goes to when none is named: its file name without the
@@ -25,8 +27,10 @@ std::filesystem::path DefaultFolder(const std::filesystem::path& description);
 
 // How a test is made, and for whom the report is.
 struct Making {
-    bool Force = false;     // replace the data files the folder holds
-    bool InWindow = false;  // the report is read in a window: no command to type in its advice
+    bool Force = false;  // replace the data files the folder holds
+    // The report is read in a window: no command to type in its advice, and a test that is
+    // present is offered to be replaced by the window's «Заменить».
+    bool InWindow = false;
 };
 
 // Reads the description, fits it to the key, checks the files with the checker's checks

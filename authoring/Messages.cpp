@@ -248,11 +248,11 @@ void FixWords(Words& words, const Values& with, Reader reader) {
             todo = "Верните русские буквы";
             break;
     }
-    // In a window no option is typed: the checker itself is what converts the files.
+    // In a window no option is typed: the checker's button converts the files.
     const bool window = reader == Reader::Window;
     const std::string fix =
-        window ? "проверка может сама перекодировать все такие файлы папки, а прежние "
-                 "оставит рядом как «ИМЯ.bak»"
+        window ? "проверка может сама перекодировать все такие файлы папки (кнопка "
+                 "«Исправить кодировку» под отчётом), а прежние оставит рядом как «ИМЯ.bak»"
                : "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
                  "«ИМЯ.bak»";
     const std::string end = window ? "." : ":";
@@ -320,8 +320,8 @@ Words TwoReadingsWords(const Given& v, Reader reader) {
     const bool windows = told.In == Encoding::Windows1251 || *told.Or == Encoding::Windows1251;
     std::string todo =
         window ? "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: "
-                 "проверка может сама перекодировать его из той, что вы выберете, а прежний "
-                 "оставит рядом как «ИМЯ.bak»"
+                 "проверка может сама перекодировать его из той, что вы выберете кнопкой "
+                 "«Исправить: читать как …» под отчётом, а прежний оставит рядом как «ИМЯ.bak»"
                : "Посмотрите, какое прочтение верно, и перекодируйте файл из его кодировки: "
                  "проверка с --fix=КОДИРОВКА перекодирует его, а прежний оставит рядом как "
                  "«ИМЯ.bak»";

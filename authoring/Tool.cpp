@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -513,6 +514,25 @@ class RunSession : public Session {
     void Data(std::string_view bytes) override { screen_.Data(bytes); }
     bool InWindow() const override { return screen_.InWindow(); }
 
+    void Offer(std::string label, Action action, Leave last, bool byDefault) override {
+        if (!InWindow()) return;
+        offers_.push_back({std::move(label), std::move(action), byDefault});
+        leave_ = last;
+    }
+
+    // A choice offered, for the window.
+    struct Offered {
+        std::string Label;
+        Action Run;
+        bool Default = false;
+    };
+    // The offers made since the last call, and the words of the button that leaves; taken.
+    std::vector<Offered> TakeOffers(Leave& last) {
+        last = leave_;
+        leave_ = Leave::Close;
+        return std::exchange(offers_, {});
+    }
+
     void StartToolkit() override {
         if (started_) return;
 #ifndef _WIN32
@@ -532,6 +552,8 @@ class RunSession : public Session {
     int& argc_;
     char** argv_;
     bool started_ = false;
+    std::vector<Offered> offers_;
+    Leave leave_ = Leave::Close;
 };
 
 // The runner's own options, before any "--": what they ask for.
@@ -561,45 +583,89 @@ int Run(const Tool& tool, int argc, char** argv) {
         ScreenStream err(screen, true);
         err << tool.Name << ": " << what << "\n";
     };
+    // What a work that threw had offered is not offered.
+    const auto dropOffers = [&] {
+        Session::Leave last{};
+        session->TakeOffers(last);
+    };
+    // Runs a body or a chosen action: its exit status, or that of what it threw, said.
+    const auto guarded = [&](const std::function<int()>& work) {
+        int thrown = 2;
+        try {
+            return work();
+        } catch (const UsageError& error) {
+            if (screen.InWindow()) {
+                session->Err() << tool.Name << ": " << error.InWindow() << "\n\n"
+                               << tool.WindowUsage;
+            } else {
+                session->Err() << tool.Name << ": " << error.what() << "\n\n" << tool.Usage;
+            }
+            thrown = 3;
+        } catch (const std::bad_alloc&) {
+            reserve.reset();
+            complain("не хватает памяти");
+        } catch (const std::exception& error) {
+            complain(error.what());
+        } catch (...) {
+            complain("неизвестная ошибка");
+        }
+        dropOffers();
+        return thrown;
+    };
     try {
         session.emplace(screen, Arguments(argc, argv), argc, argv);
-        switch (AskedOf(session->Arguments())) {
-            case Asked::Help:
-                session->Out() << tool.Usage;
-                status = 0;
-                break;
-            case Asked::Version:
-                session->Out() << tool.Name << " " << tool.Version << "\n";
-                status = 0;
-                break;
-            case Asked::Nothing:
-                status = tool.Body(*session);
-                break;
-        }
-    } catch (const UsageError& error) {
-        if (screen.InWindow()) {
-            session->Err() << tool.Name << ": " << error.InWindow() << "\n\n" << tool.WindowUsage;
-        } else {
-            session->Err() << tool.Name << ": " << error.what() << "\n\n" << tool.Usage;
-        }
-        status = 3;
     } catch (const std::bad_alloc&) {
         reserve.reset();
         complain("не хватает памяти");
-        status = 2;
     } catch (const std::exception& error) {
         complain(error.what());
-        status = 2;
     } catch (...) {
         complain("неизвестная ошибка");
-        status = 2;
+    }
+    if (session) {
+        status = guarded([&] {
+            switch (AskedOf(session->Arguments())) {
+                case Asked::Help:
+                    session->Out() << tool.Usage;
+                    return 0;
+                case Asked::Version:
+                    session->Out() << tool.Name << " " << tool.Version << "\n";
+                    return 0;
+                case Asked::Nothing:
+                    break;
+            }
+            return tool.Body(*session);
+        });
     }
 
     if (screen.InWindow()) {
         try {
             if (session) {
                 session->StartToolkit();
-                forms::ShowText(forms::String::FromUtf8(screen.TakeShown()));
+                // Each choice taken runs, and its report shows in a box of its own.
+                for (;;) {
+                    Session::Leave last{};
+                    std::vector<RunSession::Offered> offers = session->TakeOffers(last);
+                    const forms::String shown = forms::String::FromUtf8(screen.TakeShown());
+                    if (offers.empty()) {
+                        forms::ShowText(shown);
+                        break;
+                    }
+                    std::vector<forms::String> buttons;
+                    buttons.reserve(offers.size() + 1);
+                    std::transform(offers.begin(), offers.end(), std::back_inserter(buttons),
+                                   [](const RunSession::Offered& offer) {
+                                       return forms::String::FromUtf8(Safe(offer.Label));
+                                   });
+                    buttons.emplace_back(last == Session::Leave::Cancel ? "Отмена" : "Закрыть");
+                    const auto chosen = std::find_if(
+                        offers.begin(), offers.end(),
+                        [](const RunSession::Offered& offer) { return offer.Default; });
+                    const auto pressed = static_cast<std::size_t>(
+                        forms::ShowText(shown, buttons, static_cast<int>(chosen - offers.begin())));
+                    if (pressed >= offers.size()) break;
+                    status = guarded([&] { return offers[pressed].Run(*session); });
+                }
             }
         } catch (...) {
             status = 2;

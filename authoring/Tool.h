@@ -19,7 +19,8 @@
 // - On Windows, a tool started from Explorer (a double click, or something dropped on it: a
 //   console that is the tool's alone) or with no output at all shows the report, and what
 //   went to standard error, in a window of its own (forms::ShowText) once the body is done,
-//   and the console is let go; started from cmd or PowerShell it writes to the console.
+//   and the console is let go; started from cmd or PowerShell it writes to the console. There
+//   the body may offer choices (Session::Offer), which the window shows as buttons.
 // - A write that fails (a full disk, a closed output, a reader that has gone) is said on
 //   standard error if that can be written, and the exit status is 2.
 // - The body's UsageError: "<name>: <message>", a blank line and the usage on standard error,
@@ -127,6 +128,24 @@ class Session {
     virtual bool InWindow() const = 0;
     // Starts the component layer's toolkit for measuring, once; it ends with the process.
     virtual void StartToolkit() = 0;
+
+    // What a choice does when it is taken: writes its own report to the session and returns
+    // the exit status.
+    using Action = std::function<int(Session&)>;
+    // The words of the last button of a window that offers choices, the one that does nothing:
+    // «Закрыть», or «Отмена» where the choices would change something.
+    enum class Leave { Close, Cancel };
+    // In a window only: offers `label` as a button under the report, in the order offered, and
+    // after them a last button that does nothing (its words are `last` of the latest offer).
+    // The first offer made `byDefault` has the focus and Enter; with none, the last button
+    // has them, so that Enter changes nothing unless the body means it to. When the teacher presses
+    // it, `action` runs: the report it writes (and what it writes to Err) is shown in a new window,
+    // which shows the offers `action` makes in turn; the exit status is that of the last body or
+    // action run. An action that throws ends as a body that throws (its complaint in the new
+    // window, status 2 or 3). Outside a window, where the report's commands say what can be done,
+    // and after the body or action has thrown, nothing is offered: this does nothing then.
+    virtual void Offer(std::string label, Action action, Leave last = Leave::Close,
+                       bool byDefault = false) = 0;
 };
 
 struct Tool {

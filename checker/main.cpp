@@ -72,6 +72,76 @@ std::string Abridged(const std::string& utf8) {
     return utf8.substr(0, starts[40]) + "…" + utf8.substr(starts[starts.size() - 50]);
 }
 
+// Checks the test in `folder` (against `description`, when given), having fixed its files
+// first with `fix` (from `choice`, when given), and reports it. The exit status.
+int CheckTest(tool::Session& session, const std::filesystem::path& folder,
+              const std::optional<std::filesystem::path>& description, bool withKey, bool fix,
+              std::optional<check::Encoding> choice) {
+    // The files are read under the folder's lock, so that no maker or --fix replaces them
+    // meanwhile; what one stopped midway left is put right before anything is read: the test
+    // is then whole, the old one or the new.
+    authoring::ReadingLock reading;
+    const auto lockOrSay = [&] {
+        const authoring::Mending mending = reading.Take(folder);
+        if (mending.Failed) {
+            session.Out() << "Тест в папке «" << tool::Shown(tool::Utf8Of(folder))
+                          << "» не проверен: " << authoring::Sentence(mending.Failed, folder)
+                          << "\n";
+            return false;
+        }
+        if (mending.Done != authoring::Mended::Nothing) {
+            session.Out() << authoring::Sentence(mending.Done, folder) << "\n\n";
+        }
+        return true;
+    };
+    if (!lockOrSay()) return 2;
+
+    const check::Reader reader =
+        session.InWindow() ? check::Reader::Window : check::Reader::Console;
+    session.StartToolkit();
+    if (fix) {
+        reading.Release();  // --fix takes the lock itself, to write
+        session.Out() << check::FixReport(check::FixFolder(folder, choice), reader);
+        if (!lockOrSay()) return 2;
+    }
+    const auto files = check::ReadFolder(folder);
+    reading.Release();
+    std::vector<check::Finding> findings;
+    {
+        check::FormWindow window;
+        findings = check::Check(folder, files, &window, check::Origin::HandEdited, reader);
+    }
+    if (description) {
+        const make::DescriptionFile read = make::ReadDescriptionFile(*description);
+        if (read.Fault != make::FileFault::None) {
+            session.Out() << "Описание " << tool::Quoted(tool::Utf8Of(*description))
+                          << " не читается: " << make::Worded(read) << ".\n";
+            return 2;
+        }
+        const bool opened = std::none_of(files.begin(), files.end(), [](const check::DataFile& f) {
+            return f.OpenError || f.ReadError;
+        });
+        if (opened) {
+            const std::vector<check::Finding> differences =
+                check::CompareWithDescription(folder, files, *description, read.Bytes, reader);
+            findings.insert(findings.end(), differences.begin(), differences.end());
+        }
+    }
+    session.Out() << check::Report(folder, files, findings, withKey, reader);
+    // In a window, each fix that would change something is a button; it fixes the files and
+    // checks them again.
+    if (session.InWindow()) {
+        for (const std::optional<check::Encoding>& reading : check::FixChoices(folder)) {
+            session.Offer(reading ? std::string("Исправить: читать как ") + check::NameOf(*reading)
+                                  : std::string("Исправить кодировку"),
+                          [=](tool::Session& again) {
+                              return CheckTest(again, folder, description, withKey, true, reading);
+                          });
+        }
+    }
+    return check::ExitCode(files, findings);
+}
+
 int CheckFolder(tool::Session& session) {
     tool::SplitCommandLine arguments =
         tool::SplitArguments(session, {"--no-key", "--fix", "--fix="});
@@ -159,59 +229,11 @@ int CheckFolder(tool::Session& session) {
                          "значок matchtest-check.exe.\n\n";
     }
 
-    // The files are read under the folder's lock, so that no maker or --fix replaces them
-    // meanwhile; what one stopped midway left is put right before anything is read: the test
-    // is then whole, the old one or the new.
-    authoring::ReadingLock reading;
-    const auto lockOrSay = [&] {
-        const authoring::Mending mending = reading.Take(folder);
-        if (mending.Failed) {
-            session.Out() << "Тест в папке «" << tool::Shown(tool::Utf8Of(folder))
-                          << "» не проверен: " << authoring::Sentence(mending.Failed, folder)
-                          << "\n";
-            return false;
-        }
-        if (mending.Done != authoring::Mended::Nothing) {
-            session.Out() << authoring::Sentence(mending.Done, folder) << "\n\n";
-        }
-        return true;
-    };
-    if (!lockOrSay()) return 2;
-
-    const check::Reader reader =
-        session.InWindow() ? check::Reader::Window : check::Reader::Console;
-    session.StartToolkit();
-    if (fix) {
-        reading.Release();  // --fix takes the lock itself, to write
-        session.Out() << check::FixReport(check::FixFolder(folder, choice), reader);
-        if (!lockOrSay()) return 2;
-    }
-    const auto files = check::ReadFolder(folder);
-    reading.Release();
-    std::vector<check::Finding> findings;
-    {
-        check::FormWindow window;
-        findings = check::Check(folder, files, &window, check::Origin::HandEdited, reader);
-    }
-    if (arguments.Others.size() == 2) {
-        const std::filesystem::path description = tool::PathOf(arguments.Others[1]);
-        const make::DescriptionFile read = make::ReadDescriptionFile(description);
-        if (read.Fault != make::FileFault::None) {
-            session.Out() << "Описание " << tool::Quoted(tool::Utf8Of(description))
-                          << " не читается: " << make::Worded(read) << ".\n";
-            return 2;
-        }
-        const bool opened = std::none_of(files.begin(), files.end(), [](const check::DataFile& f) {
-            return f.OpenError || f.ReadError;
-        });
-        if (opened) {
-            const std::vector<check::Finding> differences =
-                check::CompareWithDescription(folder, files, description, read.Bytes, reader);
-            findings.insert(findings.end(), differences.begin(), differences.end());
-        }
-    }
-    session.Out() << check::Report(folder, files, findings, withKey, reader);
-    return check::ExitCode(files, findings);
+    const std::optional<std::filesystem::path> description =
+        arguments.Others.size() == 2
+            ? std::optional<std::filesystem::path>(tool::PathOf(arguments.Others[1]))
+            : std::nullopt;
+    return CheckTest(session, folder, description, withKey, fix, choice);
 }
 
 }  // namespace

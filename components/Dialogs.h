@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "String.h"
 
 namespace forms {
@@ -19,5 +21,16 @@ void ShowMessage(const String& text);
 // one "OK" button has the focus and is both default and cancel, so Enter and Esc close it too.
 // Returns when the box is closed.
 void ShowText(const String& text);
+
+// The same box with the caller's buttons in place of "OK", in a row under the text in the
+// order given (LayOutButtons), the text at least as wide as the row, so that the user chooses
+// what happens next. Returns the index of the button pressed. `defaultButton` (an index into
+// `buttons`) has the focus when the box opens and is pressed by Enter while the focus is on
+// the text; Enter on another button, or Space, presses that one. Esc and the frame's close
+// give the last button, which is therefore the one that changes nothing («Отмена»,
+// «Закрыть»). Tab moves from the text to each button in turn and back to the text. With one
+// button "OK" this is ShowText(text), and so is an empty `buttons`; a `defaultButton` out of
+// range is taken as 0.
+int ShowText(const String& text, const std::vector<String>& buttons, int defaultButton);
 
 }  // namespace forms

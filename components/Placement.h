@@ -1,6 +1,8 @@
 #pragma once
 
-// Where a window opens on the screen.
+// Where a window opens on the screen, and where a box's buttons stand in it.
+
+#include <vector>
 
 namespace forms {
 
@@ -24,5 +26,18 @@ TRect PlaceInWorkArea(const TRect& asked, const TRect& workArea);
 // Where a message box of the outer size `width` x `height` opens: centred in the work area of
 // its owner's screen, and placed there by PlaceInWorkArea.
 TRect CentreInWorkArea(int width, int height, const TRect& workArea);
+
+// A box's row of buttons, in the pixels of the box's DPI `dpi`.
+struct ButtonRow {
+    std::vector<TRect> Buttons;  // one for each caption, in the same order, left to right
+    int Width = 0;               // from the first button's left edge to the last one's right
+};
+
+// The row of buttons under a box's text, whose captions are `captionWidths` pixels wide in the
+// box's font at `dpi`: each button 75 x 25 at 96 dpi, wider where its caption needs 10 more on
+// either side; 6 between two buttons; all at `top`, the row centred in a client area
+// `clientWidth` wide (at its left edge when it is wider than that). Every size is Scaled to
+// `dpi`.
+ButtonRow LayOutButtons(const std::vector<int>& captionWidths, int clientWidth, int top, int dpi);
 
 }  // namespace forms

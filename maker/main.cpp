@@ -129,9 +129,14 @@ int FolderGiven(tool::Session& session, const std::filesystem::path& folder) {
                              "matchtest-make.exe файл «описание.txt» из этой папки.\n";
         }
         session.Out() << (test ? "Чтобы проверить тест в ней, перетащите эту папку на "
-                                 "matchtest-check.exe.\n"
+                                 "matchtest-check.exe. Чтобы открыть его так, как его увидит "
+                                 "ученик, нажмите «Открыть тест».\n"
                                : "Теста (файла «Вопросы.txt») в ней нет. Чтобы собрать тест, "
                                  "перетащите на matchtest-make.exe файл его описания.\n");
+        if (test) {
+            session.Offer("Открыть тест",
+                          [folder](tool::Session& again) { return Try(again, folder); });
+        }
         return 2;
     }
     const std::string path = check::CommandPath(tool::Utf8Of(folder));
@@ -154,6 +159,37 @@ int FolderGiven(tool::Session& session, const std::filesystem::path& folder) {
         session.Out() << "  ничего: в ней нет ни теста, ни описания «описание.txt».\n";
     }
     return 2;
+}
+
+// Makes the test of `description` in `folder` and reports it; with `tryIt`, opens it once it
+// is made. In a window, a test the folder already holds is offered to be replaced («Заменить»),
+// and a test made to be opened («Открыть тест»). The exit status.
+int Make(tool::Session& session, const std::filesystem::path& description,
+         const std::filesystem::path& folder, bool force, bool tryIt) {
+    std::unique_ptr<check::FormWindow> window;
+    make::Outcome outcome =
+        make::MakeTest(description, folder, {force, session.InWindow()}, [&]() -> check::Window* {
+            session.StartToolkit();
+            window = std::make_unique<check::FormWindow>();
+            return window.get();
+        });
+    session.Out() << outcome.Out;
+    if (tryIt && outcome.Code == 0) {
+        session.Out() << "\n";
+        outcome.Code = Try(session, folder);
+    } else if (outcome.Code == 0) {
+        session.Offer("Открыть тест",
+                      [folder](tool::Session& again) { return Try(again, folder); });
+    } else if (outcome.Present) {
+        session.Offer(
+            "Заменить",
+            [description, folder, tryIt](tool::Session& again) {
+                return Make(again, description, folder, true, tryIt);
+            },
+            tool::Session::Leave::Cancel, true);
+    }
+    session.Err() << outcome.Err;
+    return outcome.Code;
 }
 
 int MakeOrDescribe(tool::Session& session) {
@@ -205,18 +241,7 @@ int MakeOrDescribe(tool::Session& session) {
                 "переименуйте файл описания так, чтобы имя кончалось на «.txt», и перетащите "
                 "его снова");
         }
-        std::unique_ptr<check::FormWindow> window;
-        outcome = make::MakeTest(description, folder, {force, session.InWindow()},
-                                 [&]() -> check::Window* {
-                                     session.StartToolkit();
-                                     window = std::make_unique<check::FormWindow>();
-                                     return window.get();
-                                 });
-        session.Out() << outcome.Out;
-        if (tryIt && outcome.Code == 0) {
-            session.Out() << "\n";
-            outcome.Code = Try(session, folder);
-        }
+        return Make(session, description, folder, force, tryIt);
     }
     session.Err() << outcome.Err;
     return outcome.Code;

@@ -23,11 +23,14 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Native.h"
+#include "Placement.h"
+#include "Scale.h"
 
 namespace forms {
 
@@ -292,10 +295,12 @@ int RowHeight(const QFont& font) {
     return std::max(1, static_cast<int>(std::ceil(row.height())));
 }
 
-// The box of ShowText: a read-only text field and "OK" under it.
+// The box of ShowText: a read-only text field and its buttons under it. Its result (exec) is
+// the index of the button pressed.
 class TextBox : public QDialog {
   public:
-    explicit TextBox(const QString& text) {
+    TextBox(const QString& text, const QStringList& captions, int defaultButton)
+        : last_(static_cast<int>(captions.size()) - 1) {
         setWindowTitle(EscapeWindowTitle(ToQString(Application->Title())));
         setModal(true);
         auto* layout = new QVBoxLayout(this);
@@ -309,15 +314,32 @@ class TextBox : public QDialog {
         // Always there, so that the width the text has does not depend on its length.
         text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         text_->setPlainText(text);
+        // Tab goes on to the buttons.
+        text_->setTabChangesFocus(true);
         layout->addWidget(text_);
 
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setDefault(true);
-        ok->setAutoDefault(true);
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        // Sized and spaced by the layer's rule (LayOutButtons), in the toolkit's own pixels.
+        std::vector<int> widths(static_cast<std::size_t>(captions.size()));
+        std::transform(
+            captions.begin(), captions.end(), widths.begin(),
+            [this](const QString& caption) { return fontMetrics().horizontalAdvance(caption); });
+        const ButtonRow row = LayOutButtons(widths, 0, 0, kDesignDpi);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        buttons->addWidget(ok);
+        std::vector<QPushButton*> made;
+        for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+            auto* button = new QPushButton(captions[i], this);
+            const TRect& bounds = row.Buttons[static_cast<std::size_t>(i)];
+            button->setFixedSize(bounds.width, bounds.height);
+            button->setAutoDefault(true);
+            button->setDefault(i == defaultButton);
+            connect(button, &QPushButton::clicked, this, [this, i] { done(i); });
+            if (i > 0) buttons->addSpacing(row.Buttons[1].left - row.Buttons[0].width);
+            buttons->addWidget(button);
+            made.push_back(button);
+        }
+        QPushButton* ok = made.at(static_cast<std::size_t>(defaultButton));
+        buttons->setSpacing(0);
         buttons->addStretch();
         layout->addLayout(buttons);
 
@@ -342,7 +364,9 @@ class TextBox : public QDialog {
         const int roomWidth = available.width() * 3 / 4 - margins.left() - margins.right();
         const int roomHeight = available.height() - frameAllowance - margins.top() -
                                margins.bottom() - layout->spacing() - ok->sizeHint().height();
-        const int width = std::clamp(widest + chrome, 1, std::max(1, roomWidth));
+        // At least as wide as the row of buttons.
+        const int width = std::clamp(std::max(widest + chrome, row.Width), 1,
+                                     std::max(std::max(1, row.Width), roomWidth));
         // A line wider than the field wraps, and its rows count; beyond what the room holds
         // the text scrolls, so rows are counted no further.
         const int rowHeight = RowHeight(text_->font());
@@ -358,6 +382,9 @@ class TextBox : public QDialog {
         available_ = available;
         Place();
     }
+
+    // Esc and the frame's close: the last button.
+    void reject() override { done(last_); }
 
   protected:
     // Placed again once the window system tells the frame, which the box's outer size
@@ -381,6 +408,7 @@ class TextBox : public QDialog {
         move(placed.left, placed.top);  // a window's position is that of its frame
     }
 
+    int last_;
     QPlainTextEdit* text_ = nullptr;
     QRect available_;
     QSize placedSize_;
@@ -390,10 +418,19 @@ class TextBox : public QDialog {
 
 }  // namespace qt
 
-void ShowText(const String& text) {
+void ShowText(const String& text) { ShowText(text, {String("OK")}, 0); }
+
+int ShowText(const String& text, const std::vector<String>& buttons, int defaultButton) {
+    QStringList captions;
+    std::transform(buttons.begin(), buttons.end(), std::back_inserter(captions),
+                   [](const String& button) { return qt::ToQString(button); });
+    if (captions.isEmpty()) captions.push_back(QStringLiteral("OK"));
+    const int count = static_cast<int>(captions.size());
     const ModalBoxOpen open;
-    qt::TextBox box(qt::ToQString(text));
-    box.exec();
+    qt::TextBox box(qt::ToQString(text), captions,
+                    defaultButton >= 0 && defaultButton < count ? defaultButton : 0);
+    const int pressed = box.exec();
+    return pressed >= 0 && pressed < count ? pressed : count - 1;
 }
 
 }  // namespace forms

@@ -488,13 +488,14 @@ std::vector<std::uint16_t> EmptyTemplate() {
 
 // Shows a box owned by `owner` until it closes: made from the empty template, its dialog
 // procedure `proc` given `state` with WM_INITDIALOG, the application's keys told first.
-void RunBox(HWND owner, DLGPROC proc, void* state) {
+// Returns what the box ended with (EndDialog), -1 when it could not be made.
+INT_PTR RunBox(HWND owner, DLGPROC proc, void* state) {
     const std::vector<std::uint16_t> dialog = EmptyTemplate();
     const ModalBoxOpen open;
     const BoxKeys keys;
-    DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
-                            reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), owner, proc,
-                            reinterpret_cast<LPARAM>(state));
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                                   reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), owner, proc,
+                                   reinterpret_cast<LPARAM>(state));
 }
 
 }  // namespace
@@ -520,9 +521,15 @@ void ShowMessage(const String& text) { win32::RunMessageBox(text, false); }
 
 namespace {
 
+// The control identifier of a button other than the default: button i is kFirstButton + i.
+// The default button is IDOK, as the system's boxes have it.
+constexpr int kFirstButton = 1100;
+
 struct TextBoxState {
     std::wstring text;     // with CR LF line breaks
     std::wstring caption;  // the application's title
+    std::vector<std::wstring> buttons;
+    int defaultButton = 0;
     HWND textControl = nullptr;
     int dpi = kDesignDpi;  // the DPI it is laid out at
 };
@@ -597,8 +604,16 @@ void LayOutText(HWND dialog, TextBoxState& state) {
     const int roomWidth = (work.right - work.left) * 3 / 4 - 2 * u.margin;
     const int roomHeight =
         (work.bottom - work.top) - (frame.bottom - frame.top) - 3 * u.margin - u.buttonHeight;
-    const int textWidth =
-        std::clamp(widest + 1 + aroundX, u.buttonWidth, std::max(u.buttonWidth, roomWidth));
+    // The buttons' row, by the layer's rule; the text is at least as wide as the row.
+    std::vector<int> captions;
+    {
+        const win32::FontDc buttonDc(dialog, u.font);
+        for (const std::wstring& caption : state.buttons)
+            captions.push_back(static_cast<int>(buttonDc.Extent(caption).cx));
+    }
+    const int rowWidth = LayOutButtons(captions, 0, 0, u.dpi).Width;
+    const int textWidth = std::clamp(std::max(widest + 1 + aroundX, rowWidth), u.buttonWidth,
+                                     std::max(std::max(u.buttonWidth, rowWidth), roomWidth));
     const auto heightFor = [&](int rows) {
         return std::clamp(static_cast<int>(metrics.tmHeight) * rows + aroundY, 1,
                           std::max(1, roomHeight));
@@ -615,19 +630,64 @@ void LayOutText(HWND dialog, TextBoxState& state) {
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
     const int clientWidth = textWidth + 2 * u.margin;
-    const int clientHeight = textHeight + 3 * u.margin + u.buttonHeight;
-    const HWND ok =
-        AddOkButton(dialog, u, (clientWidth - u.buttonWidth) / 2, u.margin + textHeight + u.margin);
-    PlaceBox(dialog, {clientWidth, clientHeight}, work, ok);
+    const ButtonRow row =
+        LayOutButtons(captions, clientWidth, u.margin + textHeight + u.margin, u.dpi);
+    const int clientHeight = textHeight + 3 * u.margin + row.Buttons.front().height;
+    HWND focused = nullptr;
+    for (std::size_t i = 0; i < row.Buttons.size(); ++i) {
+        const TRect& b = row.Buttons[i];
+        const bool isDefault = static_cast<int>(i) == state.defaultButton;
+        const int id = isDefault ? IDOK : kFirstButton + static_cast<int>(i);
+        const HWND button = CreateWindowExW(
+            0, L"BUTTON", state.buttons[i].c_str(),
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+            b.left, b.top, b.width, b.height, dialog,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(u.font), FALSE);
+        if (isDefault) {
+            SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(id), 0);
+            focused = button;
+        }
+    }
+    PlaceBox(dialog, {clientWidth, clientHeight}, work, focused);
+}
+
+// What the text box answers besides: a button ends it with its index (the default, IDOK, also
+// for Enter where no button has the focus); Esc and the frame's close (IDCANCEL) with the
+// last's.
+bool PressedButton(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/,
+                   TextBoxState* state) {
+    if (message != WM_COMMAND || state == nullptr || HIWORD(wParam) != BN_CLICKED) return false;
+    const int id = LOWORD(wParam);
+    const int count = static_cast<int>(state->buttons.size());
+    if (id == IDOK) {
+        EndDialog(dialog, state->defaultButton);
+    } else if (id == IDCANCEL) {
+        EndDialog(dialog, count - 1);
+    } else if (id >= kFirstButton && id < kFirstButton + count) {
+        EndDialog(dialog, id - kFirstButton);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void ShowText(const String& text) {
+void ShowText(const String& text) { ShowText(text, {String("OK")}, 0); }
+
+int ShowText(const String& text, const std::vector<String>& buttons, int defaultButton) {
     TextBoxState state;
     state.text = WithCrLf(win32::Widen(text));
     state.caption = win32::Widen(Application->Title());
-    RunBox(win32::ModalOwner(), win32::GuardedProc<BoxDialog<TextBoxState, LayOutText>>, &state);
+    for (const String& button : buttons) state.buttons.emplace_back(win32::Widen(button));
+    if (state.buttons.empty()) state.buttons.push_back(L"OK");
+    const int count = static_cast<int>(state.buttons.size());
+    state.defaultButton = defaultButton >= 0 && defaultButton < count ? defaultButton : 0;
+    const INT_PTR pressed =
+        RunBox(win32::ModalOwner(),
+               win32::GuardedProc<BoxDialog<TextBoxState, LayOutText, PressedButton>>, &state);
+    return pressed >= 0 && pressed < count ? static_cast<int>(pressed) : count - 1;
 }
 
 }  // namespace forms

@@ -375,6 +375,42 @@ TEST(Encoding, ConvertForFix) {
     }
 }
 
+// Which fixes the checker's window offers for a folder: none where nothing would change (or
+// nothing can be converted), one where every file tells its code page, and one for each open
+// reading otherwise.
+TEST(Encoding, FixChoicesOfAFolder) {
+    std::string open;
+    for (const std::string& line : Saved(Encoding::Cp866, CapitalsWithOneYo)) open += line + "\r\n";
+    struct Case {
+        const char* name;
+        std::string questions;  // Вопросы.txt; the other two are the sample's
+        std::vector<std::optional<Encoding>> choices;
+    };
+    const std::string sample = std::string(MATCHTEST_EXAMPLES_DIR) + "/sample/";
+    const Case cases[] = {
+        {"the sample", ReadFile(sample + "Вопросы.txt"), {}},
+        {"UTF-8", "Задание один\r\nЗадание два\r\n", {std::nullopt}},
+        {"lines ending in CR alone", "\xC0) \xE4\xE0\r\xC1) \xED\xE5\xF2\r", {std::nullopt}},
+        {"a character Windows-1251 lacks", "А) да\r\nБ) 5 − 3\r\n", {}},
+        {"two readings, the likelier first", open, {Encoding::MacCyrillic, Encoding::Cp866}},
+    };
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("fix-choices-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        for (const char* name : {"таблица.txt", "варианты.txt"}) {
+            std::filesystem::copy_file(std::filesystem::u8path(sample + name),
+                                       root / std::filesystem::u8path(name));
+        }
+        std::ofstream(root / std::filesystem::u8path("Вопросы.txt"), std::ios::binary)
+            << c.questions;
+        EXPECT_EQ(check::FixChoices(root), c.choices) << c.name;
+    }
+    std::filesystem::remove_all(root);
+}
+
 // What the guess says of texts saved in a code page: Windows-1251 where no other reads better
 // by enough, a code page named only where the letters that read differently are enough of them
 // and read that much better, and two readings left open short of that.

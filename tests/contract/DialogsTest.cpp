@@ -274,4 +274,78 @@ TEST_F(Dialogs, ShowTextHoldsALongReportToSelectAndScroll) {
     }
 }
 
+// A report that offers choices: its buttons stand in the order given, in one row under the
+// text; the default one has the focus, Enter presses it, Tab moves on to the next button (and
+// from the last to the text, where Enter presses the default again), and Esc or the frame's
+// close give the last one, which changes nothing.
+TEST_F(Dialogs, ShowTextWithButtonsTellsWhichOneWasPressed) {
+    const std::vector<String> buttons = {"Заменить", "Исправить: читать как CP866", "Отмена"};
+    const String text = "Тест в папке «пример» уже есть.\nЗаменить его?";
+    struct Case {
+        const char* name;
+        int defaultButton;
+        int tabs;  // Tab pressed that many times before the box is closed
+        CloseBy by;
+        int pressed;
+    };
+    const Case cases[] = {
+        {"Enter presses the default", 0, 0, CloseBy::Enter, 0},
+        {"Enter presses a default in the middle", 1, 0, CloseBy::Enter, 1},
+        {"Space presses the default", 0, 0, CloseBy::Space, 0},
+        {"Esc gives the last", 0, 0, CloseBy::Escape, 2},
+        {"Esc after Tab gives the last still", 0, 1, CloseBy::Escape, 2},
+        {"the frame's close gives the last", 1, 0, CloseBy::Frame, 2},
+        {"Tab and Enter press the next one", 0, 1, CloseBy::Enter, 1},
+        {"Tab twice and Enter press the last", 0, 2, CloseBy::Enter, 2},
+        {"from the last Tab goes to the text, where Enter is the default's", 1, 2, CloseBy::Enter,
+         1},
+        {"and on from the text to the first button", 1, 3, CloseBy::Enter, 0},
+    };
+    for (const Case& c : cases) {
+        int pressed = -1;
+        const contract::Box box = contract::ReadAndClose(
+            [&] { pressed = forms::ShowText(text, buttons, c.defaultButton); }, c.by,
+            [&] {
+                for (int i = 0; i < c.tabs; ++i) contract::Press(contract::Key::Tab);
+            });
+        ASSERT_TRUE(box.opened) << c.name;
+        EXPECT_TRUE(box.closed) << c.name;
+        EXPECT_EQ(pressed, c.pressed) << c.name;
+        EXPECT_EQ(box.text, text) << c.name;
+        EXPECT_EQ(box.buttonCaptions, buttons) << c.name;
+        EXPECT_EQ(box.focusedButton, buttons[static_cast<std::size_t>(c.defaultButton)])
+            << c.name << ": the default has the focus when the box opens";
+        // One row, left to right, none on another, inside the box and centred in it.
+        ASSERT_EQ(box.buttonBounds.size(), buttons.size()) << c.name;
+        for (std::size_t i = 0; i < box.buttonBounds.size(); ++i) {
+            const contract::Rect& b = box.buttonBounds[i];
+            EXPECT_TRUE(box.outer.Contains(b)) << c.name << ": button " << i;
+            EXPECT_EQ(b.top, box.buttonBounds.front().top) << c.name << ": button " << i;
+            EXPECT_EQ(b.height, box.buttonBounds.front().height) << c.name << ": button " << i;
+            if (i > 0) {
+                EXPECT_GT(b.left, box.buttonBounds[i - 1].Right()) << c.name;
+            }
+        }
+        EXPECT_GT(box.buttonBounds[1].width, box.buttonBounds[0].width)
+            << c.name << ": a long caption widens its button";
+        const int rowMiddle = box.buttonBounds.front().left + box.buttonBounds.back().Right();
+        EXPECT_NEAR(rowMiddle, box.outer.left + box.outer.Right(), 4) << c.name;
+    }
+}
+
+// With one "OK" the box is the one of ShowText(text): Enter, Esc and the frame's close all give
+// that one button.
+TEST_F(Dialogs, ShowTextWithOneButtonIsTheOkBox) {
+    for (const CloseBy by : {CloseBy::Enter, CloseBy::Escape, CloseBy::Frame}) {
+        int pressed = -1;
+        const contract::Box box = contract::ReadAndClose(
+            [&] { pressed = forms::ShowText("Ошибок нет", {String("OK")}, 0); }, by);
+        ASSERT_TRUE(box.opened) << static_cast<int>(by);
+        EXPECT_TRUE(box.closed) << static_cast<int>(by);
+        EXPECT_EQ(pressed, 0) << static_cast<int>(by);
+        EXPECT_EQ(box.buttons, 1) << static_cast<int>(by);
+        EXPECT_TRUE(box.okFocused) << static_cast<int>(by);
+    }
+}
+
 }  // namespace

@@ -221,6 +221,11 @@ struct Box {
     // What Ctrl+A in the box's text selects, as a copy would take it (lines separated by
     // "\n"); empty when the text takes no selection from the keyboard.
     forms::String selected;
+    // Each button's caption and frame on the screen, left to right, and the caption of the
+    // one that has the focus (empty when none has it).
+    std::vector<forms::String> buttonCaptions;
+    std::vector<Rect> buttonBounds;
+    forms::String focusedButton;
     Rect outer;
     Rect ok;
     Rect screen;  // the work area of the box's screen (monitor)
@@ -230,7 +235,9 @@ struct Box {
     forms::String accessibleName;
     forms::String accessibleDescription;
 };
-enum class CloseBy { Enter, Escape, Space, OkButton };
+// How ReadAndClose closes the box: a key where the focus is, a click on "OK", or the frame's
+// close (the title bar's Close, as the window system asks for it).
+enum class CloseBy { Enter, Escape, Space, OkButton, Frame };
 // The narrowest title bar that shows `caption` whole under a window manager that centres it
 // between an icon and three buttons: the caption in the title bar's font (bold, on Linux, as
 // window managers draw it), and four of the bar's buttons on either side.

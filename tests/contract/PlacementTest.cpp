@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "Placement.h"
 
@@ -59,6 +60,47 @@ const Case kCases[] = {
 TEST(PlaceInWorkArea, Table) {
     for (const Case& c : kCases) {
         EXPECT_EQ(forms::PlaceInWorkArea(c.asked, c.workArea), c.placed) << c.what;
+    }
+}
+
+// A box's buttons: as wide as their captions need, never narrower than 75 at 96 dpi, 6 apart,
+// centred under the text, scaled with the box.
+TEST(LayOutButtons, Table) {
+    struct Row {
+        const char* what;
+        std::vector<int> captions;
+        int clientWidth;
+        int dpi;
+        std::vector<TRect> buttons;
+        int width;
+    };
+    const Row rows[] = {
+        {"one OK", {20}, 275, 96, {{100, 40, 75, 25}}, 75},
+        {"two short ones", {30, 40}, 300, 96, {{72, 40, 75, 25}, {153, 40, 75, 25}}, 156},
+        {"a long caption widens its own button only",
+         {120, 40},
+         300,
+         96,
+         {{39, 40, 140, 25}, {185, 40, 75, 25}},
+         221},
+        {"wider than the client: from its left edge",
+         {200, 200},
+         100,
+         96,
+         {{0, 40, 220, 25}, {226, 40, 220, 25}},
+         446},
+        {"at 144 dpi every size is scaled",
+         {30, 40},
+         450,
+         144,
+         {{107, 40, 113, 38}, {229, 40, 113, 38}},
+         235},
+        {"at 144 dpi a caption's padding is scaled", {150}, 450, 144, {{135, 40, 180, 38}}, 180},
+    };
+    for (const Row& r : rows) {
+        const forms::ButtonRow row = forms::LayOutButtons(r.captions, r.clientWidth, 40, r.dpi);
+        EXPECT_EQ(row.Buttons, r.buttons) << r.what;
+        EXPECT_EQ(row.Width, r.width) << r.what;
     }
 }
 

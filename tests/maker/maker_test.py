@@ -1398,8 +1398,8 @@ def describe_reports_what_it_cannot_carry(root):
 
 @CASES.case
 def dropped_on_the_exe_the_result_shows_in_a_window(root):
-    """As Explorer starts it, with a console of its own: the result in a box until OK, for a
-    description dropped on the .exe and for a double click beside описание.txt."""
+    """As Explorer starts it, with a console of its own: the result in a box until it is
+    closed, for a description dropped on the .exe and for a double click beside описание.txt."""
     if not ARGS.wine:
         raise cases.Skip("Windows only")
     if shutil.which("xdotool") is None:
@@ -1424,8 +1424,8 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
                                    "перетащите на matchtest-make.exe"], False),
              (ARGS.maker, dropped, 2, ["это папка, а не описание теста",
                                        "перетащите эту папку на matchtest-check.exe"], True),
-             (ARGS.maker, good, 2, ["уже есть файлы теста", "уберите эти три файла",
-                                    "снова перетащите описание"], True),
+             (ARGS.maker, good, 2, ["уже есть файлы теста", "нажмите «Заменить»",
+                                    "само описание не изменится"], True),
              (exe, os.path.join(beside, DESCRIPTION), 0, ["Тест собран"], True)]
     # Changed after it was made, the description is dropped again (the fourth row).
     changed = sample_description().replace("Определите вид глагола.",
@@ -1441,7 +1441,7 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
         try:
             text, deadline = None, time.time() + 60
             while text is None and time.time() < deadline and process.poll() is None:
-                text = tools.probe(ARGS, 5)
+                text = tools.probe(ARGS, 5, tools.TITLE)
             cases.check(text is not None, f"{description}: no box appeared")
             for wanted in texts:
                 cases.check(wanted in text, f"{description}: {wanted!r} not in the box:\n{text}")
@@ -1449,7 +1449,13 @@ def dropped_on_the_exe_the_result_shows_in_a_window(root):
             for unwanted in ("--", "/"):
                 cases.check(unwanted not in text,
                             f"{description}: {unwanted!r} in the box:\n{text}")
-            tools.press_enter()
+            # Esc: the box's last button, which changes nothing (its choices are
+            # tests/win32/choices_test.py's).
+            ids = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{tools.TITLE}$"],
+                                 capture_output=True, text=True, timeout=30).stdout.split()
+            cases.check(ids, f'no X window "{tools.TITLE}"')
+            subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], timeout=30)
+            subprocess.run(["xdotool", "key", "Escape"], check=True, timeout=30)
             out, _ = process.communicate(timeout=30)
             cases.check(process.returncode == status,
                         f"{description}: exit status {process.returncode}, expected {status}")

@@ -153,12 +153,13 @@ def probe(args, seconds, title=TITLE):
     return ""
 
 
-def press_enter(title=TITLE):
+def press_enter(title=TITLE, key="Return"):
+    """Presses `key` (Return unless told) in the box titled `title`."""
     ids = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{title}$"],
                          capture_output=True, text=True, timeout=30).stdout.split()
     check(ids, f'no X window "{title}"')
     subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], timeout=30)
-    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=30)
+    subprocess.run(["xdotool", "key", key], check=True, timeout=30)
 
 
 @CASES.case
@@ -260,7 +261,9 @@ def in_window(args, exe, title, arguments):
         while text is None and time.time() < deadline and process.poll() is None:
             text = probe(args, 5, title)
         check(text is not None, f"{arguments}: no box appeared")
-        press_enter(title)
+        # Escape is the button that changes nothing: a box that offers to replace the test or
+        # open it is left without doing so.
+        press_enter(title, "Escape")
         process.communicate(timeout=30)
         return text, process.returncode
     finally:
@@ -442,7 +445,7 @@ def explorer_maker(args, root):
 
     table = [
         ("a description", copy("тест.txt"), 0, ["Итог: тест готов", "Задания по местам теста"]),
-        ("made twice", twice, 2, ["перетащите описание"]),
+        ("made twice", twice, 2, ["нажмите «Заменить»"]),
         ("a task too few", copy("тест.txt", lambda d: d[:d.rindex("Задание:".encode())]), 1,
          ["тест не собран", "matchtest-make.exe"]),
         ("in CP866", copy("тест.txt", lambda d: d.decode("utf-8", "replace").encode(

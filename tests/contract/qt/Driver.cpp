@@ -574,9 +574,18 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
             if (!label->pixmap().isNull()) seen.icon = true;
         }
         QPushButton* ok = nullptr;
-        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        std::sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        for (QPushButton* button : buttons) {
             ++seen.buttons;
             if (button->text() == QLatin1String("OK")) ok = button;
+            seen.buttonCaptions.push_back(forms::qt::FromQString(button->text()));
+            seen.buttonBounds.push_back(
+                FromQRect(QRect(button->mapToGlobal(QPoint()), button->size())));
+            if (dialog->focusWidget() == button)
+                seen.focusedButton = forms::qt::FromQString(button->text());
         }
         if (ok != nullptr) {
             seen.okFocused = dialog->focusWidget() == ok;
@@ -627,6 +636,9 @@ Box ReadAndClose(const std::function<void()>& opens, CloseBy by,
                 break;
             case CloseBy::OkButton:
                 if (ok != nullptr) ok->click();
+                break;
+            case CloseBy::Frame:
+                if (QWindow* window = box->windowHandle()) window->close();
                 break;
         }
         seen.closed = box == nullptr || !box->isVisible();

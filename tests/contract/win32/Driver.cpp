@@ -668,6 +668,15 @@ class BoxReader {
                 GetWindowRect(child, &ok);
                 seen_.ok = FromRect(ok);
                 seen_.okFocused = GetFocus() == child;
+                // Made left to right, but placed in order of where they stand.
+                const forms::String caption = forms::win32::Narrow(TextOf(child));
+                std::size_t at = 0;
+                while (at < seen_.buttonBounds.size() && seen_.buttonBounds[at].left < ok.left)
+                    ++at;
+                const auto where = static_cast<std::ptrdiff_t>(at);
+                seen_.buttonCaptions.insert(seen_.buttonCaptions.begin() + where, caption);
+                seen_.buttonBounds.insert(seen_.buttonBounds.begin() + where, FromRect(ok));
+                if (GetFocus() == child) seen_.focusedButton = caption;
             } else if (lstrcmpiW(name, L"Static") == 0 || lstrcmpiW(name, L"Edit") == 0) {
                 const std::wstring text = TextOf(child);
                 if (text.empty()) continue;
@@ -706,6 +715,9 @@ class BoxReader {
                 break;
             case CloseBy::OkButton:
                 if (ok_ != nullptr) PostMessageW(ok_, BM_CLICK, 0, 0);
+                break;
+            case CloseBy::Frame:
+                PostMessageW(box, WM_CLOSE, 0, 0);
                 break;
         }
     }
