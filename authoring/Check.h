@@ -5,14 +5,20 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Encoding.h"
 #include "Metrics.h"
 #include "QuizContent.h"
+
+namespace make {
+struct Finding;
+}
 
 namespace check {
 
@@ -126,8 +132,171 @@ struct Place {
     int Line = 0;
 };
 
-// One thing the author should know: where, what, and what to do. Where it is, is data; the
-// words for it are made by the renderer (Report.h).
+// How much a finding matters, as the report heads it.
+enum class Severity {
+    Error,  // the test is not ready until it is fixed
+    Note,   // worth knowing, but nothing to fix
+};
+
+// What a finding says: each has its words in Messages.cpp, made from the finding's values
+// (the ones each needs are told here).
+enum class Message {
+    Headers,           // Texts: an excerpt of the first header
+    Ampersand,         // (none)
+    AmpersandsRest,    // (none)
+    SameOptions,       // Numbers: the task; Texts: an excerpt of the option
+    ExtraWithText,     // Numbers: lines read, lines after them, their count cut (0/1), the
+                       // first with text, whether lines above shifted them all (0/1)
+    ExtraBlank,        // Numbers: the blank lines after the last one read, their count cut
+    FontMissing,       // Texts: the face the window wants, the face measured in
+    Document,          // Numbers: the Container
+    ShiftedLetters,    // Numbers: the first line, the last, the letter there and the one due
+                       // (1..5), whether an item was lost (1) or a line added (0) above
+    WrongLetter,       // Numbers: the letter due, another item's letter found (0 none), whether
+                       // the first letter is its Latin look-alike; Texts: the line's beginning
+    WrongLettersRest,  // (none)
+    Control,  // Numbers: the byte, its place in the line (1 on); Texts: an excerpt of the line,
+              // the text just before the byte
+    ControlsRest,  // (none)
+    Tab,           // Numbers: the first tab's place in the line (1 on); Texts: an excerpt
+    TabsRest,      // (none)
+    // A text measured against its place, with Fit, and Texts: an excerpt, the face measured
+    // in ("" when not known); Numbers: its pixel size.
+    OptionTight,      // an option that fits with almost no room left
+    OptionNearlyFit,  // an option a little wider than its field
+    OptionTooWide,    // an option wider than its field
+    LabelTight,       // a task's text or an item that fits with almost no room left
+    LabelNearlyFit,   // a little too big for its label
+    LabelTooBig,      // too big for its label
+    CtrlZ,            // Texts: an excerpt of what is left of the entry
+    CtrlZRest,        // (none)
+    LoneCr,           // Numbers: how many CRs; Texts: an excerpt of the entry
+    LoneCrsRest,      // (none)
+    CrLineEnds,       // Numbers: how many CRs the one line has; with Fix
+    // The file's encoding, with Coding; those with an example have Numbers: its line, and
+    // Texts: the line as the window shows it and as it was written.
+    Utf16File,          // with Fix
+    OtherCodePage,      // with the example and Fix
+    LettersRestorable,  // UTF-8 of text that went through a Western code page; the example, Fix
+    NullBytes,          // (none)
+    LostLetters,        // Numbers: the first line; Texts: its beginning as written
+    LostMarks,          // the same
+    Utf8File,           // with the example and Fix
+    Utf8Lines,          // (none)
+    ByteOrderMark,      // with Fix
+    // Letters that read differently in Coding's In and Or: Numbers: how many lines, then the
+    // lines shown; Texts: each shown line in In and in Or; commands for Folder.
+    TwoReadings,
+    // Lines whose entries are missing, blank or empty, told task by task from Lines.
+    BlankSeparators,  // Numbers: the lines with text pushed past the last one read, lines read
+    // Numbers: the lines present, lines read, then for a list of the tasks (when some lines are
+    // present) how each cell of it stands (a Glance); Texts: the cells' texts as written.
+    Missing,
+    Empty,  // (none)
+    // Data files under each other's names; Texts: the names of the three files.
+    ItemsOptionsSwapped,  // the items and the options
+    // Numbers: how many files moved, then for each its index, the kind it holds, its lines and
+    // whether they begin with item letters (1), then the files in the order of their renames
+    // (the first goes aside, each next into the name of the one before, the first's last).
+    FilesSwapped,
+    ReadFailed,  // Numbers: the I/O error code
+    // A data file that can't be opened. Numbers: the I/O error code, what lies under the name
+    // (a std::filesystem::file_type), whether it is the first such file (1), the advice (an
+    // Opening), then why each near name is near (a NearName); Texts: the folder, the file's
+    // path, a subfolder that holds the file (or ""), then each near name and the extension it
+    // has (or "").
+    NotOpened,
+    // The maker's finding on a description, in Described; Numbers: whether it stops a
+    // comparison with the test (1).
+    Description,
+    // A line of a data file that is not what a description makes. Numbers: the description's
+    // line, whether the file's line and the description's are empty (1), whether lines follow
+    // below (1); Texts: excerpts of the file's line and the description's, and what the
+    // description's line holds ("ответ").
+    LineChanged,
+    LineLacking,
+    LineExtra,
+    // Numbers: how many lines differ; Texts: the description's name, its path and the
+    // folder's, for the command that makes the test again.
+    DiffersFromDescription,
+    // The maker, describing a test: a data file not in Windows-1251, with Coding; Numbers:
+    // whether the advice for all such files comes under it (1), with Folder for its command.
+    NotDescribable,
+    // --describe: an entry a description can't carry, of the text the file's kind holds.
+    EmptyEntry,       // (none)
+    BlankEdges,       // blanks at its ends
+    NullInEntry,      // a null byte
+    SameOptionAbove,  // Numbers: the line of the equal option
+    NoItemLetter,     // Numbers: the item's position (1..5)
+    EqualsInItem,     // " = " within the item
+    SameItemAbove,    // Numbers: the line of the equal item
+};
+
+// What a data file that can't be opened calls for.
+enum class Opening {
+    NotAFile,       // what lies under its name is taken away
+    NearDocument,   // a document of a near name is saved as text
+    NearName,       // a file of a near name is renamed
+    Subfolder,      // the program is run from the subfolder that holds it
+    ReadRight,      // the right to read the file is given
+    EnterRight,     // the right to enter the folder is given
+    EnterWayRight,  // the right to enter a folder on the way to it, in Texts' third, is given
+    PutFile,        // the file is put into the folder
+};
+
+// Why a file's name is near one of the data files' names.
+enum class NearName {
+    WindowsCodePage,  // the name is in Windows-1251, which the system does not take for it
+    Case,             // other case, or Latin letters that look Russian
+    NoExtension,
+    DoubleExtension,  // ".txt.txt"
+    OtherExtension,
+    Similar,  // a letter or two apart
+};
+
+// How an entry stands in a list of the tasks with their texts.
+enum class Glance { Text, NotOpened, PastEnd, Blank };
+
+// What --fix does for a file, and what else does it.
+enum class Repair {
+    Convert,   // from UTF-8 or UTF-16 to Windows-1251; an editor can save it so too
+    Recode,    // from another Cyrillic code page, which Notepad cannot even read; --fix alone
+    Mark,      // the byte order mark taken off; so can an editor
+    LineEnds,  // to CR LF; so can an editor
+    Restore,   // the letters, from what a Western code page made of them; --fix alone
+};
+
+// What a file named .txt turns out to be, from its first bytes.
+enum class Container { WordDoc, WordDocx, OpenDocument, Zip, Rtf, Pdf };
+
+// What a finding's words are made of; which ones a message uses is told at Message.
+struct Values {
+    Values() = default;
+    explicit Values(std::vector<long long> numbers) : Numbers(std::move(numbers)) {}
+    Values(std::vector<long long> numbers, std::vector<std::string> texts,
+           std::optional<forms::TextFit> fit = {})
+        : Numbers(std::move(numbers)), Texts(std::move(texts)), Fit(fit) {}
+
+    std::vector<long long> Numbers;
+    std::vector<std::string> Texts;     // UTF-8, unquoted
+    std::optional<forms::TextFit> Fit;  // how a text fits its place in the window
+    // A file that --fix repairs: how, in which folder, and the characters that Windows-1251
+    // lacks, each at its first line, which are to be replaced first.
+    std::optional<Repair> Fix;
+    std::filesystem::path Folder;
+    std::vector<std::pair<char32_t, int>> Lacking;
+    std::optional<FileEncoding> Coding;              // what the file's bytes are
+    std::shared_ptr<const make::Finding> Described;  // the maker's finding on a description
+};
+
+// Where the report is read: in a console, where a command can be typed, or in a window (a
+// tool started from Explorer), where advice speaks of Explorer and Notepad, of what to drop
+// on which program, and never of a command or an option.
+enum class Reader { Console, Window };
+
+// One thing the author should know: where, how much it matters, whom it concerns, and what
+// it says with its values. All of it is data: the words (what, what to do, the lines under it
+// and the commands) are made by Messages.h, for the renderer (Report.h).
 struct Finding {
     Rule Of = Rule::NotOpened;
     std::string File;              // the file's name, or empty
@@ -140,23 +309,18 @@ struct Finding {
     // line of the description is concerned.
     std::string Role;
     std::string MadeFile;
-    std::string What;
-    std::vector<std::string> Details;  // lines shown under What
-    std::string ToDo;
-    // Commands that do what ToDo says, each shown on a line of its own with nothing after it,
-    // so that it can be copied whole.
-    std::vector<std::string> Commands;
-    bool Problem = true;  // false: worth knowing, but nothing to fix
-    int Line = 0;         // the first line it is about, 0 for the whole file
+    Severity Level = Severity::Error;
+    Concerns For = Concerns::AnyFile;  // a finding about hand editing, or about any file
+    Message Says{};                    // set by whoever makes the finding
+    Values With;
+    Reader ReadIn = Reader::Console;  // where its words are read
+    int Line = 0;                     // the first line it is about, 0 for the whole file
+
+    bool Problem() const { return Level == Severity::Error; }
 };
 
 // Who wrote the files checked: a person, or the maker itself.
 enum class Origin { HandEdited, Made };
-
-// Where the report is read: in a console, where a command can be typed, or in a window (a
-// tool started from Explorer), where advice speaks of Explorer and Notepad, of what to drop
-// on which program, and never of a command or an option.
-enum class Reader { Console, Window };
 
 // Everything found in the files, file by file and line by line. `window` may be null: then
 // no text is measured. Files the maker made are not checked by the rules that concern

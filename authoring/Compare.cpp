@@ -6,7 +6,7 @@
 #include "Description.h"
 #include "Fit.h"
 #include "Guide.h"
-#include "MakerMessages.h"
+#include "MakerFindings.h"
 #include "Output.h"
 #include "Report.h"
 #include "TestFiles.h"
@@ -67,15 +67,6 @@ std::vector<Edit> Diff(const std::vector<make::Entry>& expected,
     return edits;
 }
 
-std::string Shown(const quiz::Text& text) {
-    return text.empty() ? std::string("(пустая строка)") : Quoted(text::Excerpt(text, 60));
-}
-
-// Where an entry of the description comes from: "строка 12 описания, ответ".
-std::string From(const make::Entry& entry) {
-    return "строка " + std::to_string(entry.Line) + " описания, " + entry.Role;
-}
-
 }  // namespace
 
 std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
@@ -87,16 +78,15 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
     std::vector<check::Finding> faults;
     make::Fitting fitting;
     if (make::HasProblems(described.Faults)) {
-        faults = make::Worded(described.Faults);
-        std::erase_if(faults, [](const Finding& fault) { return !fault.Problem; });
+        faults = make::Found(described.Faults);
+        std::erase_if(faults, [](const Finding& fault) { return !fault.Problem(); });
     } else {
         fitting = make::Fit(described);
-        faults = make::Worded(fitting.Faults);
+        faults = make::Found(fitting.Faults);
     }
     if (!faults.empty()) {
         for (Finding& fault : faults) fault.File = name;
-        faults.front().What = "описание не собирается в тест, и сравнить с ним нельзя: " +
-                              text::LowerFirst(faults.front().What);
+        faults.front().With.Numbers = {1};  // told as what stops the comparison
         return faults;
     }
     const make::Entries entries = make::EntriesOf(described, fitting);
@@ -107,7 +97,8 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
         std::vector<const quiz::Text*> actual;
         for (const Line& line : file.Lines)
             if (!line.Notes.PastEnd) actual.push_back(&line.Text);
-        const auto add = [&](int line, std::string what, std::string todo) {
+        const auto add = [&](int line, Message says, const make::Entry* want,
+                             const quiz::Text* have, bool below) {
             Finding finding;
             finding.Of = Rule::Differs;
             finding.File = file.Name;
@@ -115,8 +106,14 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
             finding.Line = line;
             finding.Lines = {line};
             if (line <= file.Needed) finding.At = Place{file.Kind, line};
-            finding.What = std::move(what);
-            finding.ToDo = std::move(todo);
+            finding.Says = says;
+            finding.ReadIn = reader;
+            finding.With =
+                Values{{want != nullptr ? want->Line : 0, have != nullptr && have->empty(),
+                        want != nullptr && want->Text.empty(), below},
+                       {have != nullptr ? text::Excerpt(*have, 60) : "",
+                        want != nullptr ? text::Excerpt(want->Text, 60) : "",
+                        want != nullptr ? want->Role : ""}};
             findings.push_back(std::move(finding));
         };
         // The file's line that a step of the description's is at: where the next line of the
@@ -132,27 +129,14 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
                 case Step::Same:
                     break;
                 case Step::Changed:
-                    add(at,
-                        "строка не та, что в описании: здесь " + Shown(*have) + ", а в описании " +
-                            Shown(want->Text) + " (" + From(*want) + ").",
-                        "Исправьте строку по описанию (или описание, если верна строка).");
+                    add(at, Message::LineChanged, want, have, false);
                     break;
                 case Step::Lacks:
-                    add(at,
-                        "здесь нет строки описания " + Shown(want->Text) + " (" + From(*want) +
-                            ")" +
-                            (at <= static_cast<int>(actual.size())
-                                 ? ": всё, что ниже, стоит на строку выше, чем надо."
-                                 : "."),
-                        "Впишите эту строку на её место.");
+                    add(at, Message::LineLacking, want, have,
+                        at <= static_cast<int>(actual.size()));
                     break;
                 case Step::Extra:
-                    add(at,
-                        "этой строки нет в описании: " + Shown(*have) +
-                            (at < static_cast<int>(actual.size())
-                                 ? "; всё, что ниже, стоит на строку ниже, чем надо."
-                                 : "."),
-                        "Удалите эту строку (или допишите её в описание).");
+                    add(at, Message::LineExtra, want, have, at < static_cast<int>(actual.size()));
                     break;
             }
             if (edit.What != Step::Lacks) ++at;
@@ -162,22 +146,10 @@ std::vector<Finding> CompareWithDescription(const std::filesystem::path& folder,
         const int differences = static_cast<int>(findings.size());
         Finding again;
         again.Of = Rule::Differs;
-        again.Problem = false;
-        again.What = "тест отличается от описания " + Quoted(name) + " в " +
-                     std::to_string(differences) + " " +
-                     text::Plural(differences, "строке", "строках", "строках") + ".";
-        if (reader == Reader::Window) {
-            again.ToDo =
-                "Если верно описание, соберите тест по нему заново: перетащите файл описания "
-                "на значок matchtest-make.exe (прежние файлы теста при этом будут заменены).";
-        } else {
-            again.ToDo =
-                "Если верно описание, соберите тест по нему заново (файлы теста будут "
-                "заменены):";
-            again.Commands = {ToolCommand("matchtest-make") + " --force " +
-                              CommandPath(tool::Utf8Of(description)) + " " +
-                              CommandPath(tool::Utf8Of(folder))};
-        }
+        again.Level = Severity::Note;
+        again.Says = Message::DiffersFromDescription;
+        again.ReadIn = reader;
+        again.With = Values{{differences}, {name, tool::Utf8Of(description), tool::Utf8Of(folder)}};
         findings.push_back(std::move(again));
     }
     return findings;

@@ -36,9 +36,11 @@ class Describer {
         return file.Lines[static_cast<std::size_t>(n - 1)].Text;
     }
 
-    void Add(FileKind kind, int n, std::string what, std::string todo) {
-        check::Finding fault = Fault(n, std::move(what), std::move(todo));
+    void Add(FileKind kind, int n, check::Message says, std::vector<long long> numbers = {}) {
+        check::Finding fault = Fault(n);
         fault.Of = check::Rule::Described;
+        fault.Says = says;
+        fault.With.Numbers = std::move(numbers);
         fault.File = files_[static_cast<std::size_t>(kind)].Name;
         fault.Kind = kind;
         out_.Faults.push_back(std::move(fault));
@@ -46,23 +48,17 @@ class Describer {
 
     // The text as a description holds it: no empty text, no blanks at its ends, no null
     // bytes (which would make the description no text file).
-    std::optional<std::u32string> Clean(FileKind kind, int n, const std::u32string& text,
-                                        const char* what) {
+    std::optional<std::u32string> Clean(FileKind kind, int n, const std::u32string& text) {
         if (text.empty()) {
-            Add(kind, n, std::string(what) + " пустой: в описании у каждого текста есть текст.",
-                "Впишите текст в эту строку.");
+            Add(kind, n, check::Message::EmptyEntry);
             return std::nullopt;
         }
         if (IsBlank(text.front()) || IsBlank(text.back())) {
-            Add(kind, n,
-                std::string(what) +
-                    " начинается или кончается пробелом: описание отбрасывает пробелы по "
-                    "краям, и собранный снова тест их потеряет.",
-                "Уберите пробелы в начале и в конце строки.");
+            Add(kind, n, check::Message::BlankEdges);
             return std::nullopt;
         }
         if (text.find(U'\0') != std::u32string::npos) {
-            Add(kind, n, std::string(what) + " содержит нулевой байт.", "Удалите его.");
+            Add(kind, n, check::Message::NullInEntry);
             return std::nullopt;
         }
         return text;
@@ -70,20 +66,16 @@ class Describer {
 
     void Task(int t) {
         const auto question =
-            Clean(FileKind::Questions, t, text::DecodeCp1251(Entry(FileKind::Questions, t)),
-                  "текст задания");
+            Clean(FileKind::Questions, t, text::DecodeCp1251(Entry(FileKind::Questions, t)));
         const quiz::OptionRange range = quiz::OptionRangeOf(t);
         std::vector<std::optional<std::u32string>> options;
         for (int n = range.First; n <= range.Last; ++n) {
-            auto option = Clean(FileKind::Variants, n,
-                                text::DecodeCp1251(Entry(FileKind::Variants, n)), "вариант");
+            auto option =
+                Clean(FileKind::Variants, n, text::DecodeCp1251(Entry(FileKind::Variants, n)));
             if (option) {
                 for (int m = range.First; m < n; ++m) {
                     if (options[static_cast<std::size_t>(m - range.First)] != option) continue;
-                    Add(FileKind::Variants, n,
-                        "вариант такой же, как в строке " + std::to_string(m) +
-                            ": в описании одинаковые варианты — это один ответ.",
-                        "Сделайте варианты задания разными.");
+                    Add(FileKind::Variants, n, check::Message::SameOptionAbove, {m});
                     option.reset();
                     break;
                 }
@@ -96,25 +88,18 @@ class Describer {
             const std::u32string text = text::DecodeCp1251(Entry(FileKind::Items, n));
             const std::u32string letter = text::DecodeCp1251(text::ItemPrefix(p));
             if (text.rfind(letter, 0) != 0) {
-                Add(FileKind::Items, n,
-                    "пункт не начинается со своей буквы «" + text::EncodeUtf8(letter) +
-                        "», а тест, собранный по описанию, начинает с неё каждый пункт.",
-                    "Начните строку с «" + text::EncodeUtf8(letter) + "».");
+                Add(FileKind::Items, n, check::Message::NoItemLetter, {p});
                 items.emplace_back();
                 continue;
             }
-            auto item = Clean(FileKind::Items, n, text.substr(letter.size()), "пункт");
+            auto item = Clean(FileKind::Items, n, text.substr(letter.size()));
             if (item && SeparatorAt(*item + U" = ") != item->size()) {
-                Add(FileKind::Items, n,
-                    "в пункте есть « = », а в описании так отделяется ответ от пункта.",
-                    "Напишите в пункте «=» без пробела с одной стороны или другими словами.");
+                Add(FileKind::Items, n, check::Message::EqualsInItem);
                 item.reset();
             }
             for (int q = 1; item && q < p; ++q) {
                 if (items[static_cast<std::size_t>(q - 1)] != item) continue;
-                Add(FileKind::Items, n,
-                    "пункт такой же, как в строке " + std::to_string(n - p + q) + ".",
-                    "Сделайте пункты задания разными.");
+                Add(FileKind::Items, n, check::Message::SameItemAbove, {n - p + q});
                 item.reset();
             }
             items.push_back(std::move(item));

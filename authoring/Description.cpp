@@ -520,14 +520,10 @@ DescriptionFile ReadDescriptionFile(const std::filesystem::path& path) {
     return file;
 }
 
-check::Finding Fault(int line, std::string what, std::string todo,
-                     std::vector<std::string> details) {
+check::Finding Fault(int line) {
     check::Finding finding;
     finding.Of = check::Rule::Description;
     if (line > 0) finding.Lines = {line};
-    finding.What = std::move(what);
-    finding.Details = std::move(details);
-    finding.ToDo = std::move(todo);
     finding.Line = line;
     return finding;
 }

@@ -41,7 +41,7 @@ struct Task {
 };
 
 // What the reader found in a description, as data: the rule, the line and the values its
-// message needs. The words are made in MakerMessages.cpp, and nowhere else.
+// message needs. The words are made in Messages.cpp, and nowhere else.
 enum class Rule {
     // The file as a whole.
     Utf16,           // UTF-16 behind its mark, broken (an odd byte, a lone surrogate)
@@ -177,7 +177,6 @@ std::size_t SeparatorAt(std::u32string_view line);
 bool ItemNeedsLetter(std::u32string_view text);
 
 // A finding about line `line` of the description (0: the whole file).
-check::Finding Fault(int line, std::string what, std::string todo,
-                     std::vector<std::string> details = {});
+check::Finding Fault(int line);
 
 }  // namespace make

@@ -11,7 +11,8 @@
 #include "Fit.h"
 #include "Guide.h"
 #include "KeySheet.h"
-#include "MakerMessages.h"
+#include "MakerFindings.h"
+#include "Messages.h"
 #include "Output.h"
 #include "QuizContent.h"
 #include "Replace.h"
@@ -89,11 +90,11 @@ Outcome MakeMended(const fs::path& path, const fs::path& folder, const Making& m
 
     const Description description = ReadDescription(file.Bytes);
     // The description's notes come first, whatever else is found.
-    std::vector<check::Finding> findings = Worded(description.Faults);
+    std::vector<check::Finding> findings = Found(description.Faults);
     if (HasProblems(description.Faults)) return NotMade(name, findings);
     const Fitting fitting = Fit(description);
     if (!fitting.Faults.empty()) {
-        const std::vector<check::Finding> faults = Worded(fitting.Faults);
+        const std::vector<check::Finding> faults = Found(fitting.Faults);
         findings.insert(findings.end(), faults.begin(), faults.end());
         return NotMade(name, findings);
     }
@@ -202,45 +203,22 @@ Outcome DescribeMended(const fs::path& folder, bool inWindow) {
     // A file in another encoding would be told as the program shows it, garbled: converted
     // first, it is told as its author wrote it.
     std::vector<check::Finding> encodings;
-    std::vector<std::string> commands;
     for (const check::DataFile& file : files) {
         const check::FileEncoding encoding = check::EncodingOf(file);
         if (encoding.Readable()) continue;
         check::Finding finding;
         finding.Of = check::Rule::Encoding;
         finding.File = file.Name;
-        if (encoding.Or) {
-            // Two readings: the teacher's to choose, with the checker's report to compare them.
-            finding.What = std::string("буквы файла читаются по-разному в кодировках ") +
-                           check::NameOf(encoding.In) + " и " + check::NameOf(*encoding.Or) +
-                           ", и по ним не сказать, в какой он.";
-            commands.push_back(check::CheckerCommand() +
-                               (folder == fs::path(".")
-                                    ? std::string()
-                                    : " " + check::CommandPath(tool::Utf8Of(folder))));
-        } else {
-            finding.What = std::string("файл не в кодировке Windows-1251 (похоже, ") +
-                           check::NameOf(encoding.Via ? *encoding.Via : encoding.In) +
-                           "), и программа покажет его тексты непонятными знаками.";
-            commands.push_back(check::FixCommand(folder));
-        }
+        finding.Says = check::Message::NotDescribable;
+        finding.With.Numbers = {0};
+        finding.With.Coding = encoding;
+        finding.With.Folder = folder;
+        finding.ReadIn = inWindow ? check::Reader::Window : check::Reader::Console;
         encodings.push_back(std::move(finding));
     }
     if (!encodings.empty()) {
         // One advice for them all, under the last.
-        const bool fix = commands.back() == check::FixCommand(folder);
-        if (inWindow) {
-            encodings.back().ToDo =
-                fix ? "сначала перекодируйте файлы: перетащите папку теста на значок "
-                      "matchtest-check.exe, и проверка скажет, как."
-                    : "сначала проверьте тест: перетащите его папку на значок "
-                      "matchtest-check.exe, и проверка покажет оба прочтения.";
-        } else {
-            encodings.back().ToDo = fix ? "сначала перекодируйте файлы:"
-                                        : "сначала проверьте тест: проверка покажет оба "
-                                          "прочтения и команды, которые перекодируют файлы:";
-            encodings.back().Commands = {commands.back()};
-        }
+        encodings.back().With.Numbers = {1};
         outcome.Code = 1;
         outcome.Err =
             "Тест в папке " + Quoted(Shown(folder)) + " не описан:\n" + check::List(encodings);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "Messages.h"
 #include "Output.h"
 #include "QuizTables.h"
 #include "String.h"
@@ -25,16 +26,17 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == Te
 // One finding as the list shows it.
 void Put(std::ostringstream& out, const Finding& finding, const std::string& file) {
     const std::string& name = finding.File.empty() ? file : finding.File;
-    out << "\n" << (finding.Problem ? "Ошибка" : "К сведению") << ": ";
+    const Words words = Worded(finding);
+    out << "\n" << SeverityWord(finding.Level) << ": ";
     if (!name.empty()) {
         out << name;
         if (const std::string where = Where(finding); !where.empty()) out << ", " << where;
         out << ": ";
     }
-    out << finding.What << "\n";
-    for (const std::string& detail : finding.Details) out << "    " << detail << "\n";
-    if (!finding.ToDo.empty()) out << "  Что сделать: " << finding.ToDo << "\n";
-    for (const std::string& command : finding.Commands)
+    out << words.What << "\n";
+    for (const std::string& detail : words.Details) out << "    " << detail << "\n";
+    if (!words.ToDo.empty()) out << "  Что сделать: " << words.ToDo << "\n";
+    for (const std::string& command : words.Commands)
         out << "      " << tool::Shown(command) << "\n";
 }
 
@@ -118,10 +120,10 @@ std::string List(const std::vector<Finding>& findings, const std::string& file) 
     auto at = findings.begin();
     for (; at != findings.end() && listed < ListedFaults; ++at) {
         Put(out, *at, file);
-        if (at->Problem) ++listed;
+        if (at->Problem()) ++listed;
     }
     const auto faults =
-        std::count_if(at, findings.end(), [](const Finding& f) { return f.Problem; });
+        std::count_if(at, findings.end(), [](const Finding& f) { return f.Problem(); });
     const auto notes = (findings.end() - at) - faults;
     if (faults > 0 || notes > 0) {
         out << "\n…и ещё ";
@@ -137,7 +139,7 @@ std::string List(const std::vector<Finding>& findings, const std::string& file) 
 
 int Problems(const std::vector<Finding>& findings) {
     return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                          [](const Finding& f) { return f.Problem; }));
+                                          [](const Finding& f) { return f.Problem(); }));
 }
 
 std::string KeyTable(const std::array<DataFile, 3>& files) {
@@ -188,7 +190,7 @@ int ExitCode(const std::array<DataFile, 3>& files, const std::vector<Finding>& f
         return 2;
     }
     return std::any_of(findings.begin(), findings.end(),
-                       [](const Finding& finding) { return finding.Problem; })
+                       [](const Finding& finding) { return finding.Problem(); })
                ? 1
                : 0;
 }

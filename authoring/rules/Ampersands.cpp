@@ -16,14 +16,7 @@ void Checker::Ampersands() {
         }
     }
     OneByOne(
-        lines,
-        [&](int n) {
-            Add(At(n),
-                "в тексте одиночный знак «&»: в окне он не виден и подчёркивает следующую "
-                "букву.",
-                "Чтобы показать «&», напишите «&&».");
-        },
-        "и в этих строках одиночный «&» не будет виден.");
+        lines, [&](int n) { Say(At(n), Message::Ampersand); }, Message::AmpersandsRest);
 }
 
 }  // namespace check::rules

@@ -30,16 +30,7 @@ std::string AsWritten(const FileEncoding& encoding, std::string_view line, int n
 
 }  // namespace
 
-std::string Checker::FontWords(const std::string& before) {
-    if (window_ == nullptr) return {};
-    const forms::MeasuringFont font = window_->Font();
-    if (font.Face.IsEmpty()) return {};
-    return before + "шрифт " + Quoted(font.Face.Utf8()) + " " + std::to_string(font.PixelSize) +
-           " пикс.";
-}
-
-Finding& Checker::Add(Lines where, std::string what, std::string todo,
-                      std::vector<std::string> details, bool problem) {
+Finding& Checker::Say(Lines where, Message says, Values with, Severity level) {
     Finding finding;
     finding.Of = rule_;
     std::sort(where.Numbers.begin(), where.Numbers.end());
@@ -51,87 +42,20 @@ Finding& Checker::Add(Lines where, std::string what, std::string todo,
     finding.Line = where.Numbers.empty() ? 0 : where.Numbers.front();
     finding.Lines = std::move(where.Numbers);
     finding.Onward = where.Onward;
-    finding.What = std::move(what);
-    finding.Details = std::move(details);
-    finding.ToDo = std::move(todo);
-    finding.Problem = problem;
+    finding.Level = level;
+    finding.For = concerns_;
+    finding.Says = says;
+    finding.With = std::move(with);
+    finding.ReadIn = reader_;
     findings_.push_back(std::move(finding));
     return findings_.back();
 }
 
-Finding& Checker::AddFixable(Lines where, std::string what, Repair repair,
-                             std::vector<std::string> details) {
-    const std::string command = FixCommand(folder_);
-    std::string todo, editor;
-    switch (repair) {
-        case Repair::Convert:
-        case Repair::Recode:
-        case Repair::Mark:
-            todo = repair == Repair::Mark ? "Уберите метку" : "Перекодируйте файл в Windows-1251";
-#ifdef _WIN32
-            if (repair != Repair::Recode)
-                editor =
-                    "откройте файл в Блокноте и сохраните его так: «Файл → Сохранить как», "
-                    "«Кодировка: ANSI» (в русской Windows это Windows-1251)";
-#else
-            editor = "сохраните файл в редакторе в кодировке Windows-1251, см. " + GuidePath();
-#endif
-            break;
-        case Repair::LineEnds:
-            todo = "Замените концы строк на CR LF";
-            editor = "сохраните файл в редакторе с концами строк Windows, CR LF";
-            break;
-        case Repair::Restore:
-            todo = "Верните русские буквы";
-            break;
-    }
-    // In a window no option is typed: the checker's button converts the files.
-    const bool window = reader_ == Reader::Window;
-    const std::string fix =
-        window ? "проверка может сама перекодировать все такие файлы папки (кнопка "
-                 "«Исправить кодировку» под отчётом), а прежние оставит рядом как «ИМЯ.bak»"
-               : "проверка с --fix исправит все такие файлы папки, а прежние оставит рядом как "
-                 "«ИМЯ.bak»";
-    const std::string end = window ? "." : ":";
-    if (editor.empty()) {
-        todo += ": " + fix + end;
-    } else {
-#ifdef _WIN32
-        todo += ": " + editor + ". Или " + fix + end;
-#else
-        todo += ": " + fix + " (или " + editor + ")" + end;
-#endif
-    }
-    // --fix leaves a file with such characters as it was: they are replaced first.
-    if (!missing_.empty()) {
-        std::string which;
-        for (const auto& [code, line] : missing_) {
-            which += (which.empty() ? "" : ", ") +
-                     Quoted(text::EncodeUtf8(std::u32string(1, code))) + " (строка " +
-                     std::to_string(line) + ")";
-        }
-        todo = "Сначала замените в файле знаки, которых нет в Windows-1251: " + which +
-               " — например, «−» на «-»; пока они есть, " +
-               (window ? "проверка не перекодирует файл" : "--fix оставит файл как был") +
-               ". Затем " + text::LowerFirst(todo);
-    }
-    Finding& finding = Add(std::move(where), std::move(what), todo, std::move(details));
-    if (!window) finding.Commands = {command};
-    return finding;
-}
-
-std::string Checker::Expected() const {
-    switch (file_->Kind) {
-        case FileKind::Questions:
-            return "по строке на задание, 15 строк";
-        case FileKind::Items:
-            return "по 5 строк на задание, пункты А–Д по порядку, 75 строк";
-        case FileKind::Variants:
-            return "варианты всех заданий подряд, 36 строк; сколько у какого задания — "
-                   "в " +
-                   GuidePath();
-    }
-    return {};
+Finding& Checker::SayFixable(Lines where, Message says, Values with, Repair repair) {
+    with.Fix = repair;
+    with.Folder = folder_;
+    with.Lacking.assign(missing_.begin(), missing_.end());
+    return Say(std::move(where), says, std::move(with));
 }
 
 const FileEncoding& Checker::EncodingOf(FileKind kind) const {
@@ -150,26 +74,30 @@ const FileEncoding& Checker::EncodingOf(FileKind kind) const {
     return *encodings_[static_cast<std::size_t>(kind)];
 }
 
-std::vector<std::string> Checker::TasksAtAGlance() const {
-    const auto text = [&](FileKind kind, int n, std::size_t width) {
+void Checker::TasksAtAGlance(Values& with) const {
+    const auto cell = [&](FileKind kind, int n, std::size_t width) {
         const DataFile& file = files_[static_cast<std::size_t>(kind)];
-        if (file.OpenError || n > static_cast<int>(file.Lines.size())) return std::string("—");
-        const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
-        if (line.Notes.PastEnd) return std::string("(нет строки)");
-        if (IsBlank(line.Text)) return std::string("(пусто)");
-        return Quoted(AsWritten(EncodingOf(kind), line.Text, n, width));
+        Glance glance = Glance::Text;
+        std::string text;
+        if (file.OpenError || n > static_cast<int>(file.Lines.size())) {
+            glance = Glance::NotOpened;
+        } else if (const Line& line = file.Lines[static_cast<std::size_t>(n - 1)];
+                   line.Notes.PastEnd) {
+            glance = Glance::PastEnd;
+        } else if (IsBlank(line.Text)) {
+            glance = Glance::Blank;
+        } else {
+            text = AsWritten(EncodingOf(kind), line.Text, n, width);
+        }
+        with.Numbers.push_back(static_cast<long long>(glance));
+        with.Texts.push_back(std::move(text));
     };
-    std::vector<std::string> out{"задания с их текстами (вопрос | пункт А | варианты):"};
     for (int t = 1; t <= TaskCount; ++t) {
         const quiz::OptionRange range = quiz::OptionRangeOf(t);
-        std::string row = "  " + std::to_string(t) + ": " + text(FileKind::Questions, t, 30) +
-                          " | " + text(FileKind::Items, (t - 1) * PositionCount + 1, 20) + " |";
-        for (int n = range.First; n <= range.Last; ++n)
-            row +=
-                (n > range.First ? " /" : "") + std::string(" ") + text(FileKind::Variants, n, 15);
-        out.push_back(std::move(row));
+        cell(FileKind::Questions, t, 30);
+        cell(FileKind::Items, (t - 1) * PositionCount + 1, 20);
+        for (int n = range.First; n <= range.Last; ++n) cell(FileKind::Variants, n, 15);
     }
-    return out;
 }
 
 }  // namespace check::rules

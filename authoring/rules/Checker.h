@@ -71,10 +71,6 @@ class Checker {
     void Font();
 
   private:
-    // The font the texts are measured in, for a remark: "шрифт «Liberation Sans» 11 пикс.",
-    // after `before`; "" when not known.
-    std::string FontWords(const std::string& before);
-
     // The lines a finding is about: none (the whole file), some, or all from one on; one line
     // that is an entry of the test is shown with its task and position.
     struct Lines {
@@ -95,8 +91,9 @@ class Checker {
 
     static Lines From(int n) { return {{n}, true}; }
 
-    Finding& Add(Lines where, std::string what, std::string todo,
-                 std::vector<std::string> details = {}, bool problem = true);
+    // A finding of the rule being run about `where` in the file being checked, that says `says`
+    // with the values `with` (their words are in Messages.cpp).
+    Finding& Say(Lines where, Message says, Values with = {}, Severity level = Severity::Error);
 
     // Lines of the file that the program reads and that exist.
     int Present() const { return file_->Present(); }
@@ -115,40 +112,18 @@ class Checker {
     // A read that failed part way, at the line after the last one read.
     void ReadFailed();
 
-    // What lies under a data file's name that is not a file, or "".
-    static std::string NotAFile(fs::file_type type);
-
-    // How to let the program read a file it may not: the file's right to be read, or the
-    // folder's right to be entered.
-    std::string ReadRight(std::vector<std::string>& commands) const;
-
     // The folders inside this one (and inside those) that hold a file of this file's name.
     std::vector<fs::path> InSubfolders() const;
 
-    // For a file named as this one with ".txt" once more: how to rename it in Explorer, which
-    // by default hides the last extension and so shows it under the very name it should have.
-    // Empty for any other name, and on other systems.
-    std::string InExplorer(const std::string& nearName) const;
-
     // Files of the folder whose names an author may have meant for this one, with why.
-    std::vector<std::pair<std::string, std::string>> NearNames() const;
+    std::vector<std::pair<std::string, NearName>> NearNames() const;
 
     // Windows1251: the texts are worth checking. Garbled: the lines are, the texts are not.
     enum class Coding { Windows1251, Garbled, Unreadable };
 
-    // What --fix does for a file, and what else does it.
-    enum class Repair {
-        Convert,   // from UTF-8 or UTF-16 to Windows-1251; an editor can save it so too
-        Recode,    // from another Cyrillic code page, which Notepad cannot even read; --fix alone
-        Mark,      // the byte order mark taken off; so can an editor
-        LineEnds,  // to CR LF; so can an editor
-        Restore,   // the letters, from what a Western code page made of them; --fix alone
-    };
-
-    // A remark on a file that --fix repairs, with what to do and the command. On Windows,
-    // Notepad comes first: its "Save as" does it without a command.
-    Finding& AddFixable(Lines where, std::string what, Repair repair,
-                        std::vector<std::string> details = {});
+    // A finding that says `says` about a file that --fix repairs: how, in which folder, and the
+    // characters MissingCharacters found, which are replaced first.
+    Finding& SayFixable(Lines where, Message says, Values with, Repair repair);
 
     // The first line that holds more than ASCII, 0 when none does.
     int FirstNonAscii() const;
@@ -161,25 +136,21 @@ class Checker {
     // the lines that differ in both readings, and a command for each.
     void OpenReadings(const FileEncoding& told);
 
-    // "в строке 3 знак «−» (U+2212) в Windows-1251 не существует" for each character the file
-    // has and Windows-1251 has not, at its first line; kept in missing_ for the advice.
-    std::vector<std::string> MissingCharacters(const FileEncoding& told, bool bom);
+    // Each character the file has and Windows-1251 has not, at its first line, into missing_.
+    void MissingCharacters(const FileEncoding& told, bool bom);
 
     // Tells when the file is not in Windows-1251, what it is, and what shows in the window.
     Coding Encoding();
 
     void Shape();
 
-    std::string Expected() const;
-
-    // Reports `lines` one by one, up to SameRemarkLimit, the rest summed up.
+    // Reports `lines` one by one, up to SameRemarkLimit, the rest summed up in the message
+    // `rest`.
     template <class Report>
-    void OneByOne(const std::vector<int>& lines, const Report& report, const std::string& rest) {
+    void OneByOne(const std::vector<int>& lines, const Report& report, Message rest) {
         for (std::size_t i = 0; i < lines.size() && i < SameRemarkLimit; ++i) report(lines[i]);
-        if (lines.size() > SameRemarkLimit) {
-            std::vector<int> others(lines.begin() + SameRemarkLimit, lines.end());
-            Add(Many(others), rest, "То же, что выше.");
-        }
+        if (lines.size() > SameRemarkLimit)
+            Say(Many({lines.begin() + SameRemarkLimit, lines.end()}), rest);
     }
 
     // Returns false when the file's lines end in a CR alone, so that it reads as one line.
@@ -195,15 +166,20 @@ class Checker {
 
     void Option(int n, const Text& text, const forms::TextFit& fit);
 
-    void Label(int n, const Text& text, const forms::TextFit& fit, const std::string& what);
+    void Label(int n, const Text& text, const forms::TextFit& fit);
+
+    // A text of line `n` that does not fit its place, or only just: `says` with the fit, the
+    // text's excerpt and the font it was measured in.
+    void Measured(int n, Message says, std::string excerpt, const forms::TextFit& fit, bool note);
 
     // What a file's bytes are, told once: the three files together, as a file whose letters
     // tell nothing is likely in the code page of the others.
     const FileEncoding& EncodingOf(FileKind kind) const;
 
-    // Each task on a line: its text, first item and options, to see where entries stop
-    // belonging together. A file in another encoding shows its texts as they were written.
-    std::vector<std::string> TasksAtAGlance() const;
+    // Each task's text, first item and options, to see where entries stop belonging together,
+    // cell by cell into `with` (a Glance and a text each). A file in another encoding shows its
+    // texts as they were written.
+    void TasksAtAGlance(Values& with) const;
 
     // Tells when the file is a document or an archive named .txt, not plain text.
     bool Document();
@@ -230,7 +206,8 @@ class Checker {
 
     int shifters_ = 0;  // lines of the file that shift every entry after them
 
-    Rule rule_ = Rule::NotOpened;  // the rule whose findings are being added
+    Rule rule_ = Rule::NotOpened;            // the rule whose findings are being added
+    Concerns concerns_ = Concerns::AnyFile;  // whom that rule's findings concern
 
     Origin origin_;
     Reader reader_;  // in a window, advice names no command

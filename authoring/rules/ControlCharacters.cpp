@@ -18,17 +18,6 @@ constexpr std::array<bool, 256> ShownAsBoxTable = [] {
 
 bool ShownAsBox(char c) { return ShownAsBoxTable[static_cast<unsigned char>(c)]; }
 
-// The usual name of a control character.
-std::string ControlName(unsigned char byte) {
-    static const char* const names[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                        "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                        "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-    if (byte < 0x20) return names[byte];
-    if (byte == 0x7F) return "DEL";
-    return "0x98 (в Windows-1251 это не буква и не знак)";
-}
-
 }  // namespace
 
 void Checker::ControlCharacters() {
@@ -52,36 +41,21 @@ void Checker::ControlCharacters() {
                 std::find_if(line.begin(), line.end(), ShownAsBox) - line.begin());
             const auto byte = static_cast<unsigned char>(line[at]);
             const std::size_t from = at > 20 ? at - 20 : 0;
-            Add(At(n),
-                "в тексте управляющий знак " + ControlName(byte) + " (байт " +
-                    std::to_string(byte) + ", " + std::to_string(at + 1) +
-                    "-й знак строки): в окне на его месте будет квадратик или пустое место. "
-                    "Текст: " +
-                    Quoted(text::Excerpt(line, 50)) + ".",
-                at == 0
-                    ? "Удалите этот знак: он стоит в самом начале строки."
-                    : "Удалите этот знак: он стоит сразу после " +
-                          Quoted(text::Printable(std::string_view(line).substr(from, at - from))) +
-                          " (в редакторе он может быть не виден).");
+            Say(At(n), Message::Control,
+                {{byte, static_cast<long long>(at) + 1},
+                 {text::Excerpt(line, 50),
+                  text::Printable(std::string_view(line).substr(from, at - from))}});
         },
-        "и в этих строках управляющие знаки, которые окно покажет квадратиками.");
+        Message::ControlsRest);
     rule_ = Rule::Tabs;
     OneByOne(
         tabs,
         [&](int n) {
             const Text& line = text(n);
             const std::size_t at = line.find('\t');
-            Add(At(n),
-                "в тексте знак табуляции (Tab, " + std::to_string(at + 1) + "-й знак строки): " +
-                    (file.Kind == FileKind::Variants
-                         ? "в поле выбора и в списке он покажется не пробелом, а пропуском "
-                           "другой ширины или квадратиком, смотря по системе"
-                         : "окно покажет его не пробелом, а пропуском до следующей позиции "
-                           "табуляции (до восьми знаков шириной)") +
-                    ". Текст: " + Quoted(text::Excerpt(line, 50)) + ".",
-                "Замените знаки табуляции в этой строке пробелами.");
+            Say(At(n), Message::Tab, {{static_cast<long long>(at) + 1}, {text::Excerpt(line, 50)}});
         },
-        "и в этих строках есть знаки табуляции.");
+        Message::TabsRest);
 }
 
 }  // namespace check::rules

@@ -46,15 +46,7 @@ void Checker::Headers() {
     if (lines.empty()) return;
     shifters_ += static_cast<int>(lines.size());
     const Text& sample = file.Lines[static_cast<std::size_t>(lines.front() - 1)].Text;
-    const std::string entries = file.Kind == FileKind::Questions ? "тексты заданий"
-                                : file.Kind == FileKind::Items   ? "пункты"
-                                                                 : "варианты";
-    Add(Many(lines),
-        "это заголовки, а не " + entries + " (например, " + Quoted(text::Excerpt(sample, 30)) +
-            "): заголовков в файле не бывает, программа читает каждую строку как запись, "
-            "так что " +
-            entries + " после первого заголовка стоят не в своих заданиях.",
-        "Удалите эти строки: в файле только " + entries + ", подряд (" + Expected() + ").");
+    Say(Many(lines), Message::Headers, {{}, {text::Excerpt(sample, 30)}});
 }
 
 }  // namespace check::rules

@@ -42,16 +42,7 @@ void Checker::ItemLetters() {
         const int to = wrong[j];
         const int p = (from - 1) % PositionCount + 1;
         const bool lost = shift == 1;
-        Add(Span(from, to),
-            "буквы пунктов сдвинуты: в строке " + std::to_string(from) + " стоит " +
-                Quoted(std::string(text::ItemLetter(letterAt(from))) + ") ") + " вместо " +
-                Quoted(std::string(text::ItemLetter(p)) + ") ") + ", и так до строки " +
-                std::to_string(to) + ". Похоже, " +
-                (lost ? "до строки " + std::to_string(from) + " пропущен пункт"
-                      : "до строки " + std::to_string(from) + " есть лишняя строка") +
-                ": все пункты после него стоят не в своих заданиях.",
-            lost ? "Впишите пропущенный пункт: его место — " + LineWhere(file.Kind, from) + "."
-                 : "Удалите лишнюю строку выше строки " + std::to_string(from) + ".");
+        Say(Span(from, to), Message::ShiftedLetters, {{from, to, letterAt(from), p, lost}, {}});
         i = j + 1;
     }
     OneByOne(
@@ -59,27 +50,15 @@ void Checker::ItemLetters() {
         [&](int n) {
             const Text& text = file.Lines[static_cast<std::size_t>(n - 1)].Text;
             const int p = (n - 1) % PositionCount + 1;
-            const std::string want = Quoted(std::string(text::ItemLetter(p)) + ") ");
-            std::string why;
-            for (int other = 1; other <= PositionCount; ++other) {
-                if (other != p && text.rfind(text::ItemPrefix(other), 0) == 0) {
-                    why = " Здесь стоит буква " + std::string(text::ItemLetter(other)) +
-                          ": похоже, выше строка пропущена или лишняя, или пункты "
-                          "перепутаны.";
-                }
-            }
+            int found = 0;
+            for (int other = 1; other <= PositionCount; ++other)
+                if (other != p && text.rfind(text::ItemPrefix(other), 0) == 0) found = other;
             const char latin[] = {'A', 'B', 'B', 'G', 'D'};
-            if (text.size() > 0 && (text[0] == latin[p - 1] || (p == 1 && text[0] == 'a'))) {
-                why = " Первая буква здесь латинская, а нужна русская.";
-            }
-            Add(At(n),
-                "пункт начинается не с буквы " + want + ", а с " + Quoted(text::Excerpt(text, 12)) +
-                    "." + why,
-                "Начните строку с " + want +
-                    " (русская заглавная буква, скобка, пробел): буква пункта видна только "
-                    "из текста.");
+            const bool lookAlike =
+                text.size() > 0 && (text[0] == latin[p - 1] || (p == 1 && text[0] == 'a'));
+            Say(At(n), Message::WrongLetter, {{p, found, lookAlike}, {text::Excerpt(text, 12)}});
         },
-        "и эти пункты начинаются не со своей буквы.");
+        Message::WrongLettersRest);
 }
 
 }  // namespace check::rules

@@ -41,6 +41,7 @@ void Checker::File(const DataFile& file, bool firstFailure, bool contents) {
 
     file_ = &file;
     shifters_ = 0;
+    concerns_ = Concerns::AnyFile;
     const std::size_t first = findings_.size();
     if (file.OpenError) return NotOpened(firstFailure);
     if (file.ReadError) ReadFailed();
@@ -57,8 +58,10 @@ void Checker::File(const DataFile& file, bool firstFailure, bool contents) {
         if ((rule.Wants == Needs::Lines && !lines) || (rule.Wants == Needs::Texts && !texts))
             continue;
         rule_ = rule.Of;
+        concerns_ = rule.For;
         (this->*rule.Run)();
     }
+    concerns_ = Concerns::AnyFile;
     // The file's remarks in the order of its lines, those about the whole file first.
     std::stable_sort(findings_.begin() + static_cast<std::ptrdiff_t>(first), findings_.end(),
                      [](const Finding& a, const Finding& b) { return a.Line < b.Line; });

@@ -15,10 +15,7 @@ void Checker::SameOptions() {
         }
         for (const auto& [text, lines] : seen) {
             if (lines.size() < 2) continue;
-            Add(Many(lines),
-                "у задания " + std::to_string(t) + " одинаковые варианты " +
-                    Quoted(text::Excerpt(text, 40)) + ": в списке их не различить.",
-                "Сделайте варианты задания разными.");
+            Say(Many(lines), Message::SameOptions, {{t}, {text::Excerpt(text, 40)}});
         }
     }
 }

@@ -34,19 +34,6 @@ int NeededLines(FileKind kind) {
     return 0;
 }
 
-// What a file of `kind` holds, in words.
-const char* HeldWords(FileKind kind) {
-    switch (kind) {
-        case FileKind::Questions:
-            return "тексты заданий";
-        case FileKind::Items:
-            return "пункты";
-        case FileKind::Variants:
-            return "варианты";
-    }
-    return "";
-}
-
 // All the lines a file has, those past the ones read included.
 int AllLines(const DataFile& file) { return file.Present() + file.ExtraLines; }
 
@@ -87,48 +74,31 @@ std::array<bool, 3> Checker::Swapped() {
         moved[i] = static_cast<std::size_t>(*holds[i]) != i;
     }
     if (std::count(moved.begin(), moved.end(), true) < 2) return {};
-    const DataFile& items = files_[static_cast<std::size_t>(FileKind::Items)];
-    const DataFile& variants = files_[static_cast<std::size_t>(FileKind::Variants)];
-
     file_ = nullptr;
     rule_ = Rule::Swapped;
-    const auto name = [&](std::size_t i) { return Quoted(files_[i].Name); };
+    concerns_ = Concerns::HandEdited;
+    Values with{{}, {files_[0].Name, files_[1].Name, files_[2].Name}};
     if (!moved[0]) {
         // The items and the options: their letters tell them apart.
-        Add({},
-            "файлы " + Quoted(items.Name) + " и " + Quoted(variants.Name) +
-                ", похоже, перепутаны: строки " + Quoted(variants.Name) +
-                " начинаются с букв пунктов («А) », «Б) »…), а в " + Quoted(items.Name) +
-                " таких почти нет. Программа покажет пункты в списках вариантов, а варианты — "
-                "на месте пунктов. Тексты этих двух файлов проверены не были.",
-            "Поменяйте имена этих двух файлов местами (через третье имя: " + Quoted(items.Name) +
-                " → «x.txt», " + Quoted(variants.Name) + " → " + Quoted(items.Name) +
-                ", «x.txt» → " + Quoted(variants.Name) + ") и запустите проверку ещё раз.");
+        Say({}, Message::ItemsOptionsSwapped, std::move(with));
         return moved;
     }
     // Each moved file: what it holds, by its lines.
-    std::vector<std::string> details;
     std::vector<std::size_t> cycle;
     for (std::size_t i = 0; i < holds.size(); ++i) {
-        if (!moved[i]) continue;
-        cycle.push_back(i);
-        const auto held = static_cast<std::size_t>(*holds[i]);
-        const int lines = AllLines(files_[i]);
-        const int needed = NeededLines(*holds[i]);
-        const bool letters = *holds[i] == FileKind::Items && Lettered(files_[i]) >= 0.6;
-        details.push_back("в " + name(i) + " " + std::to_string(lines) + " " +
-                          text::Plural(lines, "строка", "строки", "строк") +
-                          (letters ? " с буквами пунктов" : "") + " — это " + HeldWords(*holds[i]) +
-                          ", их место в " + name(held) + " (" + std::to_string(needed) + " " +
-                          text::Plural(needed, "строка", "строки", "строк") + ")");
+        if (moved[i]) cycle.push_back(i);
     }
-    std::string names;
-    for (std::size_t k = 0; k < cycle.size(); ++k)
-        names += (k == 0 ? "" : k + 1 == cycle.size() ? " и " : ", ") + name(cycle[k]);
+    with.Numbers.push_back(static_cast<long long>(cycle.size()));
+    for (const std::size_t i : cycle) {
+        const bool letters = *holds[i] == FileKind::Items && Lettered(files_[i]) >= 0.6;
+        with.Numbers.insert(with.Numbers.end(),
+                            {static_cast<long long>(i), static_cast<long long>(*holds[i]),
+                             AllLines(files_[i]), letters});
+    }
     // The renames, through a third name: the first file aside, then each into the name of what
     // it holds' place, the first last.
-    std::string renames = name(cycle.front()) + " → «x.txt»";
     std::size_t free = cycle.front();  // the name that is free now
+    with.Numbers.push_back(static_cast<long long>(free));
     for (std::size_t step = 1; step < cycle.size(); ++step) {
         const auto from = static_cast<std::size_t>(
             std::find_if(holds.begin(), holds.end(),
@@ -136,17 +106,10 @@ std::array<bool, 3> Checker::Swapped() {
                              return kind && static_cast<std::size_t>(*kind) == free;
                          }) -
             holds.begin());
-        renames += ", " + name(from) + " → " + name(free);
+        with.Numbers.push_back(static_cast<long long>(from));
         free = from;
     }
-    renames += ", «x.txt» → " + name(free);
-    Add({},
-        "файлы " + names +
-            ", похоже, перепутаны: в каждом то, что должно быть в другом. Программа покажет "
-            "тексты не на своих местах. Тексты этих файлов проверены не были.",
-        "Переименуйте файлы по тому, что в них (через третье имя: " + renames +
-            ") и запустите проверку ещё раз.",
-        details);
+    Say({}, Message::FilesSwapped, std::move(with));
     return moved;
 }
 

@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "Cp.h"
 #include "Guide.h"
+#include "Messages.h"
 #include "Report.h"
 #include "Text.h"
 
@@ -56,9 +57,10 @@ quiz::Text& LineOf(std::array<DataFile, 3>& files, FileKind kind, int n) {
 std::string Shown(const std::vector<Finding>& findings) {
     std::string out;
     for (const Finding& f : findings) {
-        out += (f.Problem ? "Ошибка: " : "К сведению: ") + f.File + ", " + check::Where(f) + ": " +
-               f.What + " | " + f.ToDo;
-        for (const std::string& command : f.Commands) out += " | $ " + command;
+        const check::Words words = check::Worded(f);
+        out += (f.Problem() ? "Ошибка: " : "К сведению: ") + f.File + ", " + check::Where(f) +
+               ": " + words.What + " | " + words.ToDo;
+        for (const std::string& command : words.Commands) out += " | $ " + command;
         out += "\n";
     }
     return out;
@@ -261,6 +263,10 @@ TEST(Check, EachBreakIsItsRuleOnItsLines) {
             EXPECT_EQ(f.Of, c.rule) << c.what;
             EXPECT_EQ(f.Kind, c.kind) << c.what;
             EXPECT_EQ(f.Lines, c.lines) << c.what;
+            // Whom it concerns: a rule the maker's own files are not checked by is about
+            // hand editing.
+            EXPECT_EQ(f.For, c.made ? check::Concerns::AnyFile : check::Concerns::HandEdited)
+                << c.what;
         }
     }
 }
@@ -371,8 +377,10 @@ TEST(Check, CommandsTakeAnyPathAndSuitTheSystem) {
     for (std::size_t i = 1; i < items.Lines.size(); ++i) items.Lines[i] = {{}, {true, false, 0}};
     const auto findings = check::Check(folder, files, nullptr);
     std::vector<std::string> commands;
-    for (const Finding& f : findings)
-        commands.insert(commands.end(), f.Commands.begin(), f.Commands.end());
+    for (const Finding& f : findings) {
+        const check::Words words = check::Worded(f);
+        commands.insert(commands.end(), words.Commands.begin(), words.Commands.end());
+    }
     ASSERT_FALSE(commands.empty()) << Shown(findings);
     for (const std::string& command : commands) {
 #ifdef _WIN32
@@ -409,7 +417,7 @@ TEST(Check, ADeniedFileIsLetRead) {
         items.Lines.clear();
         const auto findings = check::Check(c.folder, files, nullptr);
         ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << Shown(findings);
-        const Finding& finding = findings[0];
+        const check::Words finding = check::Worded(findings[0]);
         EXPECT_NE(finding.What.find("«File access denied.»"), std::string::npos) << c.what;
 #ifdef _WIN32
         EXPECT_TRUE(finding.Commands.empty()) << c.what << "\n" << Shown(findings);
@@ -428,9 +436,10 @@ TEST(Check, AMissingFaceIsToldOfOnce) {
     window.font = {"DejaVu Sans", 11, "Liberation Sans", true};
     const auto findings = check::Check(".", Sample(), &window);
     ASSERT_EQ(findings.size(), 1u) << Shown(findings);
-    EXPECT_FALSE(findings[0].Problem);
-    EXPECT_NE(findings[0].What.find("шрифта «Liberation Sans»"), std::string::npos);
-    EXPECT_NE(findings[0].What.find("измерены шрифтом «DejaVu Sans»"), std::string::npos);
+    EXPECT_FALSE(findings[0].Problem());
+    const std::string what = check::Worded(findings[0]).What;
+    EXPECT_NE(what.find("шрифта «Liberation Sans»"), std::string::npos);
+    EXPECT_NE(what.find("измерены шрифтом «DejaVu Sans»"), std::string::npos);
 }
 
 TEST(Text, ExcerptsAndShellPaths) {
@@ -493,16 +502,19 @@ TEST(Check, InAWindowAdviceNamesNoCommand) {
         const auto window =
             check::Check(".", files, nullptr, check::Origin::HandEdited, check::Reader::Window);
         ASSERT_EQ(window.size(), console.size()) << c.what << "\n" << Shown(window);
-        const bool commands = std::any_of(console.begin(), console.end(),
-                                          [](const Finding& f) { return !f.Commands.empty(); });
+        const bool commands = std::any_of(console.begin(), console.end(), [](const Finding& f) {
+            return !check::Worded(f).Commands.empty();
+        });
         EXPECT_TRUE(commands) << c.what << ": no command to leave out\n" << Shown(console);
         for (const Finding& f : window) {
-            EXPECT_TRUE(f.Commands.empty()) << c.what << "\n" << Shown(window);
-            EXPECT_EQ(f.ToDo.find("--"), std::string::npos) << c.what << "\n" << f.ToDo;
-            if (f.Problem) {
-                EXPECT_FALSE(f.ToDo.empty()) << c.what << "\n" << Shown(window);
+            const check::Words words = check::Worded(f);
+            EXPECT_TRUE(words.Commands.empty()) << c.what << "\n" << Shown(window);
+            EXPECT_EQ(words.ToDo.find("--"), std::string::npos) << c.what << "\n" << words.ToDo;
+            if (f.Problem()) {
+                EXPECT_FALSE(words.ToDo.empty()) << c.what << "\n" << Shown(window);
             }
-            EXPECT_NE(f.ToDo.back(), ':') << c.what << ": says a command follows\n" << f.ToDo;
+            EXPECT_NE(words.ToDo.back(), ':') << c.what << ": says a command follows\n"
+                                              << words.ToDo;
         }
     }
 }

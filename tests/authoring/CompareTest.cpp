@@ -12,6 +12,7 @@
 
 #include "Check.h"
 #include "Compare.h"
+#include "Messages.h"
 #include "Report.h"
 #include "Tool.h"
 
@@ -88,7 +89,7 @@ TEST(Compare, EveryDifferenceIsNamedOnItsLine) {
         std::vector<Difference> found;
         for (const Finding& f : findings) {
             EXPECT_EQ(f.Of, check::Rule::Differs) << c.what;
-            if (f.Problem)
+            if (f.Problem())
                 found.push_back(
                     {f.Kind.value_or(FileKind::Questions), f.Lines.empty() ? 0 : f.Lines[0]});
         }
@@ -103,9 +104,8 @@ TEST(Compare, ADescriptionWithFaultsIsNotComparedAndSaysWhy) {
                                                         "Задание: одно\nа = б\n");
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings[0].File, "описание.txt");
-    EXPECT_EQ(findings[0].What.rfind("описание не собирается в тест, и сравнить с ним нельзя", 0),
-              0u)
-        << findings[0].What;
+    const std::string what = check::Worded(findings[0]).What;
+    EXPECT_EQ(what.rfind("описание не собирается в тест, и сравнить с ним нельзя", 0), 0u) << what;
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ std::vector<Found> Findings(const Bytes& bytes) {
             if (f.File == NameOf(k)) kind = k;
         }
         EXPECT_EQ(f.File, NameOf(kind)) << "a finding of no data file";
-        found.push_back({kind, f.Of, f.Lines, f.Onward, f.Problem});
+        found.push_back({kind, f.Of, f.Lines, f.Onward, f.Problem()});
     }
     return found;
 }

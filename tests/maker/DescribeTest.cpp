@@ -15,7 +15,8 @@
 #include "Describe.h"
 #include "Description.h"
 #include "Fit.h"
-#include "MakerMessages.h"
+#include "MakerFindings.h"
+#include "Messages.h"
 #include "QuizTables.h"
 #include "TestFiles.h"
 #include "Text.h"
@@ -41,7 +42,7 @@ Files FilesOf(const std::array<std::string, 3>& bytes) {
 std::string Faults(const std::vector<check::Finding>& faults) {
     std::string out;
     for (const check::Finding& f : faults) {
-        out += f.File + ":" + std::to_string(f.Line) + ": " + f.What + "\n";
+        out += f.File + ":" + std::to_string(f.Line) + ": " + check::Worded(f).What + "\n";
     }
     return out;
 }
@@ -49,10 +50,10 @@ std::string Faults(const std::vector<check::Finding>& faults) {
 // The description made into files again: their bytes, or the faults on the way.
 std::array<std::string, 3> MadeAgain(const std::string& description, std::string& faults) {
     const make::Description read = make::ReadDescription(description);
-    faults = Faults(make::Worded(read.Faults));
+    faults = Faults(make::Found(read.Faults));
     if (!faults.empty()) return {};
     const make::Fitting fitting = make::Fit(read);
-    faults = Faults(make::Worded(fitting.Faults));
+    faults = Faults(make::Found(fitting.Faults));
     if (!faults.empty()) return {};
     const make::Entries entries = make::EntriesOf(read, fitting);
     return {make::FileBytes(entries[0]), make::FileBytes(entries[1]), make::FileBytes(entries[2])};
@@ -198,7 +199,8 @@ TEST(Describe, WhatNoDescriptionCarriesIsAFault) {
         const check::Finding& fault = described.Faults[0];
         EXPECT_EQ(fault.File, files[static_cast<std::size_t>(c.Kind)].Name) << c.Name;
         EXPECT_EQ(fault.Line, c.Line) << c.Name;
-        EXPECT_NE(fault.What.find(c.What), std::string::npos) << c.Name << ": " << fault.What;
+        const std::string what = check::Worded(fault).What;
+        EXPECT_NE(what.find(c.What), std::string::npos) << c.Name << ": " << what;
     }
 }
 

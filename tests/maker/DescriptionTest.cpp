@@ -12,7 +12,8 @@
 
 #include "Description.h"
 #include "Encoding.h"
-#include "MakerMessages.h"
+#include "MakerFindings.h"
+#include "Messages.h"
 #include "Model.h"
 #include "Text.h"
 
@@ -41,8 +42,9 @@ std::string Utf8(const quiz::Text& cp1251) { return text::EncodeUtf8(text::Decod
 // The findings in words, to print when a case fails.
 std::string Faults(const make::Description& description) {
     std::string out;
-    for (const check::Finding& f : make::Worded(description.Faults)) {
-        out += std::to_string(f.Line) + ": " + f.What + " / " + f.ToDo + "\n";
+    for (const check::Finding& f : make::Found(description.Faults)) {
+        const check::Words words = check::Worded(f);
+        out += std::to_string(f.Line) + ": " + words.What + " / " + words.ToDo + "\n";
     }
     return out;
 }
@@ -182,8 +184,9 @@ TEST(Description, FaultsNameTheirLines) {
         c.Change(lines);
         const make::Description description = make::ReadDescription(Join(lines));
         EXPECT_EQ(RulesOf(description), c.Faults) << c.Name << "\n" << Faults(description);
-        for (const check::Finding& f : make::Worded(description.Faults)) {
-            EXPECT_FALSE(f.What.empty() || f.ToDo.empty()) << c.Name;
+        for (const make::Finding& f : description.Faults) {
+            const check::Words words = make::Worded(f);
+            EXPECT_FALSE(words.What.empty() || words.ToDo.empty()) << c.Name;
         }
     }
 }

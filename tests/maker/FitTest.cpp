@@ -13,7 +13,8 @@
 
 #include "Description.h"
 #include "Fit.h"
-#include "MakerMessages.h"
+#include "MakerFindings.h"
+#include "Messages.h"
 #include "Model.h"
 #include "QuizTables.h"
 #include "TestFiles.h"
@@ -378,7 +379,8 @@ TEST(Fit, KindsThatDoNotMatchThePlacesAreAFaultNamingTheTasks) {
         const Made made = MakeFrom(model::DescriptionOf(test));
         ASSERT_TRUE(made.Description.Faults.empty()) << c.Name;
         ASSERT_EQ(made.Fitting.Faults.size(), 1u) << c.Name;
-        const check::Finding fault = make::Worded(made.Fitting.Faults.front());
+        const check::Finding found = make::Found(made.Fitting.Faults.front());
+        const check::Words fault = check::Worded(found);
         std::string details;
         for (const std::string& d : fault.Details) details += d + "\n";
         std::size_t at = 0;
@@ -388,7 +390,7 @@ TEST(Fit, KindsThatDoNotMatchThePlacesAreAFaultNamingTheTasks) {
             if (at == std::string::npos) break;
         }
         EXPECT_EQ(fault.ToDo.rfind(c.ToDo, 0), 0u) << c.Name << ": " << fault.ToDo;
-        EXPECT_GT(fault.Line, 0) << c.Name;
+        EXPECT_GT(found.Line, 0) << c.Name;
     }
 }
 
@@ -433,7 +435,7 @@ TEST(Fit, AnswersThatLookAlikeAreNamed) {
         EXPECT_EQ(answers.Alikes[0].Second, 2) << c.Name;
         EXPECT_EQ(answers.Alikes[0].How, c.How) << c.Name;
         // In words: the answers with their items, and the pair.
-        const check::Finding words = make::Worded(fault);
+        const check::Words words = make::Worded(fault);
         std::string details;
         for (const std::string& d : words.Details) details += d + "\n";
         EXPECT_NE(details.find("Ответы задания в строке 3: «ответ 1» — 3 пункта"),
