@@ -131,11 +131,11 @@ int CheckTest(tool::Session& session, const std::filesystem::path& folder,
     // In a window, each fix that would change something is a button; it fixes the files and
     // checks them again.
     if (session.InWindow()) {
-        for (const std::optional<check::Encoding>& reading : check::FixChoices(folder)) {
-            session.Offer(reading ? std::string("Исправить: читать как ") + check::NameOf(*reading)
-                                  : std::string("Исправить кодировку"),
+        for (const std::optional<check::Encoding>& readAs : check::FixChoices(folder)) {
+            session.Offer(readAs ? std::string("Исправить: читать как ") + check::NameOf(*readAs)
+                                 : std::string("Исправить кодировку"),
                           [=](tool::Session& again) {
-                              return CheckTest(again, folder, description, withKey, true, reading);
+                              return CheckTest(again, folder, description, withKey, true, readAs);
                           });
         }
     }
