@@ -583,6 +583,19 @@ int Run(const Tool& tool, int argc, char** argv) {
         ScreenStream err(screen, true);
         err << tool.Name << ": " << what << "\n";
     };
+    // Says what was thrown, other than a UsageError; called only inside a handler.
+    const auto sayThrown = [&] {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            reserve.reset();
+            complain("не хватает памяти");
+        } catch (const std::exception& error) {
+            complain(error.what());
+        } catch (...) {
+            complain("неизвестная ошибка");
+        }
+    };
     // What a work that threw had offered is not offered.
     const auto dropOffers = [&] {
         Session::Leave last{};
@@ -601,26 +614,16 @@ int Run(const Tool& tool, int argc, char** argv) {
                 session->Err() << tool.Name << ": " << error.what() << "\n\n" << tool.Usage;
             }
             thrown = 3;
-        } catch (const std::bad_alloc&) {
-            reserve.reset();
-            complain("не хватает памяти");
-        } catch (const std::exception& error) {
-            complain(error.what());
         } catch (...) {
-            complain("неизвестная ошибка");
+            sayThrown();
         }
         dropOffers();
         return thrown;
     };
     try {
         session.emplace(screen, Arguments(argc, argv), argc, argv);
-    } catch (const std::bad_alloc&) {
-        reserve.reset();
-        complain("не хватает памяти");
-    } catch (const std::exception& error) {
-        complain(error.what());
     } catch (...) {
-        complain("неизвестная ошибка");
+        sayThrown();
     }
     if (session) {
         status = guarded([&] {

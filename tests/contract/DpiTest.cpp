@@ -24,17 +24,24 @@ int ExpectedDpi() {
     return dpi != nullptr && *dpi != '\0' ? std::stoi(dpi) : forms::kDesignDpi;
 }
 
+// A case at the run's DPI, skipped when the window system did not take it.
+class Dpi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (contract::SystemDpi() != dpi) {
+            GTEST_SKIP() << "the window system did not take " << dpi << " dpi (it gives "
+                         << contract::SystemDpi() << ")";
+        }
+    }
+    const int dpi = ExpectedDpi();
+};
+
 contract::Rect FromTRect(const forms::TRect& r) { return {r.left, r.top, r.width, r.height}; }
 
 // The main window's kinds of controls, small enough that at 192 dpi the window still fits the
 // test's screens (1280x1024 under Wine; 1600x1000 on Qt, 800x500 at a ratio of 2), with a
 // label and a combo box that meet and a button that meets the combo box at a corner.
-TEST(Dpi, FormAndControlsStandWhereTheRulePutsThem) {
-    const int dpi = ExpectedDpi();
-    if (contract::SystemDpi() != dpi) {
-        GTEST_SKIP() << "the window system did not take " << dpi << " dpi (it gives "
-                     << contract::SystemDpi() << ")";
-    }
+TEST_F(Dpi, FormAndControlsStandWhereTheRulePutsThem) {
     forms::TForm form;
     form.SetBounds(40, 30, 370, 250);
     form.SetCaption("Form1");
@@ -80,12 +87,7 @@ TEST(Dpi, FormAndControlsStandWhereTheRulePutsThem) {
 // font's shapes, and in a font of the scaled size. A face that lacks the size (a bitmap face
 // draws its nearest, smaller one), a measure in another font than the one drawn, or a picture
 // of 96 dpi shown unscaled fails one or the other.
-TEST(Dpi, TextIsDrawnAtTheScreensSize) {
-    const int dpi = ExpectedDpi();
-    if (contract::SystemDpi() != dpi) {
-        GTEST_SKIP() << "the window system did not take " << dpi << " dpi (it gives "
-                     << contract::SystemDpi() << ")";
-    }
+TEST_F(Dpi, TextIsDrawnAtTheScreensSize) {
     forms::TForm form;
     form.SetBounds(40, 30, 370, 250);
     form.SetCaption("Form1");
