@@ -583,10 +583,10 @@ int Run(const Tool& tool, int argc, char** argv) {
         ScreenStream err(screen, true);
         err << tool.Name << ": " << what << "\n";
     };
-    // Says what was thrown, other than a UsageError; called only inside a handler.
-    const auto sayThrown = [&] {
+    // Says what was thrown, other than a UsageError.
+    const auto sayThrown = [&](const std::exception_ptr& thrown) {
         try {
-            throw;
+            std::rethrow_exception(thrown);
         } catch (const std::bad_alloc&) {
             reserve.reset();
             complain("не хватает памяти");
@@ -615,7 +615,7 @@ int Run(const Tool& tool, int argc, char** argv) {
             }
             thrown = 3;
         } catch (...) {
-            sayThrown();
+            sayThrown(std::current_exception());
         }
         dropOffers();
         return thrown;
@@ -623,7 +623,7 @@ int Run(const Tool& tool, int argc, char** argv) {
     try {
         session.emplace(screen, Arguments(argc, argv), argc, argv);
     } catch (...) {
-        sayThrown();
+        sayThrown(std::current_exception());
     }
     if (session) {
         status = guarded([&] {
