@@ -15,8 +15,8 @@ void Checker::Ampersands() {
             }
         }
     }
-    OneByOne(
-        lines, [&](int n) { Say(At(n), Message::Ampersand); }, Message::AmpersandsRest);
+    const auto say = [&](int n) { Say(At(n), Message::Ampersand); };
+    OneByOne(lines, say, Message::AmpersandsRest);
 }
 
 }  // namespace check::rules

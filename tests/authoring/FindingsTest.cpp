@@ -78,6 +78,11 @@ Change Lines(FileKind kind, std::function<void(std::vector<std::string>&)> chang
     };
 }
 
+// A file with `more` lines after its last.
+Change Appended(FileKind kind, std::vector<std::string> more) {
+    return Lines(kind, [=](auto& lines) { lines.insert(lines.end(), more.begin(), more.end()); });
+}
+
 Change Both(Change a, Change b) {
     return [=](Bytes& bytes) { a(bytes), b(bytes); };
 }
@@ -165,16 +170,10 @@ TEST(Findings, EachFaultOfTheFilesIsItsRuleOnItsLines) {
          Both(Both(Line(Q, 4, ""), Line(T, 7, Cp("Б) "))), Line(V, 24, "   ")),
          {{Q, Rule::Empty, {4}}, {T, Rule::Empty, {7}}, {V, Rule::Empty, {24}}}},
         {"options after the last, with text",
-         Lines(V,
-               [](auto& lines) {
-                   lines.insert(lines.end(), {"", "one", "two"});
-               }),
+         Appended(V, {"", "one", "two"}),
          {{V, Rule::ExtraLines, {37}, true}}},
         {"empty lines after the last task",
-         Lines(Q,
-               [](auto& lines) {
-                   lines.insert(lines.end(), {"", "  "});
-               }),
+         Appended(Q, {"", "  "}),
          {{Q, Rule::ExtraLines, {16}, true, false}}},
         {"a Ctrl-Z inside an item",
          Line(T, 4, Cp("Г) прыгнуть\x1a и бегать")),
